@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "texconv/texconv.h"
+
+TEST(PublicHeader, RecordSizesOnThisPlatform)
+{
+    EXPECT_EQ(sizeof(TextureDesc), sizeof(void*) == 8 ? 32u : 28u);
+    EXPECT_EQ(sizeof(ConvertOptions), 40u);
+}
