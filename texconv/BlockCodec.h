@@ -1,0 +1,68 @@
+// Common base of every block codec: named parameters and the per-block
+// encode and decode operations shared by all codecs.
+#pragma once
+
+#include <cstdint>
+
+#include "texconv/Codec.h"
+
+namespace texconv {
+
+// Packed blocks are passed as byte pointers; multi-byte fields inside them are
+// little-endian. 8-bit pixel arrays are 64 bytes (16 pixels, bytes blue, green,
+// red, alpha); float pixel arrays 64 floats (red, green, blue, alpha); value
+// arrays 16 entries of one channel.
+class BlockCodec : public Codec {
+public:
+    explicit BlockCodec(CodecKind kind);
+    ~BlockCodec() override = default;
+
+    bool SetFloatParameter(const char* name, float value) override;
+    bool SetBoolParameter(const char* name, int32_t value) override;
+    bool GetFloatParameter(const char* name, float* value) override;
+    bool GetBoolParameter(const char* name, int32_t* value) override;
+    PixelBuffer* CreateBlockBuffer(uint32_t width, uint32_t height, uint32_t pitch, uint8_t* data) override;
+
+    // Entry points called by the codecs while compressing.
+    virtual int32_t CompressBlockBC1F32(const float* pixels, uint8_t* block, bool allowThreeColour);
+    virtual int32_t CompressBlockBC1U8(const uint8_t* pixels, uint8_t* block, bool allowThreeColour);
+    virtual int32_t CompressBlockBC3F32(const float* pixels, uint8_t* block);
+    virtual int32_t CompressBlockBC3U8(const uint8_t* pixels, uint8_t* block);
+    virtual int32_t CompressBlockAlphaF32(const float* values, uint8_t* block);
+    virtual int32_t CompressBlockAlphaU8(const uint8_t* values, uint8_t* block);
+
+    // Decoders.
+    virtual void DecodeInterpAlphaF32(float* values, const uint8_t* block);
+    virtual void DecodeInterpAlphaU8(uint8_t* values, const uint8_t* block);
+    virtual void DecodeExplicitAlphaF32(float* values, const uint8_t* block);
+    virtual void DecodeExplicitAlphaU8(uint8_t* values, const uint8_t* block);
+    virtual void DecodeColourF32(float* pixels, const uint8_t* block);
+    virtual void DecodeColourU8(uint8_t* pixels, const uint8_t* block);
+    virtual void DecodeBC3F32(float* pixels, const uint8_t* block);
+    virtual void DecodeBC3U8(uint8_t* pixels, const uint8_t* block);
+    virtual void DecodeBC2F32(float* pixels, const uint8_t* block);
+    virtual void DecodeBC2U8(uint8_t* pixels, const uint8_t* block);
+
+    // Encoders; each writes every byte of its output block and returns 0.
+    virtual int32_t EncodeInterpAlphaF32(const float* values, uint8_t* block);
+    virtual int32_t EncodeInterpAlphaU8(const uint8_t* values, uint8_t* block);
+    virtual int32_t EncodeExplicitAlphaF32(const float* values, uint8_t* block);
+    virtual int32_t EncodeExplicitAlphaU8(const uint8_t* values, uint8_t* block);
+    virtual int32_t EncodeColourF32(const float* pixels, uint8_t* block, bool allowThreeColour);
+    virtual int32_t EncodeColourU8(const uint8_t* pixels, uint8_t* block, bool allowThreeColour);
+    virtual int32_t EncodeBC3F32(const float* pixels, uint8_t* block);
+    virtual int32_t EncodeBC3U8(const uint8_t* pixels, uint8_t* block);
+    virtual int32_t EncodeBC2F32(const float* pixels, uint8_t* block);
+    virtual int32_t EncodeBC2U8(const uint8_t* pixels, uint8_t* block);
+
+    bool optimise;
+    bool allow6Cluster;
+    bool useAdaptiveWeighting;
+    bool useSSE2;
+    float channelWeights[3];
+};
+
+// True when the processor executes SSE2 instructions.
+bool IsSse2Available();
+
+}  // namespace texconv
