@@ -38,7 +38,8 @@ Value Expected(int from, int to, Value v)
         const double scale = from == 0 ? kByteToUnit : kWordToUnit;
         out.real = static_cast<float>(v.integer * scale);
     } else if (from == 2) {
-        out.integer = static_cast<uint32_t>(Truncate(v.real * (to == 0 ? 255.0 : 65535.0) + 0.5)) & (to == 0 ? 0xFF : 0xFFFF);
+        out.integer =
+            static_cast<uint32_t>(Truncate(v.real * (to == 0 ? 255.0 : 65535.0) + 0.5)) & (to == 0 ? 0xFF : 0xFFFF);
     } else if (from == 0) {
         out.integer = v.integer * 257;
     } else {
@@ -54,8 +55,8 @@ Value SourceValue(int format, uint32_t x, uint32_t y, int c)
 {
     const uint32_t n = (y * 17 + x) * 4 + static_cast<uint32_t>(c);
     static const uint16_t words[] = {0x0000, 0xFFFF, 0xFF80, 0x7F7F, 0x7F80, 0x1234, 0x9ABC, 0x5680, 0x00FF, 0x8000};
-    static const float floats[] = {0.0f, 1.0f, 0.998f, 0.999f, 1.5f, -0.01f, 2.0f, 0.25f, 0.5f, 0.75f, -1.0f,
-                                   std::numeric_limits<float>::quiet_NaN()};
+    static const float floats[] = {0.0f, 1.0f,  0.998f, 0.999f, 1.5f,  -0.01f,
+                                   2.0f, 0.25f, 0.5f,   0.75f,  -1.0f, std::numeric_limits<float>::quiet_NaN()};
     Value v;
     if (format == 0) v.integer = (n * 37 + 11) & 0xFF;
     if (format == 1) v.integer = n % 13 < 10 ? words[n % 13] : (n * 4099) & 0xFFFF;
@@ -124,8 +125,8 @@ TEST(ConvertUncompressed, EveryPairWithPaddedPitches)
     for (int from = 0; from < 3; ++from) {
         for (int to = 0; to < 3; ++to) {
             for (const Size& size : sizes) {
-                SCOPED_TRACE(::testing::Message() << "format " << from << " to " << to << ", " << size.width << "x"
-                                                  << size.height);
+                SCOPED_TRACE(::testing::Message()
+                             << "format " << from << " to " << to << ", " << size.width << "x" << size.height);
                 const uint32_t w = size.width, h = size.height;
                 const uint32_t sourcePitch = w * kPixelBytes[from] + 12;
                 const uint32_t targetPitch = w * kPixelBytes[to] + 20;
@@ -153,8 +154,8 @@ TEST(ConvertUncompressed, EveryPairWithPaddedPitches)
                             const Value got = Load(to, target.Pixel(x, y), c);
                             ASSERT_TRUE(SameValue(to, got, want))
                                 << "pixel " << x << "," << y << " channel " << c << ": source " << in.integer << "/"
-                                << in.real << " gave " << got.integer << "/" << got.real << ", want "
-                                << want.integer << "/" << want.real;
+                                << in.real << " gave " << got.integer << "/" << got.real << ", want " << want.integer
+                                << "/" << want.real;
                         }
                     }
                 }
