@@ -11,7 +11,7 @@
 #include "tests/support/alpha_test_blocks.h"
 #include "texconv/blockcomp/AlphaBlockCompressor.h"
 #include "texconv/blockcomp/AlphaPalette.h"
-#include "texconv/blockcomp/AlphaScale.h"
+#include "texconv/buffers/ValueMapping.h"
 
 namespace {
 

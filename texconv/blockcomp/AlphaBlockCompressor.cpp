@@ -8,7 +8,7 @@
 #include "texconv/blockcomp/AlphaEndpointRefiner.h"
 #include "texconv/blockcomp/AlphaPalette.h"
 #include "texconv/blockcomp/AlphaRampError.h"
-#include "texconv/blockcomp/AlphaScale.h"
+#include "texconv/buffers/ValueMapping.h"
 #include "texconv/buffers/TruncateToInt.h"
 
 namespace texconv {
