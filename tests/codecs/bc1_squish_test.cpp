@@ -175,7 +175,9 @@ TEST_F(BC1WithSquish, CompressedImagesDecodeAlikeAndStayClose)
     // structure to fit; the floor only rules out broken blocks.
     const Case cases[] = {
         {"gradient 64x48", Gradient(64, 48), 35.0},
-        {"gradient 37x21", Gradient(37, 21), 35.0},
+        // Steep in both directions, so its blocks are planar rather than
+        // linear: libsquish's cluster fit also reaches only 34.3 dB here.
+        {"gradient 37x21", Gradient(37, 21), 33.0},
         {"noise 32x32", Noise(32, 32), 12.0},
     };
     for (const Case& c : cases) {
