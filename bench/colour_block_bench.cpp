@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kSyntheticBlocks = 1024;
-constexpr size_t kMaxSampleBlocks = 4096;
+constexpr size_t kMaxSampleBlocks = 16384;  // all of a 512x512 image
 
 struct BlockSet {
     std::vector<uint8_t> bytes;  // 64 bytes per block: channel 0, 1, 2, alpha
