@@ -13,17 +13,6 @@ constexpr float kNoCandidateDistance = 10000000.0f;
 
 double Square(double v) { return v * v; }
 
-float ClampCandidate(float v)
-{
-    if (!(v > 0.0f)) {
-        return 0.0f;
-    }
-    if (!(v < 255.0f)) {
-        return 255.0f;
-    }
-    return v;
-}
-
 }  // namespace
 
 ColourEndpoints QuantiseEndpoints565(const ColourEndpoints& endpoints, int32_t lower,
@@ -51,53 +40,6 @@ ColourEndpoints QuantiseEndpoints565(const ColourEndpoints& endpoints, int32_t l
     return grid;
 }
 
-ExpandedEndpoints ExpandEndpoints565(const ColourEndpoints& grid)
-{
-    ExpandedEndpoints expanded;
-    for (int32_t c = 0; c < kColourChannels; ++c) {
-        const double inverseLevels = 1.0 / GridLevels(c);
-        for (int32_t e = 0; e < 2; ++e) {
-            const double g = grid.value[2 * c + e];
-            double x = g + std::floor(g * inverseLevels);
-            if (!(x > 0.0)) {
-                x = 0.0;
-            } else if (!(x < 255.0)) {
-                x = 255.0;
-            }
-            expanded.value[2 * c + e] = float(x);
-        }
-    }
-    expanded.identical = expanded.value[0] == expanded.value[1] &&
-                         expanded.value[2] == expanded.value[3] &&
-                         expanded.value[4] == expanded.value[5];
-    return expanded;
-}
-
-ChannelPalette BuildChannelPalette(float x0, float x1, int32_t paletteSize)
-{
-    ChannelPalette palette;
-    for (float& entry : palette.entry) {
-        entry = kUnusedPaletteEntry;
-    }
-    const int32_t n = paletteSize;
-    palette.entry[0] = x0;
-    palette.entry[n - 1] = x1;
-    for (int32_t i = 1; i <= n - 2; ++i) {
-        const double sum = double(n - 1 - i) * x0 + double(i) * x1 + double(n - 3);
-        palette.entry[i] = float(std::floor(sum / double(n - 1)));
-    }
-    return palette;
-}
-
-void BuildChannelPalettes(const ExpandedEndpoints& expanded, int32_t paletteSize,
-                          ChannelPalette palettes[3])
-{
-    for (int32_t c = 0; c < kColourChannels; ++c) {
-        palettes[c] =
-            BuildChannelPalette(expanded.value[2 * c], expanded.value[2 * c + 1], paletteSize);
-    }
-}
-
 float PaletteError(const DistinctColours& colours, const ChannelPalette palettes[3],
                    int32_t paletteSize, bool identical)
 {
@@ -122,7 +64,6 @@ float PaletteError(const DistinctColours& colours, const ChannelPalette palettes
 RefinedEndpoints RefineEndpoints565(const ColourEndpoints& start, const DistinctColours& colours,
                                     int32_t paletteSize)
 {
-    static constexpr int32_t kOffset[3] = {0, -1, +1};
     const int32_t n = paletteSize;
 
     ColourEndpoints r = start;
@@ -149,19 +90,22 @@ RefinedEndpoints RefineEndpoints565(const ColourEndpoints& start, const Distinct
             }
         }
 
-        const float step = float(GridStep(c));
-        const float b0 = r.value[2 * c];
-        const float b1 = r.value[2 * c + 1];
-        float kept0 = b0;
-        float kept1 = b1;
+        // Only channel c changes during the search: its candidates are expanded once.
+        const EndpointCandidates first = MakeEndpointCandidates(r.value[2 * c], c);
+        const EndpointCandidates second = MakeEndpointCandidates(r.value[2 * c + 1], c);
+        const bool othersIdentical =
+            ExpandedChannelIdentical(expanded, a) && ExpandedChannelIdentical(expanded, b);
+        float kept0 = r.value[2 * c];
+        float kept1 = r.value[2 * c + 1];
         for (int32_t candidate = 0; candidate < 9; ++candidate) {
-            const float x0 = ClampCandidate(b0 + step * float(kOffset[candidate / 3]));
-            const float x1 = ClampCandidate(b1 + step * float(kOffset[candidate % 3]));
-            r.value[2 * c] = x0;
-            r.value[2 * c + 1] = x1;
-            expanded = ExpandEndpoints565(r);
-            palettes[c] = BuildChannelPalette(expanded.value[2 * c], expanded.value[2 * c + 1], n);
-            const int32_t used = expanded.identical ? 1 : n;
+            const int32_t o0 = candidate / 3;
+            const int32_t o1 = candidate % 3;
+            const float x0 = first.grid[o0];
+            const float x1 = second.grid[o1];
+            const float e0 = first.expanded[o0];
+            const float e1 = second.expanded[o1];
+            palettes[c] = BuildChannelPalette(e0, e1, n);
+            const int32_t used = othersIdentical && e0 == e1 ? 1 : n;
 
             double error = 0.0;
             for (int32_t k = 0; k < colours.count; ++k) {

@@ -13,17 +13,6 @@ namespace texconv {
 
 namespace {
 
-float ClampCandidate(float v)
-{
-    if (!(v > 0.0f)) {
-        return 0.0f;
-    }
-    if (!(v < 255.0f)) {
-        return 255.0f;
-    }
-    return v;
-}
-
 __m128 Square(__m128 v) { return _mm_mul_ps(v, v); }
 
 }  // namespace
@@ -31,7 +20,6 @@ __m128 Square(__m128 v) { return _mm_mul_ps(v, v); }
 RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
                                         const DistinctColours& colours, int32_t paletteSize)
 {
-    static constexpr int32_t kOffset[3] = {0, -1, +1};
     const int32_t n = paletteSize;
     const int32_t count = colours.count;
     const int32_t groups = (count + 3) / 4;
@@ -74,18 +62,17 @@ RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
             }
         }
 
-        const float step = float(GridStep(c));
-        const float b0 = r.value[2 * c];
-        const float b1 = r.value[2 * c + 1];
-        float kept0 = b0;
-        float kept1 = b1;
+        // Only channel c changes during the search: its candidates are expanded once.
+        const EndpointCandidates first = MakeEndpointCandidates(r.value[2 * c], c);
+        const EndpointCandidates second = MakeEndpointCandidates(r.value[2 * c + 1], c);
+        float kept0 = r.value[2 * c];
+        float kept1 = r.value[2 * c + 1];
         for (int32_t candidate = 0; candidate < 9; ++candidate) {
-            const float x0 = ClampCandidate(b0 + step * float(kOffset[candidate / 3]));
-            const float x1 = ClampCandidate(b1 + step * float(kOffset[candidate % 3]));
-            r.value[2 * c] = x0;
-            r.value[2 * c + 1] = x1;
-            expanded = ExpandEndpoints565(r);
-            palettes[c] = BuildChannelPalette(expanded.value[2 * c], expanded.value[2 * c + 1], n);
+            const int32_t o0 = candidate / 3;
+            const int32_t o1 = candidate % 3;
+            const float x0 = first.grid[o0];
+            const float x1 = second.grid[o1];
+            palettes[c] = BuildChannelPalette(first.expanded[o0], second.expanded[o1], n);
 
             // Entries beyond n (1000000) are never the smallest, and with
             // identical endpoints all used entries are equal, so the minimum
