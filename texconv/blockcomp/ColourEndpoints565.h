@@ -118,7 +118,7 @@ float PaletteError(const DistinctColours& colours, const ChannelPalette palettes
 RefinedEndpoints RefineEndpoints565(const ColourEndpoints& start, const DistinctColours& colours,
                                     int32_t paletteSize);
 
-// The same search with four palette entries per vector and four colours per pass.
+// The same search with four colours per vector.
 RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
                                         const DistinctColours& colours, int32_t paletteSize);
 

@@ -1,6 +1,5 @@
-// SSE2 twin of RefineEndpoints565: the same steps and constants, with the
-// four palette entries of a colour in one vector and the colours walked four
-// at a time.
+// SSE2 twin of RefineEndpoints565: the same steps and constants, with four
+// colours in one vector, measured against each of the four palette entries.
 #include "texconv/blockcomp/ColourEndpoints565.h"
 
 #ifdef __SSE2__
@@ -49,16 +48,16 @@ RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
         const int32_t a = (c + 1) % 3;
         const int32_t b = (c + 2) % 3;
 
-        // fixedDistance[k] holds the two fixed channels' distance of colour k
-        // to each of the four palette entries.
-        alignas(16) float fixedDistance[16][4];
-        {
-            const __m128 paletteA = _mm_load_ps(palettes[a].entry);
-            const __m128 paletteB = _mm_load_ps(palettes[b].entry);
-            for (int32_t k = 0; k < groups * 4; ++k) {
-                const __m128 da = _mm_sub_ps(paletteA, _mm_set1_ps(channel[a][k]));
-                const __m128 db = _mm_sub_ps(paletteB, _mm_set1_ps(channel[b][k]));
-                _mm_store_ps(fixedDistance[k], _mm_add_ps(Square(da), Square(db)));
+        // fixedDistance[j] holds the two fixed channels' distance of each
+        // colour to palette entry j.
+        alignas(16) float fixedDistance[4][16];
+        for (int32_t j = 0; j < 4; ++j) {
+            const __m128 paletteA = _mm_set1_ps(palettes[a].entry[j]);
+            const __m128 paletteB = _mm_set1_ps(palettes[b].entry[j]);
+            for (int32_t k = 0; k < groups * 4; k += 4) {
+                const __m128 da = _mm_sub_ps(paletteA, _mm_load_ps(channel[a] + k));
+                const __m128 db = _mm_sub_ps(paletteB, _mm_load_ps(channel[b] + k));
+                _mm_store_ps(fixedDistance[j] + k, _mm_add_ps(Square(da), Square(db)));
             }
         }
 
@@ -77,24 +76,20 @@ RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
             // Entries beyond n (1000000) are never the smallest, and with
             // identical endpoints all used entries are equal, so the minimum
             // over all four entries equals the scalar rule.
-            const __m128 palette = _mm_load_ps(palettes[c].entry);
+            __m128 entry[4];
+            for (int32_t j = 0; j < 4; ++j) {
+                entry[j] = _mm_set1_ps(palettes[c].entry[j]);
+            }
             __m128 lanes = _mm_setzero_ps();
-            for (int32_t g = 0; g < groups; ++g) {
-                const int32_t k = 4 * g;
-                __m128 d0 = _mm_add_ps(Square(_mm_sub_ps(palette, _mm_set1_ps(channel[c][k]))),
-                                       _mm_load_ps(fixedDistance[k]));
-                __m128 d1 =
-                    _mm_add_ps(Square(_mm_sub_ps(palette, _mm_set1_ps(channel[c][k + 1]))),
-                               _mm_load_ps(fixedDistance[k + 1]));
-                __m128 d2 =
-                    _mm_add_ps(Square(_mm_sub_ps(palette, _mm_set1_ps(channel[c][k + 2]))),
-                               _mm_load_ps(fixedDistance[k + 2]));
-                __m128 d3 =
-                    _mm_add_ps(Square(_mm_sub_ps(palette, _mm_set1_ps(channel[c][k + 3]))),
-                               _mm_load_ps(fixedDistance[k + 3]));
-                // After the transpose, vector j holds entry j of the four colours.
-                _MM_TRANSPOSE4_PS(d0, d1, d2, d3);
-                const __m128 nearest = _mm_min_ps(_mm_min_ps(d0, d1), _mm_min_ps(d2, d3));
+            for (int32_t k = 0; k < groups * 4; k += 4) {
+                // Distances of four colours to each entry, then the nearest.
+                const __m128 value = _mm_load_ps(channel[c] + k);
+                __m128 d[4];
+                for (int32_t j = 0; j < 4; ++j) {
+                    d[j] = _mm_add_ps(Square(_mm_sub_ps(entry[j], value)),
+                                      _mm_load_ps(fixedDistance[j] + k));
+                }
+                const __m128 nearest = _mm_min_ps(_mm_min_ps(d[0], d[1]), _mm_min_ps(d[2], d[3]));
                 lanes = _mm_add_ps(lanes, _mm_mul_ps(_mm_load_ps(weight + k), nearest));
             }
             alignas(16) float lane[4];
