@@ -95,17 +95,13 @@ RefinedEndpoints RefineEndpoints565(const ColourEndpoints& start, const Distinct
         const EndpointCandidates second = MakeEndpointCandidates(r.value[2 * c + 1], c);
         const bool othersIdentical =
             ExpandedChannelIdentical(expanded, a) && ExpandedChannelIdentical(expanded, b);
-        float kept0 = r.value[2 * c];
-        float kept1 = r.value[2 * c + 1];
+        int32_t kept = -1;  // the candidate now in r, -1 for the start
         for (int32_t candidate = 0; candidate < 9; ++candidate) {
             const int32_t o0 = candidate / 3;
             const int32_t o1 = candidate % 3;
-            const float x0 = first.grid[o0];
-            const float x1 = second.grid[o1];
-            const float e0 = first.expanded[o0];
-            const float e1 = second.expanded[o1];
-            palettes[c] = BuildChannelPalette(e0, e1, n);
-            const int32_t used = othersIdentical && e0 == e1 ? 1 : n;
+            palettes[c] = BuildCandidatePalette(first, o0, second, o1, n);
+            const int32_t used =
+                othersIdentical && first.expanded[o0] == second.expanded[o1] ? 1 : n;
 
             double error = 0.0;
             for (int32_t k = 0; k < colours.count; ++k) {
@@ -122,15 +118,21 @@ RefinedEndpoints RefineEndpoints565(const ColourEndpoints& start, const Distinct
             }
             if (error < best) {
                 best = float(error);
-                kept0 = x0;
-                kept1 = x1;
+                kept = candidate;
             }
         }
 
-        r.value[2 * c] = kept0;
-        r.value[2 * c + 1] = kept1;
-        expanded = ExpandEndpoints565(r);
-        BuildChannelPalettes(expanded, n, palettes);
+        if (kept >= 0) {
+            r.value[2 * c] = first.grid[kept / 3];
+            r.value[2 * c + 1] = second.grid[kept % 3];
+            expanded.value[2 * c] = first.expanded[kept / 3];
+            expanded.value[2 * c + 1] = second.expanded[kept % 3];
+            expanded.identical = ExpandedChannelIdentical(expanded, 0) &&
+                                 ExpandedChannelIdentical(expanded, 1) &&
+                                 ExpandedChannelIdentical(expanded, 2);
+        }
+        palettes[c] =
+            BuildChannelPalette(expanded.value[2 * c], expanded.value[2 * c + 1], n);
     }
     return {r, best};
 }

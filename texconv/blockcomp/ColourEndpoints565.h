@@ -80,10 +80,13 @@ inline void BuildChannelPalettes(const ExpandedEndpoints& expanded, int32_t pale
 
 // The three values the refinement tries for one endpoint of channel c: the
 // start, one grid step down and one up, each limited to 0..255, with their
-// expansions.
+// expansions. whole tells that every expansion is a whole number (always the
+// case for a start on the grid); wholeValue then holds them as integers.
 struct EndpointCandidates {
     float grid[3];
     float expanded[3];
+    int32_t wholeValue[3];
+    bool whole;
 };
 
 inline float ClampCandidate(float v)
@@ -102,11 +105,45 @@ inline EndpointCandidates MakeEndpointCandidates(float start, int32_t c)
     static constexpr int32_t kOffset[3] = {0, -1, +1};
     const float step = float(GridStep(c));
     EndpointCandidates candidates;
+    candidates.whole = true;
     for (int32_t o = 0; o < 3; ++o) {
         candidates.grid[o] = ClampCandidate(start + step * float(kOffset[o]));
         candidates.expanded[o] = ExpandGridValue(candidates.grid[o], c);
+        // Expanded values lie within 0..255, so the conversion is defined.
+        candidates.wholeValue[o] = int32_t(candidates.expanded[o]);
+        candidates.whole = candidates.whole && float(candidates.wholeValue[o]) == candidates.expanded[o];
     }
     return candidates;
+}
+
+// BuildChannelPalette for whole endpoints in 0..255 and 3 or 4 entries: its
+// sums are then exact small integers, and the floor of their quotient by 2 or
+// 3 is the integer quotient.
+inline ChannelPalette BuildWholeChannelPalette(int32_t x0, int32_t x1, int32_t paletteSize)
+{
+    ChannelPalette palette;
+    palette.entry[0] = float(x0);
+    if (paletteSize == 4) {
+        palette.entry[1] = float((2 * x0 + x1 + 1) / 3);
+        palette.entry[2] = float((x0 + 2 * x1 + 1) / 3);
+        palette.entry[3] = float(x1);
+    } else {
+        palette.entry[1] = float((x0 + x1) / 2);
+        palette.entry[2] = float(x1);
+        palette.entry[3] = kUnusedPaletteEntry;
+    }
+    return palette;
+}
+
+// Palette of channel c for candidates o0 of the first endpoint and o1 of the second.
+inline ChannelPalette BuildCandidatePalette(const EndpointCandidates& first, int32_t o0,
+                                            const EndpointCandidates& second, int32_t o1,
+                                            int32_t paletteSize)
+{
+    if (first.whole && second.whole && (paletteSize == 3 || paletteSize == 4)) {
+        return BuildWholeChannelPalette(first.wholeValue[o0], second.wholeValue[o1], paletteSize);
+    }
+    return BuildChannelPalette(first.expanded[o0], second.expanded[o1], paletteSize);
 }
 
 // Weighted squared error of the distinct colours against their nearest entry.

@@ -64,14 +64,11 @@ RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
         // Only channel c changes during the search: its candidates are expanded once.
         const EndpointCandidates first = MakeEndpointCandidates(r.value[2 * c], c);
         const EndpointCandidates second = MakeEndpointCandidates(r.value[2 * c + 1], c);
-        float kept0 = r.value[2 * c];
-        float kept1 = r.value[2 * c + 1];
+        int32_t kept = -1;  // the candidate now in r, -1 for the start
         for (int32_t candidate = 0; candidate < 9; ++candidate) {
             const int32_t o0 = candidate / 3;
             const int32_t o1 = candidate % 3;
-            const float x0 = first.grid[o0];
-            const float x1 = second.grid[o1];
-            palettes[c] = BuildChannelPalette(first.expanded[o0], second.expanded[o1], n);
+            palettes[c] = BuildCandidatePalette(first, o0, second, o1, n);
 
             // Entries beyond n (1000000) are never the smallest, and with
             // identical endpoints all used entries are equal, so the minimum
@@ -97,15 +94,21 @@ RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
             const double error = ((double(lane[3]) + lane[2]) + lane[1]) + lane[0];
             if (error < best) {
                 best = float(error);
-                kept0 = x0;
-                kept1 = x1;
+                kept = candidate;
             }
         }
 
-        r.value[2 * c] = kept0;
-        r.value[2 * c + 1] = kept1;
-        expanded = ExpandEndpoints565(r);
-        BuildChannelPalettes(expanded, n, palettes);
+        if (kept >= 0) {
+            r.value[2 * c] = first.grid[kept / 3];
+            r.value[2 * c + 1] = second.grid[kept % 3];
+            expanded.value[2 * c] = first.expanded[kept / 3];
+            expanded.value[2 * c + 1] = second.expanded[kept % 3];
+            expanded.identical = ExpandedChannelIdentical(expanded, 0) &&
+                                 ExpandedChannelIdentical(expanded, 1) &&
+                                 ExpandedChannelIdentical(expanded, 2);
+        }
+        palettes[c] =
+            BuildChannelPalette(expanded.value[2 * c], expanded.value[2 * c + 1], n);
     }
     return {r, PaletteError(colours, palettes, n, expanded.identical)};
 }
