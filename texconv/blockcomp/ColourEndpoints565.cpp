@@ -44,14 +44,19 @@ float PaletteError(const DistinctColours& colours, const ChannelPalette palettes
                    int32_t paletteSize, bool identical)
 {
     const int32_t used = identical ? 1 : paletteSize;
+    double entry[3][4];
+    for (int32_t c = 0; c < kColourChannels; ++c) {
+        for (int32_t j = 0; j < 4; ++j) {
+            entry[c][j] = palettes[c].entry[j];
+        }
+    }
     double error = 0.0;
     for (int32_t k = 0; k < colours.count; ++k) {
-        const float* colour = colours.colour[k];
+        const double colour[3] = {colours.colour[k][0], colours.colour[k][1], colours.colour[k][2]};
         float nearest = kNoDistance;
         for (int32_t j = 0; j < used; ++j) {
-            const double d = Square(double(palettes[0].entry[j]) - colour[0]) +
-                             Square(double(palettes[1].entry[j]) - colour[1]) +
-                             Square(double(palettes[2].entry[j]) - colour[2]);
+            const double d = Square(entry[0][j] - colour[0]) + Square(entry[1][j] - colour[1]) +
+                             Square(entry[2][j] - colour[2]);
             if (d < nearest) {
                 nearest = float(d);
             }

@@ -67,14 +67,21 @@ float AssignPaletteIndices(const float (*pixels)[4], const ChannelPalette palett
 {
     const int32_t used = identical ? 1 : paletteSize;
     const uint8_t* indexOfEntry = paletteSize == 4 ? kFourColourIndex : kThreeColourIndex;
+    double paletteEntry[3][4];
+    for (int32_t c = 0; c < 3; ++c) {
+        for (int32_t j = 0; j < 4; ++j) {
+            paletteEntry[c][j] = palettes[c].entry[j];
+        }
+    }
     double error = 0.0;
     for (int32_t i = 0; i < count; ++i) {
+        const double pixel[3] = {pixels[i][0], pixels[i][1], pixels[i][2]};
         float nearest = kNoDistance;
         int32_t entry = 0;
         for (int32_t j = 0; j < used; ++j) {
-            const double d = Square(double(palettes[0].entry[j]) - pixels[i][0]) +
-                             Square(double(palettes[1].entry[j]) - pixels[i][1]) +
-                             Square(double(palettes[2].entry[j]) - pixels[i][2]);
+            const double d = Square(paletteEntry[0][j] - pixel[0]) +
+                             Square(paletteEntry[1][j] - pixel[1]) +
+                             Square(paletteEntry[2][j] - pixel[2]);
             if (d < nearest) {
                 nearest = float(d);
                 entry = j;
