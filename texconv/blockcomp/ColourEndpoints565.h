@@ -32,6 +32,20 @@ inline float ExpandGridValue(float g, int32_t c)
     return float(x);
 }
 
+// The same for g within 0..255 (and not a NaN), where the floor of the
+// non-negative quotient is its truncation.
+inline float ExpandClampedGridValue(float g, int32_t c)
+{
+    const double inverseLevels = 1.0 / GridLevels(c);
+    double x = double(g) + double(int32_t(double(g) * inverseLevels));
+    if (!(x > 0.0)) {
+        x = 0.0;
+    } else if (!(x < 255.0)) {
+        x = 255.0;
+    }
+    return float(x);
+}
+
 inline bool ExpandedChannelIdentical(const ExpandedEndpoints& expanded, int32_t c)
 {
     return expanded.value[2 * c] == expanded.value[2 * c + 1];
@@ -108,7 +122,7 @@ inline EndpointCandidates MakeEndpointCandidates(float start, int32_t c)
     candidates.whole = true;
     for (int32_t o = 0; o < 3; ++o) {
         candidates.grid[o] = ClampCandidate(start + step * float(kOffset[o]));
-        candidates.expanded[o] = ExpandGridValue(candidates.grid[o], c);
+        candidates.expanded[o] = ExpandClampedGridValue(candidates.grid[o], c);
         // Expanded values lie within 0..255, so the conversion is defined.
         candidates.wholeValue[o] = int32_t(candidates.expanded[o]);
         candidates.whole = candidates.whole && float(candidates.wholeValue[o]) == candidates.expanded[o];
