@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "texconv/blockcomp/AlphaEndpointRefiner.h"
@@ -97,15 +96,25 @@ int CompareFloatAscending(const void* first, const void* second)
     if (x > y) {
         return 1;
     }
-    // Ordering NaN last keeps the order consistent, as qsort requires.
+    // Ordering NaN last keeps the order consistent, as a sort requires.
     return static_cast<int>(std::isnan(x)) - static_cast<int>(std::isnan(y));
 }
 
 AlphaEndpoints FindAlphaEndpoints(const float* values, bool useSSE2)
 {
+    // Insertion sort in the order of CompareFloatAscending. It is stable, as
+    // the C library's merge sort is: values that compare equal (0 and -0,
+    // NaNs) keep their input order.
     float sorted[16];
-    std::memcpy(sorted, values, sizeof sorted);
-    std::qsort(sorted, 16, sizeof(float), CompareFloatAscending);
+    for (int i = 0; i < 16; ++i) {
+        const float v = values[i];
+        int j = i;
+        while (j > 0 && CompareFloatAscending(&v, &sorted[j - 1]) < 0) {
+            sorted[j] = sorted[j - 1];
+            --j;
+        }
+        sorted[j] = v;
+    }
 
     alignas(16) float distinct[16] = {};
     alignas(16) float distinctWeights[16] = {};
