@@ -13,6 +13,48 @@ namespace texconv {
 namespace {
 
 __m128 Square(__m128 v) { return _mm_mul_ps(v, v); }
+__m128d Square(__m128d v) { return _mm_mul_pd(v, v); }
+
+// Twin of PaletteError: the same double distances, two palette entries per
+// vector, and the same running minimum held in float.
+float PaletteErrorSSE2(const DistinctColours& colours, const ChannelPalette palettes[3],
+                       int32_t paletteSize, bool identical)
+{
+    constexpr float kNoDistance = 99999997952.0f;  // the float nearest 1e11
+    const int32_t used = identical ? 1 : paletteSize;
+    __m128d entries01[3];
+    __m128d entries23[3];
+    for (int32_t c = 0; c < kColourChannels; ++c) {
+        const __m128 entries = _mm_load_ps(palettes[c].entry);
+        entries01[c] = _mm_cvtps_pd(entries);
+        entries23[c] = _mm_cvtps_pd(_mm_movehl_ps(entries, entries));
+    }
+    double error = 0.0;
+    for (int32_t k = 0; k < colours.count; ++k) {
+        const float* colour = colours.colour[k];
+        __m128d sum01 = _mm_setzero_pd();
+        __m128d sum23 = _mm_setzero_pd();
+        for (int32_t c = 0; c < kColourChannels; ++c) {
+            const __m128d value = _mm_set1_pd(double(colour[c]));
+            const __m128d square01 = Square(_mm_sub_pd(entries01[c], value));
+            const __m128d square23 = Square(_mm_sub_pd(entries23[c], value));
+            // Channel 0 starts the sum, as in (d0 + d1) + d2.
+            sum01 = c == 0 ? square01 : _mm_add_pd(sum01, square01);
+            sum23 = c == 0 ? square23 : _mm_add_pd(sum23, square23);
+        }
+        alignas(16) double distance[4];
+        _mm_store_pd(distance, sum01);
+        _mm_store_pd(distance + 2, sum23);
+        float nearest = kNoDistance;
+        for (int32_t j = 0; j < used; ++j) {
+            if (distance[j] < nearest) {
+                nearest = float(distance[j]);
+            }
+        }
+        error += double(colours.weight[k]) * nearest;
+    }
+    return float(error);
+}
 
 }  // namespace
 
@@ -39,7 +81,7 @@ RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
     ChannelPalette palettes[3];
     BuildChannelPalettes(expanded, n, palettes);
 
-    float best = PaletteError(colours, palettes, n, expanded.identical);
+    float best = PaletteErrorSSE2(colours, palettes, n, expanded.identical);
     if (best == 0.0f) {
         return {r, 0.0f};
     }
@@ -110,7 +152,7 @@ RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
         palettes[c] =
             BuildChannelPalette(expanded.value[2 * c], expanded.value[2 * c + 1], n);
     }
-    return {r, PaletteError(colours, palettes, n, expanded.identical)};
+    return {r, PaletteErrorSSE2(colours, palettes, n, expanded.identical)};
 }
 
 #else
