@@ -10,21 +10,20 @@
 //
 // Buffers are not safe to use from several threads, so read and write always
 // run on the calling thread, in row order, as do the packed block transfers
-// and the progress callback. Only encode and decode run on worker threads;
-// they must touch nothing but their arguments and must not change the codec.
-// Large textures go in windows of BlockStaging::kWindowBlocks blocks: the
-// inputs of a window are read, its blocks processed in parallel, then its
-// results stored in order. Progress for a row is reported once its last
-// block has been stored; when the callback asks to stop, nothing after that
-// row has been stored.
+// and the progress callback. Only encode runs on other threads; encode and
+// decode must touch nothing but their arguments and must not change the
+// codec. Compression of large textures passes through a bounded ring of
+// staged blocks (see RunBlockPipeline); small textures, a single available
+// thread and decompression take the plain walk. Progress for a row is
+// reported once its last block has been stored; when the callback asks to
+// stop, nothing after that row has been stored.
 #pragma once
 
-#include <cfenv>
 #include <cstdint>
 
 #include "texconv/Codec.h"
 #include "texconv/buffers/PixelBuffer.h"
-#include "texconv/codecs/AdoptedFloatEnvironment.h"
+#include "texconv/codecs/BlockPipeline.h"
 #include "texconv/codecs/BlockStaging.h"
 
 namespace texconv {
@@ -94,6 +93,12 @@ struct BlockCursor {
     }
 };
 
+// Blocks claimed at a time: compressing one takes several microseconds, so
+// small chunks keep the threads evenly busy. Blocks per thread: the least
+// work (about a millisecond) worth waking a thread for.
+constexpr uint32_t kCompressChunk = 4;
+constexpr uint32_t kCompressBlocksPerThread = 64;
+
 // The block inputs keep one running copy: a read that fails leaves the
 // previous block's values in place, exactly as a walk on one thread would.
 template <class Read, class Encode>
@@ -102,7 +107,8 @@ int32_t CompressAll(PixelBuffer& destination, uint32_t words, const RowProgress&
 {
     StagedPixels current{};
     StagedBlock block{};
-    BlockStaging staging(uint64_t{rows.across} * rows.down);
+    const uint64_t total = uint64_t{rows.across} * rows.down;
+    BlockStaging staging(total, kCompressChunk, kCompressBlocksPerThread);
     if (!staging.IsParallel()) {
         for (uint32_t j = 0; j < rows.down; ++j) {
             for (uint32_t i = 0; i < rows.across; ++i) {
@@ -115,79 +121,42 @@ int32_t CompressAll(PixelBuffer& destination, uint32_t words, const RowProgress&
         return CodecDone;
     }
 
-    std::fenv_t environment;
-    std::fegetenv(&environment);
     StagedPixels* const pixels = staging.Pixels();
     StagedBlock* const blocks = staging.Blocks();
-    const uint64_t total = uint64_t{rows.across} * rows.down;
     BlockCursor reader{rows.across};
     BlockCursor writer{rows.across};
-    for (uint64_t first = 0; first < total; first += staging.Capacity()) {
-        const uint64_t left = total - first;
-        const int32_t count = static_cast<int32_t>(left < staging.Capacity() ? left : staging.Capacity());
-        for (int32_t k = 0; k < count; ++k, reader.Advance()) {
-            steps.read(reader.X(), reader.Y(), current);
-            pixels[k] = current;
-        }
-#pragma omp parallel
-        {
-            const AdoptedFloatEnvironment adopted(environment);
-#pragma omp for schedule(dynamic, 16)
-            for (int32_t k = 0; k < count; ++k) {
-                steps.encode(pixels[k], blocks[k].Bytes());
-            }
-        }
-        for (int32_t k = 0; k < count; ++k, writer.Advance()) {
-            destination.WritePackedBlock(writer.X(), writer.Y(), blocks[k].words, words);
-            if (writer.EndsRow() && rows.StopAfterRow(writer.j)) return CodecCancelled;
-        }
-    }
-    return CodecDone;
+    auto stage = [&](uint32_t slot) {
+        steps.read(reader.X(), reader.Y(), current);
+        pixels[slot] = current;
+        reader.Advance();
+    };
+    auto work = [pixels, blocks, encode = steps.encode](uint32_t slot) {
+        encode(pixels[slot], blocks[slot].Bytes());
+    };
+    auto store = [&](uint32_t slot) {
+        destination.WritePackedBlock(writer.X(), writer.Y(), blocks[slot].words, words);
+        const bool stop = writer.EndsRow() && rows.StopAfterRow(writer.j);
+        writer.Advance();
+        return stop;
+    };
+    return RunBlockPipeline(staging, total, stage, work, store) ? CodecCancelled : CodecDone;
 }
 
-// As CompressAll: a packed block read that fails leaves the previous one.
+// Decompression stays on the calling thread: decoding a block costs about as
+// much as moving its decoded pixels from another core to the calling thread,
+// which alone may write the destination, so other threads do not make it
+// faster. A packed block read that fails leaves the previous one in place.
 template <class Decode, class Write>
 int32_t DecompressAll(PixelBuffer& source, uint32_t words, uint32_t across, uint32_t down,
                       const DecompressSteps<Decode, Write>& steps)
 {
     StagedPixels pixels{};
     StagedBlock current{};
-    BlockStaging staging(uint64_t{across} * down);
-    if (!staging.IsParallel()) {
-        for (uint32_t j = 0; j < down; ++j) {
-            for (uint32_t i = 0; i < across; ++i) {
-                source.ReadPackedBlock(4 * i, 4 * j, current.words, words);
-                steps.decode(current.Bytes(), pixels);
-                steps.write(4 * i, 4 * j, pixels);
-            }
-        }
-        return CodecDone;
-    }
-
-    std::fenv_t environment;
-    std::fegetenv(&environment);
-    StagedPixels* const staged = staging.Pixels();
-    StagedBlock* const blocks = staging.Blocks();
-    const uint64_t total = uint64_t{across} * down;
-    BlockCursor reader{across};
-    BlockCursor writer{across};
-    for (uint64_t first = 0; first < total; first += staging.Capacity()) {
-        const uint64_t left = total - first;
-        const int32_t count = static_cast<int32_t>(left < staging.Capacity() ? left : staging.Capacity());
-        for (int32_t k = 0; k < count; ++k, reader.Advance()) {
-            source.ReadPackedBlock(reader.X(), reader.Y(), current.words, words);
-            blocks[k] = current;
-        }
-#pragma omp parallel
-        {
-            const AdoptedFloatEnvironment adopted(environment);
-#pragma omp for schedule(static)
-            for (int32_t k = 0; k < count; ++k) {
-                steps.decode(blocks[k].Bytes(), staged[k]);
-            }
-        }
-        for (int32_t k = 0; k < count; ++k, writer.Advance()) {
-            steps.write(writer.X(), writer.Y(), staged[k]);
+    for (uint32_t j = 0; j < down; ++j) {
+        for (uint32_t i = 0; i < across; ++i) {
+            source.ReadPackedBlock(4 * i, 4 * j, current.words, words);
+            steps.decode(current.Bytes(), pixels);
+            steps.write(4 * i, 4 * j, pixels);
         }
     }
     return CodecDone;
