@@ -30,6 +30,9 @@ mkdir -p fuzz-build/crashes
 # FreeImage's own leaks on some corrupt files (see the file) are not ours.
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-freeimage.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# FreeImage's readers ask for absurd sizes on some damaged files and cope
+# with the null result, as they get it from malloc outside the sanitizer.
+export ASAN_OPTIONS="allocator_may_return_null=1"
 
 status=0
 for source in fuzz/*_fuzz.cpp; do
