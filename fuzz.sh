@@ -27,8 +27,6 @@ fuzz-build/make_fuzz_seeds "$seeds"
 [ -f ../shared/corpus/truncated.jpg ] && cp ../shared/corpus/truncated.jpg "$seeds/image_load_fuzz/"
 mkdir -p fuzz-build/crashes
 
-# FreeImage's own leaks on some corrupt files (see the file) are not ours.
-export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-freeimage.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # FreeImage's readers ask for absurd sizes on some damaged files and cope
 # with the null result, as they get it from malloc outside the sanitizer.
