@@ -1,8 +1,19 @@
+// The factory of block codecs, keyed by CodecKind.
+#include <new>
+
 #include "texconv/Codec.h"
+#include "texconv/codecs/BC1Codec.h"
 
 namespace texconv {
 
-// No block codec exists yet.
-Codec* CreateCodec(CodecKind) { return nullptr; }
+Codec* CreateCodec(CodecKind kind)
+{
+    switch (kind) {
+    case 2:
+        return new (std::nothrow) BC1Codec();
+    default:
+        return nullptr;
+    }
+}
 
 }  // namespace texconv

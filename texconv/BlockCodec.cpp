@@ -1,0 +1,153 @@
+// BlockCodec: defaults, named parameters, the block buffer and the entry
+// points that the codecs call while compressing.
+#include "texconv/BlockCodec.h"
+
+#include <cstring>
+
+#include "texconv/BlockWeights.h"
+
+namespace texconv {
+namespace {
+
+enum WeightChannel { kRed = 0, kGreen = 1, kBlue = 2, kNoChannel = -1 };
+
+bool NameIs(const char* name, const char* known) { return std::strcmp(name, known) == 0; }
+
+// Index of the channelWeights entry a float parameter names; tested in the
+// order R, X, G, Y, B, Z.
+int WeightChannelOf(const char* name)
+{
+    if (NameIs(name, "WeightR") || NameIs(name, "WeightX")) return kRed;
+    if (NameIs(name, "WeightG") || NameIs(name, "WeightY")) return kGreen;
+    if (NameIs(name, "WeightB") || NameIs(name, "WeightZ")) return kBlue;
+    return kNoChannel;
+}
+
+}  // namespace
+
+BlockCodec::BlockCodec(CodecKind kind)
+    : Codec(kind),
+      optimise(true),
+      allow6Cluster(false),
+      useAdaptiveWeighting(false),
+      useSSE2(IsSse2Available()),
+      channelWeights{0.3086f, 0.6094f, 0.0820f}
+{
+}
+
+bool BlockCodec::SetBoolParameter(const char* name, int32_t value)
+{
+    if (name == nullptr) return false;
+    if (NameIs(name, "Optimise")) {
+        optimise = value != 0;
+    } else if (NameIs(name, "Allow6Cluster")) {
+        allow6Cluster = value != 0;
+    } else if (NameIs(name, "UseAdaptiveWeighting")) {
+        useAdaptiveWeighting = value != 0;
+    } else if (NameIs(name, "UseSSE2")) {
+        // Asking for SSE2 on a processor without it leaves it off.
+        useSSE2 = value != 0 && IsSse2Available();
+    } else {
+        return Codec::SetBoolParameter(name, value);
+    }
+    return true;
+}
+
+bool BlockCodec::GetBoolParameter(const char* name, int32_t* value)
+{
+    if (name == nullptr || value == nullptr) return false;
+    bool field;
+    if (NameIs(name, "Optimise")) {
+        field = optimise;
+    } else if (NameIs(name, "Allow6Cluster")) {
+        field = allow6Cluster;
+    } else if (NameIs(name, "UseAdaptiveWeighting")) {
+        field = useAdaptiveWeighting;
+    } else if (NameIs(name, "UseSSE2")) {
+        field = useSSE2;
+    } else {
+        return Codec::GetBoolParameter(name, value);
+    }
+    *value = field ? 1 : 0;
+    return true;
+}
+
+bool BlockCodec::SetFloatParameter(const char* name, float value)
+{
+    if (name == nullptr) return false;
+    const int channel = WeightChannelOf(name);
+    if (channel == kNoChannel) return Codec::SetFloatParameter(name, value);
+    channelWeights[channel] = value;  // no range check: any value is kept
+    return true;
+}
+
+bool BlockCodec::GetFloatParameter(const char* name, float* value)
+{
+    if (name == nullptr || value == nullptr) return false;
+    const int channel = WeightChannelOf(name);
+    if (channel == kNoChannel) return Codec::GetFloatParameter(name, value);
+    *value = channelWeights[channel];
+    return true;
+}
+
+PixelBuffer* BlockCodec::CreateBlockBuffer(uint32_t width, uint32_t height, uint32_t pitch,
+                                           uint8_t* data)
+{
+    return CreateBuffer(BufferBlock8Bpp, width, height, pitch, data);
+}
+
+// The colour entry points derive per-block channel weights before encoding.
+// The compressors measure their error unweighted, so the weights do not
+// reach them and change no output.
+//
+// The per-block operations call one another directly rather than through the
+// table of virtual operations: no codec replaces them, and a block then costs
+// the one virtual call its codec makes.
+
+int32_t BlockCodec::CompressBlockBC1F32(const float* pixels, uint8_t* block, bool allowThreeColour)
+{
+    float mean[3];
+    float weights[3];
+    MeanColourF32(pixels, mean);
+    ComputeBlockWeights(channelWeights, useAdaptiveWeighting, mean, weights);
+    return BlockCodec::EncodeColourF32(pixels, block, allowThreeColour);
+}
+
+int32_t BlockCodec::CompressBlockBC1U8(const uint8_t* pixels, uint8_t* block, bool allowThreeColour)
+{
+    float mean[3];
+    float weights[3];
+    MeanColourU8(pixels, mean);
+    ComputeBlockWeights(channelWeights, useAdaptiveWeighting, mean, weights);
+    return BlockCodec::EncodeColourU8(pixels, block, allowThreeColour);
+}
+
+int32_t BlockCodec::CompressBlockBC3F32(const float* pixels, uint8_t* block)
+{
+    float mean[3];
+    float weights[3];
+    MeanColourF32(pixels, mean);
+    ComputeBlockWeights(channelWeights, useAdaptiveWeighting, mean, weights);
+    return BlockCodec::EncodeBC3F32(pixels, block);
+}
+
+int32_t BlockCodec::CompressBlockBC3U8(const uint8_t* pixels, uint8_t* block)
+{
+    float mean[3];
+    float weights[3];
+    MeanColourU8(pixels, mean);
+    ComputeBlockWeights(channelWeights, useAdaptiveWeighting, mean, weights);
+    return BlockCodec::EncodeBC3U8(pixels, block);
+}
+
+int32_t BlockCodec::CompressBlockAlphaF32(const float* values, uint8_t* block)
+{
+    return BlockCodec::EncodeInterpAlphaF32(values, block);
+}
+
+int32_t BlockCodec::CompressBlockAlphaU8(const uint8_t* values, uint8_t* block)
+{
+    return BlockCodec::EncodeInterpAlphaU8(values, block);
+}
+
+}  // namespace texconv

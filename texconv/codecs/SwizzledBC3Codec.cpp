@@ -1,0 +1,46 @@
+#include "texconv/codecs/SwizzledBC3Codec.h"
+
+#include "texconv/codecs/BlockLoop.h"
+
+namespace texconv {
+
+namespace {
+constexpr uint32_t kBlockWords = 4;
+}
+
+SwizzledBC3Codec::SwizzledBC3Codec(CodecKind kind) : BlockCodec(kind) {}
+
+int32_t SwizzledBC3Codec::Compress(PixelBuffer& source, PixelBuffer& destination, ProgressProc progress,
+                                   uintptr_t user1, uintptr_t user2)
+{
+    alignas(16) uint8_t bytePixels[64] = {};
+    alignas(16) float floatPixels[64] = {};
+    return CompressBlocks(
+        source, destination, kBlockWords, progress, user1, user2,
+        [&](uint32_t x, uint32_t y, uint8_t* block) {
+            ReadSwizzledBlockU8(source, x, y, bytePixels);
+            CompressBlockBC3U8(bytePixels, block);
+        },
+        [&](uint32_t x, uint32_t y, uint8_t* block) {
+            ReadSwizzledBlockF32(source, x, y, floatPixels);
+            CompressBlockBC3F32(floatPixels, block);
+        });
+}
+
+int32_t SwizzledBC3Codec::Decompress(PixelBuffer& source, PixelBuffer& destination)
+{
+    alignas(16) uint8_t bytePixels[64];
+    alignas(16) float floatPixels[64];
+    return DecompressBlocks(
+        source, destination, kBlockWords,
+        [&](uint32_t x, uint32_t y, const uint8_t* block) {
+            DecodeBC3U8(bytePixels, block);
+            WriteSwizzledBlockU8(destination, x, y, bytePixels);
+        },
+        [&](uint32_t x, uint32_t y, const uint8_t* block) {
+            DecodeBC3F32(floatPixels, block);
+            WriteSwizzledBlockF32(destination, x, y, floatPixels);
+        });
+}
+
+}  // namespace texconv
