@@ -20,6 +20,13 @@ const float kOneThird = FloatFromBits(0x3EAAAAAB);
 const float kOneSeventh = FloatFromBits(0x3E124925);
 const float kOneFifth = FloatFromBits(0x3E4CCCCD);
 
+// A byte scaled to full scale 1.0. The product of a byte and a float is
+// exact in double precision, so one float multiply gives the same rounded
+// result. It is written as a float multiply on purpose: GCC 12 at -O3 can
+// vectorise a double product, its rounding to float and the widening back
+// into one double value and so drop the rounding.
+float ScaleByte(uint32_t value) { return static_cast<float>(value) * kOneOver255; }
+
 uint32_t ReadLE16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
 uint32_t ReadLE32(const uint8_t* p) { return ReadLE16(p) | ReadLE16(p + 2) << 16; }
 uint64_t ReadLE64(const uint8_t* p) { return uint64_t{ReadLE32(p)} | uint64_t{ReadLE32(p + 4)} << 32; }
@@ -72,8 +79,8 @@ void InterpAlphaPaletteU8(uint32_t a0, uint32_t a1, uint8_t palette[8])
 
 void InterpAlphaPaletteF32(uint32_t a0, uint32_t a1, float palette[8])
 {
-    const float f0 = static_cast<float>(a0 * double{kOneOver255});
-    const float f1 = static_cast<float>(a1 * double{kOneOver255});
+    const float f0 = ScaleByte(a0);
+    const float f1 = ScaleByte(a1);
     palette[0] = f0;
     palette[1] = f1;
     if (f0 > f1) {
@@ -145,8 +152,8 @@ void BlockCodec::DecodeColourF32(float* pixels, const uint8_t* block)
     const ColourEndpoints e = ReadEndpoints(block);
     float palette[4][4];
     for (int c = 0; c < 3; ++c) {
-        const double c0 = static_cast<float>(e.c0[c] * double{kOneOver255});
-        const double c1 = static_cast<float>(e.c1[c] * double{kOneOver255});
+        const double c0 = ScaleByte(e.c0[c]);
+        const double c1 = ScaleByte(e.c1[c]);
         palette[0][c] = static_cast<float>(c0);
         palette[1][c] = static_cast<float>(c1);
         if (e.fourColour) {

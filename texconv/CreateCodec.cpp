@@ -3,6 +3,13 @@
 
 #include "texconv/Codec.h"
 #include "texconv/codecs/BC1Codec.h"
+#include "texconv/codecs/BC2Codec.h"
+#include "texconv/codecs/BC3Codec.h"
+#include "texconv/codecs/BC3TwoChannelCodec.h"
+#include "texconv/codecs/BC4Codec.h"
+#include "texconv/codecs/BC5Codec.h"
+#include "texconv/codecs/ChannelSwizzle.h"
+#include "texconv/codecs/TableSwizzledBC3Codec.h"
 
 namespace texconv {
 
@@ -11,6 +18,18 @@ Codec* CreateCodec(CodecKind kind)
     switch (kind) {
     case 2:
         return new (std::nothrow) BC1Codec();
+    case 3:
+        return new (std::nothrow) BC2Codec();
+    case 4:
+        return new (std::nothrow) BC3Codec();
+    case 5: case 6: case 7: case 8: case 9: case 10:
+        return new (std::nothrow) TableSwizzledBC3Codec(*FindChannelSwizzle(kind));
+    case 11:
+        return new (std::nothrow) BC4Codec(kind);
+    case 12: case 13:
+        return new (std::nothrow) BC5Codec(kind);
+    case 14:
+        return new (std::nothrow) BC3TwoChannelCodec();
     default:
         return nullptr;
     }

@@ -86,6 +86,14 @@ public:
     bool external;
     uint8_t* data;
     bool busy;
+
+protected:
+    // For the concrete constructors: sets pitch to rowBytes and, when the
+    // buffer was given no memory, allocates `rows` rows of that size (not
+    // cleared). A row size that does not fit the 32-bit pitch, or memory that
+    // cannot be obtained, leaves data null; every operation of such a buffer
+    // then fails and CreateBuffer refuses it.
+    void SetUpMemory(uint64_t rowBytes, uint64_t rows);
 };
 
 // Builds a buffer of the given kind around data, or around memory of its own

@@ -3,12 +3,14 @@
 #include "texconv/codecs/BlockLoop.h"
 
 namespace texconv {
-
 namespace {
-constexpr uint32_t kBlockWords = 4;
-}
 
-BC2Codec::BC2Codec() : BlockCodec(3) {}
+constexpr CodecKind kBC2Kind = 3;
+constexpr uint32_t kBlockWords = 4;
+
+}  // namespace
+
+BC2Codec::BC2Codec() : BlockCodec(kBC2Kind) {}
 
 int32_t BC2Codec::Compress(PixelBuffer& source, PixelBuffer& destination, ProgressProc progress,
                            uintptr_t user1, uintptr_t user2)

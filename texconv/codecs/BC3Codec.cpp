@@ -3,12 +3,14 @@
 #include "texconv/codecs/BlockLoop.h"
 
 namespace texconv {
-
 namespace {
-constexpr uint32_t kBlockWords = 4;
-}
 
-BC3Codec::BC3Codec() : BlockCodec(4) {}
+constexpr CodecKind kBC3Kind = 4;
+constexpr uint32_t kBlockWords = 4;
+
+}  // namespace
+
+BC3Codec::BC3Codec() : BlockCodec(kBC3Kind) {}
 
 int32_t BC3Codec::Compress(PixelBuffer& source, PixelBuffer& destination, ProgressProc progress,
                            uintptr_t user1, uintptr_t user2)

@@ -6,6 +6,7 @@ namespace texconv {
 
 namespace {
 
+constexpr CodecKind kTwoChannelKind = 14;
 constexpr uint32_t kBlockWords = 4;
 
 // Positions within a pixel of the byte order (blue, green, red, alpha) and of
@@ -15,7 +16,7 @@ enum WidePosition { kWideRed = 0, kWideGreen = 1, kWideBlue = 2, kWideAlpha = 3 
 
 }  // namespace
 
-BC3TwoChannelCodec::BC3TwoChannelCodec() : BC5Codec(14) {}
+BC3TwoChannelCodec::BC3TwoChannelCodec() : BC5Codec(kTwoChannelKind) {}
 
 int32_t BC3TwoChannelCodec::Compress(PixelBuffer& source, PixelBuffer& destination, ProgressProc progress,
                                      uintptr_t user1, uintptr_t user2)
