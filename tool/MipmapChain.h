@@ -1,0 +1,13 @@
+// The level loop: every mipmap level of the base image, rescaled from the
+// full-size image, written uncompressed and compressed to BC1.
+#pragma once
+
+#include "BaseImage.h"
+
+// Number of levels below the full-size one: halvings of the smaller side until it is 1.
+int CountMipmaps(uint32_t width, uint32_t height);
+
+// Writes <outputBase>.mbu and <outputBase>.mbc. They appear under their
+// names only when every level is written; any failure is fatal and leaves
+// files of those names as they were.
+void BakeMipmaps(const char* programName, const BaseImage& image, int filter, const char* outputBase);
