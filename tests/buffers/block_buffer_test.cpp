@@ -19,8 +19,8 @@ TEST(BlockBuffer, PitchIsOneRowOfWholeBlocks)
         int32_t storageKind;
     };
     const Case cases[] = {
-        {4, 4, 0, 8, 8, 4},     {4, 5, 0, 16, 8, 4},    {4, 1, 0, 8, 8, 4},  {4, 10, 1000, 24, 8, 4},
-        {8, 10, 7, 48, 16, 5},  {16, 10, 0, 96, 32, 6}, {12, 4, 0, 24, 24, 0},
+        {4, 4, 0, 8, 8, 4},    {4, 5, 0, 16, 8, 4},    {4, 1, 0, 8, 8, 4},    {4, 10, 1000, 24, 8, 4},
+        {8, 10, 7, 48, 16, 5}, {16, 10, 0, 96, 32, 6}, {12, 4, 0, 24, 24, 0},
     };
     uint8_t memory[256];
     for (const Case& c : cases) {
@@ -73,8 +73,8 @@ TEST(BlockBuffer, PackedBlockRequestsAreChecked)
     };
     // The test is against the image size, not the padded block grid: x = 6
     // lies in block column 1 but outside a 5-pixel-wide image.
-    const Case cases[] = {{4, 2, 2, true}, {3, 5, 2, true}, {6, 0, 2, false}, {0, 6, 2, false}, {0, 0, 4, false},
-                          {0, 0, 1, false}, {0, 0, 0, false}, {0xFFFFFFFF, 0, 2, false}};
+    const Case cases[] = {{4, 2, 2, true},  {3, 5, 2, true},  {6, 0, 2, false}, {0, 6, 2, false},
+                          {0, 0, 4, false}, {0, 0, 1, false}, {0, 0, 0, false}, {0xFFFFFFFF, 0, 2, false}};
     for (const Case& c : cases) {
         uint32_t out[8] = {};
         EXPECT_EQ(small.ReadPackedBlock(c.x, c.y, out, c.count), c.served) << c.x << "," << c.y << " count " << c.count;

@@ -95,7 +95,7 @@ TEST(CreateBuffer, RefusesBuffersWithoutMemory)
     EXPECT_EQ(CreateBuffer(3, 0x10000000, 1, 0, memory), nullptr);
     EXPECT_EQ(CreateBuffer(2, 0x20000000, 1, 0, memory), nullptr);
     EXPECT_EQ(CreateBuffer(1, 0xFFFFFFFF, 1, 0, memory), nullptr);
-    EXPECT_EQ(CreateBuffer(6, 0xFFFFFFFF, 1, 0, memory), nullptr);  // 2^30 blocks of 32 bytes
+    EXPECT_EQ(CreateBuffer(6, 0xFFFFFFFF, 1, 0, memory), nullptr);            // 2^30 blocks of 32 bytes
     EXPECT_EQ(CreateBuffer(1, 0x3FFFFFFF, 0xFFFFFFFF, 0, nullptr), nullptr);  // about 2^64 bytes
     EXPECT_EQ(CreateBuffer(5, 0xFFFFFFFF, 0xFFFFFFFF, 0, nullptr), nullptr);
 

@@ -21,19 +21,19 @@ public:
     std::vector<std::string> calls;
     std::string serves;
 
-#define RECORD(Op, T)                                     \
-    bool Op(uint32_t, uint32_t, T) override               \
-    {                                                     \
-        calls.push_back(#Op);                             \
-        return serves == #Op;                             \
+#define RECORD(Op, T)                       \
+    bool Op(uint32_t, uint32_t, T) override \
+    {                                       \
+        calls.push_back(#Op);               \
+        return serves == #Op;               \
     }
-    RECORD(ReadRedF64, double*) RECORD(ReadRedF32, float*) RECORD(ReadRedU16, uint16_t*) RECORD(ReadRedU8, uint8_t*)
-    RECORD(WriteRedF64, const double*) RECORD(WriteRedF32, const float*) RECORD(WriteRedU16, const uint16_t*)
-    RECORD(WriteRedU8, const uint8_t*)
-    RECORD(ReadPixelsF64, double*) RECORD(ReadPixelsF32, float*) RECORD(ReadPixelsU16, uint16_t*)
-    RECORD(ReadPixelsU8, uint8_t*)
-    RECORD(WritePixelsF64, const double*) RECORD(WritePixelsF32, const float*)
-    RECORD(WritePixelsU16, const uint16_t*) RECORD(WritePixelsU8, const uint8_t*)
+    RECORD(ReadRedF64, double*)
+    RECORD(ReadRedF32, float*) RECORD(ReadRedU16, uint16_t*) RECORD(ReadRedU8, uint8_t*)
+        RECORD(WriteRedF64, const double*) RECORD(WriteRedF32, const float*) RECORD(WriteRedU16, const uint16_t*)
+            RECORD(WriteRedU8, const uint8_t*) RECORD(ReadPixelsF64, double*) RECORD(ReadPixelsF32, float*)
+                RECORD(ReadPixelsU16, uint16_t*) RECORD(ReadPixelsU8, uint8_t*) RECORD(WritePixelsF64, const double*)
+                    RECORD(WritePixelsF32, const float*) RECORD(WritePixelsU16, const uint16_t*)
+                        RECORD(WritePixelsU8, const uint8_t*)
 #undef RECORD
 };
 
@@ -57,29 +57,41 @@ struct Array {
 TEST(Fallback, TriesTheOtherTypesInTheirFixedOrder)
 {
     const std::vector<OrderCase> cases = {
-        {"ReadRedF64", [](RecordingBuffer& b) { return b.Base::ReadRedF64(0, 0, Array<double, 16>().values); },
+        {"ReadRedF64",
+         [](RecordingBuffer& b) { return b.Base::ReadRedF64(0, 0, Array<double, 16>().values); },
          {"ReadRedF32", "ReadRedU16", "ReadRedU8"}},
-        {"ReadRedF32", [](RecordingBuffer& b) { return b.Base::ReadRedF32(0, 0, Array<float, 16>().values); },
+        {"ReadRedF32",
+         [](RecordingBuffer& b) { return b.Base::ReadRedF32(0, 0, Array<float, 16>().values); },
          {"ReadRedF64", "ReadRedU16", "ReadRedU8"}},
-        {"ReadRedU16", [](RecordingBuffer& b) { return b.Base::ReadRedU16(0, 0, Array<uint16_t, 16>().values); },
+        {"ReadRedU16",
+         [](RecordingBuffer& b) { return b.Base::ReadRedU16(0, 0, Array<uint16_t, 16>().values); },
          {"ReadRedF64", "ReadRedF32", "ReadRedU8"}},
-        {"ReadRedU8", [](RecordingBuffer& b) { return b.Base::ReadRedU8(0, 0, Array<uint8_t, 16>().values); },
+        {"ReadRedU8",
+         [](RecordingBuffer& b) { return b.Base::ReadRedU8(0, 0, Array<uint8_t, 16>().values); },
          {"ReadRedF64", "ReadRedF32", "ReadRedU16"}},
-        {"WriteRedF64", [](RecordingBuffer& b) { return b.Base::WriteRedF64(0, 0, Array<double, 16>().values); },
+        {"WriteRedF64",
+         [](RecordingBuffer& b) { return b.Base::WriteRedF64(0, 0, Array<double, 16>().values); },
          {"WriteRedF32", "WriteRedU16", "WriteRedU8"}},
-        {"WriteRedF32", [](RecordingBuffer& b) { return b.Base::WriteRedF32(0, 0, Array<float, 16>().values); },
+        {"WriteRedF32",
+         [](RecordingBuffer& b) { return b.Base::WriteRedF32(0, 0, Array<float, 16>().values); },
          {"WriteRedF64", "WriteRedU16", "WriteRedU8"}},
-        {"WriteRedU16", [](RecordingBuffer& b) { return b.Base::WriteRedU16(0, 0, Array<uint16_t, 16>().values); },
+        {"WriteRedU16",
+         [](RecordingBuffer& b) { return b.Base::WriteRedU16(0, 0, Array<uint16_t, 16>().values); },
          {"WriteRedF64", "WriteRedF32", "WriteRedU8"}},
-        {"WriteRedU8", [](RecordingBuffer& b) { return b.Base::WriteRedU8(0, 0, Array<uint8_t, 16>().values); },
+        {"WriteRedU8",
+         [](RecordingBuffer& b) { return b.Base::WriteRedU8(0, 0, Array<uint8_t, 16>().values); },
          {"WriteRedU16", "WriteRedF64", "WriteRedF32"}},
-        {"ReadPixelsF32", [](RecordingBuffer& b) { return b.Base::ReadPixelsF32(0, 0, Array<float, 64>().values); },
+        {"ReadPixelsF32",
+         [](RecordingBuffer& b) { return b.Base::ReadPixelsF32(0, 0, Array<float, 64>().values); },
          {"ReadPixelsF64", "ReadPixelsU16", "ReadPixelsU8"}},
-        {"ReadPixelsU8", [](RecordingBuffer& b) { return b.Base::ReadPixelsU8(0, 0, Array<uint8_t, 64>().values); },
+        {"ReadPixelsU8",
+         [](RecordingBuffer& b) { return b.Base::ReadPixelsU8(0, 0, Array<uint8_t, 64>().values); },
          {"ReadPixelsF64", "ReadPixelsF32", "ReadPixelsU16"}},
-        {"WritePixelsU8", [](RecordingBuffer& b) { return b.Base::WritePixelsU8(0, 0, Array<uint8_t, 64>().values); },
+        {"WritePixelsU8",
+         [](RecordingBuffer& b) { return b.Base::WritePixelsU8(0, 0, Array<uint8_t, 64>().values); },
          {"WritePixelsU16", "WritePixelsF64", "WritePixelsF32"}},
-        {"WritePixelsU16", [](RecordingBuffer& b) { return b.Base::WritePixelsU16(0, 0, Array<uint16_t, 64>().values); },
+        {"WritePixelsU16",
+         [](RecordingBuffer& b) { return b.Base::WritePixelsU16(0, 0, Array<uint16_t, 64>().values); },
          {"WritePixelsF64", "WritePixelsF32", "WritePixelsU8"}},
     };
     for (const OrderCase& c : cases) {

@@ -24,16 +24,23 @@ struct Bytes {
     static constexpr int kPosition[4] = {2, 1, 0, 3};  // memory element of red, green, blue, alpha
     static Element Value(uint32_t n) { return static_cast<uint8_t>(n); }
     static bool ReadPixels(PixelBuffer& b, uint32_t x, uint32_t y, Element* p) { return b.ReadPixelsU8(x, y, p); }
-    static bool WritePixels(PixelBuffer& b, uint32_t x, uint32_t y, const Element* p) { return b.WritePixelsU8(x, y, p); }
+    static bool WritePixels(PixelBuffer& b, uint32_t x, uint32_t y, const Element* p)
+    {
+        return b.WritePixelsU8(x, y, p);
+    }
     static bool ReadChannel(PixelBuffer& b, int c, uint32_t x, uint32_t y, Element* v)
     {
-        return c == Red ? b.ReadRedU8(x, y, v) : c == Green ? b.ReadGreenU8(x, y, v)
-             : c == Blue ? b.ReadBlueU8(x, y, v) : b.ReadAlphaU8(x, y, v);
+        return c == Red     ? b.ReadRedU8(x, y, v)
+               : c == Green ? b.ReadGreenU8(x, y, v)
+               : c == Blue  ? b.ReadBlueU8(x, y, v)
+                            : b.ReadAlphaU8(x, y, v);
     }
     static bool WriteChannel(PixelBuffer& b, int c, uint32_t x, uint32_t y, const Element* v)
     {
-        return c == Red ? b.WriteRedU8(x, y, v) : c == Green ? b.WriteGreenU8(x, y, v)
-             : c == Blue ? b.WriteBlueU8(x, y, v) : b.WriteAlphaU8(x, y, v);
+        return c == Red     ? b.WriteRedU8(x, y, v)
+               : c == Green ? b.WriteGreenU8(x, y, v)
+               : c == Blue  ? b.WriteBlueU8(x, y, v)
+                            : b.WriteAlphaU8(x, y, v);
     }
 };
 
@@ -44,16 +51,23 @@ struct Words {
     static constexpr int kPosition[4] = {0, 1, 2, 3};
     static Element Value(uint32_t n) { return static_cast<uint16_t>(n * 257 + 3); }
     static bool ReadPixels(PixelBuffer& b, uint32_t x, uint32_t y, Element* p) { return b.ReadPixelsU16(x, y, p); }
-    static bool WritePixels(PixelBuffer& b, uint32_t x, uint32_t y, const Element* p) { return b.WritePixelsU16(x, y, p); }
+    static bool WritePixels(PixelBuffer& b, uint32_t x, uint32_t y, const Element* p)
+    {
+        return b.WritePixelsU16(x, y, p);
+    }
     static bool ReadChannel(PixelBuffer& b, int c, uint32_t x, uint32_t y, Element* v)
     {
-        return c == Red ? b.ReadRedU16(x, y, v) : c == Green ? b.ReadGreenU16(x, y, v)
-             : c == Blue ? b.ReadBlueU16(x, y, v) : b.ReadAlphaU16(x, y, v);
+        return c == Red     ? b.ReadRedU16(x, y, v)
+               : c == Green ? b.ReadGreenU16(x, y, v)
+               : c == Blue  ? b.ReadBlueU16(x, y, v)
+                            : b.ReadAlphaU16(x, y, v);
     }
     static bool WriteChannel(PixelBuffer& b, int c, uint32_t x, uint32_t y, const Element* v)
     {
-        return c == Red ? b.WriteRedU16(x, y, v) : c == Green ? b.WriteGreenU16(x, y, v)
-             : c == Blue ? b.WriteBlueU16(x, y, v) : b.WriteAlphaU16(x, y, v);
+        return c == Red     ? b.WriteRedU16(x, y, v)
+               : c == Green ? b.WriteGreenU16(x, y, v)
+               : c == Blue  ? b.WriteBlueU16(x, y, v)
+                            : b.WriteAlphaU16(x, y, v);
     }
 };
 
@@ -64,16 +78,23 @@ struct Floats {
     static constexpr int kPosition[4] = {0, 1, 2, 3};
     static Element Value(uint32_t n) { return static_cast<float>(n) / 128.0f - 0.25f; }
     static bool ReadPixels(PixelBuffer& b, uint32_t x, uint32_t y, Element* p) { return b.ReadPixelsF32(x, y, p); }
-    static bool WritePixels(PixelBuffer& b, uint32_t x, uint32_t y, const Element* p) { return b.WritePixelsF32(x, y, p); }
+    static bool WritePixels(PixelBuffer& b, uint32_t x, uint32_t y, const Element* p)
+    {
+        return b.WritePixelsF32(x, y, p);
+    }
     static bool ReadChannel(PixelBuffer& b, int c, uint32_t x, uint32_t y, Element* v)
     {
-        return c == Red ? b.ReadRedF32(x, y, v) : c == Green ? b.ReadGreenF32(x, y, v)
-             : c == Blue ? b.ReadBlueF32(x, y, v) : b.ReadAlphaF32(x, y, v);
+        return c == Red     ? b.ReadRedF32(x, y, v)
+               : c == Green ? b.ReadGreenF32(x, y, v)
+               : c == Blue  ? b.ReadBlueF32(x, y, v)
+                            : b.ReadAlphaF32(x, y, v);
     }
     static bool WriteChannel(PixelBuffer& b, int c, uint32_t x, uint32_t y, const Element* v)
     {
-        return c == Red ? b.WriteRedF32(x, y, v) : c == Green ? b.WriteGreenF32(x, y, v)
-             : c == Blue ? b.WriteBlueF32(x, y, v) : b.WriteAlphaF32(x, y, v);
+        return c == Red     ? b.WriteRedF32(x, y, v)
+               : c == Green ? b.WriteGreenF32(x, y, v)
+               : c == Blue  ? b.WriteBlueF32(x, y, v)
+                            : b.WriteAlphaF32(x, y, v);
     }
 };
 
@@ -164,8 +185,8 @@ TYPED_TEST(UncompressedBuffer, ReadsReplicateEdgePixels)
                         for (int i = 0; i < 16; ++i) {
                             const uint32_t px = x + kShown[columns][i % 4];
                             const uint32_t py = y + kShown[rows][i / 4];
-                            ASSERT_TRUE(TestFixture::Same(
-                                values[i], TestFixture::Original(px, py, TypeParam::kPosition[channel])))
+                            ASSERT_TRUE(TestFixture::Same(values[i],
+                                                          TestFixture::Original(px, py, TypeParam::kPosition[channel])))
                                 << "channel " << channel << " entry " << i;
                         }
                     }
@@ -213,8 +234,8 @@ TYPED_TEST(UncompressedBuffer, WritesAreClippedToTheImage)
                         const int position = TypeParam::kPosition[channel];
                         for (uint32_t r = 0; r < 4 && y + r < height; ++r) {
                             for (uint32_t c = 0; c < 4 && x + c < width; ++c) {
-                                const size_t element = GuardedImage::kGuard + (y + r) * size_t{pitch} +
-                                                       (4 * (x + c)) * sizeof(Element);
+                                const size_t element =
+                                    GuardedImage::kGuard + (y + r) * size_t{pitch} + (4 * (x + c)) * sizeof(Element);
                                 for (int k = 0; k < 4; ++k) {
                                     const Element now = TestFixture::At(channelImage.data(), pitch, x + c, y + r, k);
                                     Element was;

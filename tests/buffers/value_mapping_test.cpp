@@ -71,9 +71,9 @@ TEST(ValueMapping, FloatToIntegerRoundsAndKeepsLowBits)
         uint16_t word;
     };
     const Case cases[] = {
-        {1.0f, 255, 65535},  {0.0f, 0, 0},          {0.998f, 254, 65404}, {0.999f, 255, 65469},
-        {0.25f, 64, 16384},  {0.5f, 128, 32768},    {1.5f, 127, 32767},   {-0.01f, 254, 64882},
-        {2.0f, 254, 65534},  {nan, 0, 0},           {inf, 0, 0},          {-inf, 0, 0},
+        {1.0f, 255, 65535}, {0.0f, 0, 0},       {0.998f, 254, 65404}, {0.999f, 255, 65469},
+        {0.25f, 64, 16384}, {0.5f, 128, 32768}, {1.5f, 127, 32767},   {-0.01f, 254, 64882},
+        {2.0f, 254, 65534}, {nan, 0, 0},        {inf, 0, 0},          {-inf, 0, 0},
     };
     for (const Case& c : cases) {
         OnePixel<RgbaFloatBuffer, float> pixel({c.value, 0.0f, 0.0f, 0.0f});
@@ -177,9 +177,9 @@ TEST(ValueMapping, PixelArraysExchangeRedAndBlueBetweenBytesAndWideTypes)
     // Writing wide pixels into bytes stores them blue first; the caller's
     // array keeps its order.
     double pixels[64] = {};
-    pixels[0] = 1.0;   // red
-    pixels[2] = 0.5;   // blue
-    pixels[3] = 1.0;   // alpha
+    pixels[0] = 1.0;  // red
+    pixels[2] = 0.5;  // blue
+    pixels[3] = 1.0;  // alpha
     ASSERT_TRUE(bytes.buffer.WritePixelsF64(0, 0, pixels));
     EXPECT_EQ(std::vector<int>(bytes.memory.begin(), bytes.memory.begin() + 4), (std::vector<int>{128, 0, 255, 255}));
     EXPECT_EQ(pixels[0], 1.0);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #ifdef HAVE_SQUISH
@@ -163,20 +164,41 @@ double Psnr(const Image& a, const std::vector<uint8_t>& b)
 
 }  // namespace
 
+#ifdef HAVE_SQUISH
+// PSNR of libsquish's own cluster-fit encoder on the same image, decoded by
+// libsquish: an independent yardstick for what BC1 can reach on it.
+double SquishPsnr(const Image& image)
+{
+    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+    std::vector<uint8_t> rgba(image.bgra.size()), decoded(image.bgra.size());
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = image.bgra[i + 2];
+        rgba[i + 1] = image.bgra[i + 1];
+        rgba[i + 2] = image.bgra[i];
+        rgba[i + 3] = image.bgra[i + 3];
+    }
+    std::vector<uint8_t> blocks(squish::GetStorageRequirements(w, h, squish::kDxt1));
+    squish::CompressImage(rgba.data(), w, h, blocks.data(), squish::kDxt1 | squish::kColourClusterFit);
+    squish::DecompressImage(decoded.data(), w, h, blocks.data(), squish::kDxt1);
+    for (size_t i = 0; i < decoded.size(); i += 4) std::swap(decoded[i], decoded[i + 2]);
+    return Psnr(image, decoded);
+}
+#endif
+
 TEST_F(BC1WithSquish, CompressedImagesDecodeAlikeAndStayClose)
 {
+#ifdef HAVE_SQUISH
+    // Quality is measured against libsquish's cluster fit on the same image
+    // (about 37.9 dB on the large gradient, 34.3 dB on the steep small one):
+    // an encoder more than 1 dB worse than that is doing something wrong.
     struct Case {
         const char* name;
         Image image;
-        double psnrFloor;  // dB over red, green and blue
     };
-    // A smooth gradient is what BC1's two-endpoint line fits best: a
-    // reasonable encoder stays well above 35 dB. Random noise has no
-    // structure to fit; the floor only rules out broken blocks.
     const Case cases[] = {
-        {"gradient 64x48", Gradient(64, 48), 35.0},
-        {"gradient 37x21", Gradient(37, 21), 35.0},
-        {"noise 32x32", Noise(32, 32), 12.0},
+        {"gradient 64x48", Gradient(64, 48)},
+        {"gradient 37x21", Gradient(37, 21)},
+        {"noise 32x32", Noise(32, 32)},
     };
     for (const Case& c : cases) {
         const uint32_t w = c.image.width, h = c.image.height;
@@ -195,6 +217,8 @@ TEST_F(BC1WithSquish, CompressedImagesDecodeAlikeAndStayClose)
             mismatches += CompareWithSquish(codec, &compressed[b]);
         }
         EXPECT_EQ(mismatches, 0) << c.name;
-        EXPECT_GE(Psnr(c.image, decoded), c.psnrFloor) << c.name;
+        const double ours = Psnr(c.image, decoded), reference = SquishPsnr(c.image);
+        EXPECT_GE(ours, reference - 1.0) << c.name << ": libsquish reaches " << reference << " dB";
     }
+#endif
 }

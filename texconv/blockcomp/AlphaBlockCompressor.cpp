@@ -8,7 +8,7 @@
 #include "texconv/blockcomp/AlphaEndpointRefiner.h"
 #include "texconv/blockcomp/AlphaPalette.h"
 #include "texconv/blockcomp/AlphaRampError.h"
-#include "texconv/blockcomp/AlphaScale.h"
+#include "texconv/buffers/ValueMapping.h"
 #include "texconv/buffers/TruncateToInt.h"
 
 namespace texconv {
@@ -72,10 +72,15 @@ AlphaRampFit SearchRamp(const float* values, const float* weights, int n, int po
                                 0.0f, 1.0f, useSSE2);
 }
 
+// NaN becomes 0.
 double ClampToByte(double v)
 {
-    // NaN becomes 0.
     return v > 0.0 ? std::min(v, 255.0) : 0.0;
+}
+
+float ClampToUnit(float v)
+{
+    return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
 }
 
 }  // namespace
@@ -168,12 +173,16 @@ void AssignAlphaIndices(int mode, float& alpha0, float& alpha1, const float* val
     float palette[8];
     BuildAlphaPalette(mode, alpha0, alpha1, palette);
     for (int i = 0; i < 16; ++i) {
+        // The palette lies within 0..1, so clamping leaves every decoded
+        // value as it was, but keeps huge and infinite values from
+        // overflowing every distance and falling back to index 0.
+        const float value = ClampToUnit(values[i]);
         // The best distance is held as a float, each candidate's in double:
         // among equal entries a later one wins when the earlier distance was
         // rounded upward.
         float best = 10000000.0f;
         for (int j = 0; j < 8; ++j) {
-            const double diff = static_cast<double>(values[i]) - palette[j];
+            const double diff = static_cast<double>(value) - palette[j];
             const double distance = diff * diff;
             if (distance < best) {
                 indices[i] = static_cast<uint8_t>(j);

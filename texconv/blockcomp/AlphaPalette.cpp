@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "texconv/blockcomp/AlphaScale.h"
+#include "texconv/buffers/ValueMapping.h"
 
 namespace texconv {
 

@@ -82,8 +82,7 @@ struct AreaCopy {
 // source and written to destination with the given operations. Buffers of
 // different sizes are left alone; an area whose read fails is not written.
 template <class T>
-void CopyPixelAreas(PixelBuffer& destination, PixelBuffer& source,
-                    bool (PixelBuffer::*read)(uint32_t, uint32_t, T*),
+void CopyPixelAreas(PixelBuffer& destination, PixelBuffer& source, bool (PixelBuffer::*read)(uint32_t, uint32_t, T*),
                     bool (PixelBuffer::*write)(uint32_t, uint32_t, const T*))
 {
     if (source.width != destination.width || source.height != destination.height) return;

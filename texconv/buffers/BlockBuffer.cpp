@@ -4,6 +4,19 @@
 #include <cstring>
 
 namespace texconv {
+namespace {
+
+// The block sizes in use get copies of constant length.
+void CopyWords(void* to, const void* from, uint32_t count)
+{
+    switch (count) {
+    case 2: std::memcpy(to, from, 8); break;
+    case 4: std::memcpy(to, from, 16); break;
+    default: std::memcpy(to, from, size_t{count} * 4); break;
+    }
+}
+
+}  // namespace
 
 BlockBuffer::BlockBuffer(uint32_t blockWidth, uint32_t blockHeight, uint32_t bitsPerPixel, uint32_t width,
                          uint32_t height, uint32_t pitch, uint8_t* data)
@@ -39,14 +52,18 @@ uint8_t* BlockBuffer::BlockAt(uint32_t x, uint32_t y, const void* words, uint32_
     if (data == nullptr || words == nullptr || count != blockBytes / 4 || x >= width || y >= height) {
         return nullptr;
     }
-    return data + size_t{y / blockHeight} * pitch + size_t{x / blockWidth} * blockBytes;
+    // Every factory-built buffer has 4x4 blocks; spare it the divisions.
+    const bool fourByFour = blockWidth == 4 && blockHeight == 4;
+    const uint32_t column = fourByFour ? x >> 2 : x / blockWidth;
+    const uint32_t row = fourByFour ? y >> 2 : y / blockHeight;
+    return data + size_t{row} * pitch + size_t{column} * blockBytes;
 }
 
 bool BlockBuffer::ReadPackedBlock(uint32_t x, uint32_t y, uint32_t* words, uint32_t count)
 {
     const uint8_t* block = BlockAt(x, y, words, count);
     if (block == nullptr) return false;
-    std::memcpy(words, block, size_t{count} * 4);
+    CopyWords(words, block, count);
     return true;
 }
 
@@ -54,7 +71,7 @@ bool BlockBuffer::WritePackedBlock(uint32_t x, uint32_t y, const uint32_t* words
 {
     uint8_t* block = BlockAt(x, y, words, count);
     if (block == nullptr) return false;
-    std::memcpy(block, words, size_t{count} * 4);
+    CopyWords(block, words, count);
     return true;
 }
 

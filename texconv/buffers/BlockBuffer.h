@@ -13,8 +13,8 @@ class BlockBuffer : public PixelBuffer {
 public:
     // pitch is always recomputed as the bytes of one row of blocks; with data
     // null the buffer allocates ceil(height / blockHeight) such rows.
-    BlockBuffer(uint32_t blockWidth, uint32_t blockHeight, uint32_t bitsPerPixel, uint32_t width,
-                uint32_t height, uint32_t pitch, uint8_t* data);
+    BlockBuffer(uint32_t blockWidth, uint32_t blockHeight, uint32_t bitsPerPixel, uint32_t width, uint32_t height,
+                uint32_t pitch, uint8_t* data);
 
     // 4, 5 or 6 for 4, 8 or 16 bits per pixel; 0 for any other depth.
     int32_t GetStorageKind() override;

@@ -17,17 +17,17 @@ enum class Area { Red, Green, Blue, Alpha, Pixels };
 template <class T>
 struct AreaOps;
 
-#define TEXCONV_AREA_OPS(T, Suffix)                                                                  \
-    template <>                                                                                      \
-    struct AreaOps<T> {                                                                              \
-        using Read = bool (PixelBuffer::*)(uint32_t, uint32_t, T*);                                  \
-        using Write = bool (PixelBuffer::*)(uint32_t, uint32_t, const T*);                           \
-        static constexpr Read read[] = {&PixelBuffer::ReadRed##Suffix, &PixelBuffer::ReadGreen##Suffix, \
-                                        &PixelBuffer::ReadBlue##Suffix, &PixelBuffer::ReadAlpha##Suffix, \
-                                        &PixelBuffer::ReadPixels##Suffix};                           \
-        static constexpr Write write[] = {&PixelBuffer::WriteRed##Suffix, &PixelBuffer::WriteGreen##Suffix, \
+#define TEXCONV_AREA_OPS(T, Suffix)                                                                          \
+    template <>                                                                                              \
+    struct AreaOps<T> {                                                                                      \
+        using Read = bool (PixelBuffer::*)(uint32_t, uint32_t, T*);                                          \
+        using Write = bool (PixelBuffer::*)(uint32_t, uint32_t, const T*);                                   \
+        static constexpr Read read[] = {&PixelBuffer::ReadRed##Suffix, &PixelBuffer::ReadGreen##Suffix,      \
+                                        &PixelBuffer::ReadBlue##Suffix, &PixelBuffer::ReadAlpha##Suffix,     \
+                                        &PixelBuffer::ReadPixels##Suffix};                                   \
+        static constexpr Write write[] = {&PixelBuffer::WriteRed##Suffix, &PixelBuffer::WriteGreen##Suffix,  \
                                           &PixelBuffer::WriteBlue##Suffix, &PixelBuffer::WriteAlpha##Suffix, \
-                                          &PixelBuffer::WritePixels##Suffix};                        \
+                                          &PixelBuffer::WritePixels##Suffix};                                \
     };
 TEXCONV_AREA_OPS(double, F64)
 TEXCONV_AREA_OPS(float, F32)
@@ -36,7 +36,8 @@ TEXCONV_AREA_OPS(uint8_t, U8)
 #undef TEXCONV_AREA_OPS
 
 template <class... T>
-struct TypeList {};
+struct TypeList {
+};
 
 // The other types a request falls back to, in the order they are tried.
 template <class T>
@@ -161,14 +162,14 @@ void PixelBuffer::CopyFrom(PixelBuffer& source)
 
 int32_t PixelBuffer::GetStorageKind() { return 0; }
 
-#define TEXCONV_FALLBACK(AreaName, Suffix, T)                                                  \
-    bool PixelBuffer::Read##AreaName##Suffix(uint32_t x, uint32_t y, T* values)                \
-    {                                                                                          \
-        return FallbackRead<Area::AreaName>(*this, x, y, values);                            \
-    }                                                                                          \
-    bool PixelBuffer::Write##AreaName##Suffix(uint32_t x, uint32_t y, const T* values)         \
-    {                                                                                          \
-        return FallbackWrite<Area::AreaName>(*this, x, y, values);                            \
+#define TEXCONV_FALLBACK(AreaName, Suffix, T)                                          \
+    bool PixelBuffer::Read##AreaName##Suffix(uint32_t x, uint32_t y, T* values)        \
+    {                                                                                  \
+        return FallbackRead<Area::AreaName>(*this, x, y, values);                      \
+    }                                                                                  \
+    bool PixelBuffer::Write##AreaName##Suffix(uint32_t x, uint32_t y, const T* values) \
+    {                                                                                  \
+        return FallbackWrite<Area::AreaName>(*this, x, y, values);                     \
     }
 #define TEXCONV_FALLBACK_ALL_TYPES(AreaName)  \
     TEXCONV_FALLBACK(AreaName, F64, double)   \

@@ -33,13 +33,31 @@ bool Rgba16Buffer::ReadGreenU16(uint32_t x, uint32_t y, uint16_t* values) { retu
 bool Rgba16Buffer::ReadBlueU16(uint32_t x, uint32_t y, uint16_t* values) { return ReadChannelAt(x, y, values, 2); }
 bool Rgba16Buffer::ReadAlphaU16(uint32_t x, uint32_t y, uint16_t* values) { return ReadChannelAt(x, y, values, 3); }
 
-bool Rgba16Buffer::WriteRedU16(uint32_t x, uint32_t y, const uint16_t* values) { return WriteChannelAt(x, y, values, 0); }
-bool Rgba16Buffer::WriteGreenU16(uint32_t x, uint32_t y, const uint16_t* values) { return WriteChannelAt(x, y, values, 1); }
-bool Rgba16Buffer::WriteBlueU16(uint32_t x, uint32_t y, const uint16_t* values) { return WriteChannelAt(x, y, values, 2); }
-bool Rgba16Buffer::WriteAlphaU16(uint32_t x, uint32_t y, const uint16_t* values) { return WriteChannelAt(x, y, values, 3); }
+bool Rgba16Buffer::WriteRedU16(uint32_t x, uint32_t y, const uint16_t* values)
+{
+    return WriteChannelAt(x, y, values, 0);
+}
+bool Rgba16Buffer::WriteGreenU16(uint32_t x, uint32_t y, const uint16_t* values)
+{
+    return WriteChannelAt(x, y, values, 1);
+}
+bool Rgba16Buffer::WriteBlueU16(uint32_t x, uint32_t y, const uint16_t* values)
+{
+    return WriteChannelAt(x, y, values, 2);
+}
+bool Rgba16Buffer::WriteAlphaU16(uint32_t x, uint32_t y, const uint16_t* values)
+{
+    return WriteChannelAt(x, y, values, 3);
+}
 
-bool Rgba16Buffer::ReadPixelsU16(uint32_t x, uint32_t y, uint16_t* pixels) { return PixelCopy::Read(*this, x, y, 0, pixels); }
-bool Rgba16Buffer::WritePixelsU16(uint32_t x, uint32_t y, const uint16_t* pixels) { return PixelCopy::Write(*this, x, y, 0, pixels); }
+bool Rgba16Buffer::ReadPixelsU16(uint32_t x, uint32_t y, uint16_t* pixels)
+{
+    return PixelCopy::Read(*this, x, y, 0, pixels);
+}
+bool Rgba16Buffer::WritePixelsU16(uint32_t x, uint32_t y, const uint16_t* pixels)
+{
+    return PixelCopy::Write(*this, x, y, 0, pixels);
+}
 
 bool Rgba16Buffer::ReadChannelAt(uint32_t x, uint32_t y, uint16_t* values, uint32_t index)
 {

@@ -35,17 +35,44 @@ void Rgba8Buffer::CopyFrom(PixelBuffer& source)
 int32_t Rgba8Buffer::GetStorageKind() { return 1; }
 
 bool Rgba8Buffer::ReadRedU8(uint32_t x, uint32_t y, uint8_t* values) { return ReadChannelAt(x, y, values, kRedShift); }
-bool Rgba8Buffer::ReadGreenU8(uint32_t x, uint32_t y, uint8_t* values) { return ReadChannelAt(x, y, values, kGreenShift); }
-bool Rgba8Buffer::ReadBlueU8(uint32_t x, uint32_t y, uint8_t* values) { return ReadChannelAt(x, y, values, kBlueShift); }
-bool Rgba8Buffer::ReadAlphaU8(uint32_t x, uint32_t y, uint8_t* values) { return ReadChannelAt(x, y, values, kAlphaShift); }
+bool Rgba8Buffer::ReadGreenU8(uint32_t x, uint32_t y, uint8_t* values)
+{
+    return ReadChannelAt(x, y, values, kGreenShift);
+}
+bool Rgba8Buffer::ReadBlueU8(uint32_t x, uint32_t y, uint8_t* values)
+{
+    return ReadChannelAt(x, y, values, kBlueShift);
+}
+bool Rgba8Buffer::ReadAlphaU8(uint32_t x, uint32_t y, uint8_t* values)
+{
+    return ReadChannelAt(x, y, values, kAlphaShift);
+}
 
-bool Rgba8Buffer::WriteRedU8(uint32_t x, uint32_t y, const uint8_t* values) { return WriteChannelAt(x, y, values, kRedShift); }
-bool Rgba8Buffer::WriteGreenU8(uint32_t x, uint32_t y, const uint8_t* values) { return WriteChannelAt(x, y, values, kGreenShift); }
-bool Rgba8Buffer::WriteBlueU8(uint32_t x, uint32_t y, const uint8_t* values) { return WriteChannelAt(x, y, values, kBlueShift); }
-bool Rgba8Buffer::WriteAlphaU8(uint32_t x, uint32_t y, const uint8_t* values) { return WriteChannelAt(x, y, values, kAlphaShift); }
+bool Rgba8Buffer::WriteRedU8(uint32_t x, uint32_t y, const uint8_t* values)
+{
+    return WriteChannelAt(x, y, values, kRedShift);
+}
+bool Rgba8Buffer::WriteGreenU8(uint32_t x, uint32_t y, const uint8_t* values)
+{
+    return WriteChannelAt(x, y, values, kGreenShift);
+}
+bool Rgba8Buffer::WriteBlueU8(uint32_t x, uint32_t y, const uint8_t* values)
+{
+    return WriteChannelAt(x, y, values, kBlueShift);
+}
+bool Rgba8Buffer::WriteAlphaU8(uint32_t x, uint32_t y, const uint8_t* values)
+{
+    return WriteChannelAt(x, y, values, kAlphaShift);
+}
 
-bool Rgba8Buffer::ReadPixelsU8(uint32_t x, uint32_t y, uint8_t* pixels) { return PixelCopy::Read(*this, x, y, 0, pixels); }
-bool Rgba8Buffer::WritePixelsU8(uint32_t x, uint32_t y, const uint8_t* pixels) { return PixelCopy::Write(*this, x, y, 0, pixels); }
+bool Rgba8Buffer::ReadPixelsU8(uint32_t x, uint32_t y, uint8_t* pixels)
+{
+    return PixelCopy::Read(*this, x, y, 0, pixels);
+}
+bool Rgba8Buffer::WritePixelsU8(uint32_t x, uint32_t y, const uint8_t* pixels)
+{
+    return PixelCopy::Write(*this, x, y, 0, pixels);
+}
 
 bool Rgba8Buffer::ReadChannelAt(uint32_t x, uint32_t y, uint8_t* values, uint32_t shift)
 {
