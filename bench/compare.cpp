@@ -181,7 +181,8 @@ struct FormatTest {
     std::vector<Contender> contenders;
 };
 
-double MeasurePsnr(const BenchImage& reference, const std::vector<uint8_t>& decoded, const Measure& measure)
+// Sum of squared differences over the measure's channels of every pixel.
+double SquaredError(const BenchImage& reference, const std::vector<uint8_t>& decoded, const Measure& measure)
 {
     uint64_t sum = 0;
     for (size_t i = 0; i < reference.PixelCount(); ++i) {
@@ -190,7 +191,7 @@ double MeasurePsnr(const BenchImage& reference, const std::vector<uint8_t>& deco
             sum += uint64_t(d * d);
         }
     }
-    return bench::PsnrFromMse(double(sum) / (double(reference.PixelCount()) * double(measure.channels.size())));
+    return double(sum);
 }
 
 double SecondsOf(const std::function<bool()>& run, bool& ok)
@@ -254,8 +255,8 @@ void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int r
         }
     }
 
-    // psnr[c][m][s]
-    std::vector<std::vector<std::vector<double>>> psnr(
+    // squaredError[c][m][s]
+    std::vector<std::vector<std::vector<double>>> squaredError(
         count, std::vector<std::vector<double>>(test.measures.size(), std::vector<double>(sources.size())));
     for (size_t c = 0; c < count; ++c) {
         for (size_t s = 0; s < sources.size(); ++s) {
@@ -268,15 +269,16 @@ void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int r
                 return;
             }
             for (size_t m = 0; m < test.measures.size(); ++m) {
-                psnr[c][m][s] = MeasurePsnr(sources[s].bgra, decoded, test.measures[m]);
+                squaredError[c][m][s] = SquaredError(sources[s].bgra, decoded, test.measures[m]);
             }
         }
     }
 
-    double totalMegapixels = 0;
+    size_t totalPixels = 0;
     for (const Source& source : sources) {
-        totalMegapixels += double(source.bgra.PixelCount()) / 1e6;
+        totalPixels += source.bgra.PixelCount();
     }
+    const double totalMegapixels = double(totalPixels) / 1e6;
     std::vector<double> speed(count);
     for (size_t c = 0; c < count; ++c) {
         double seconds = 0;
@@ -286,7 +288,7 @@ void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int r
         speed[c] = totalMegapixels / seconds;
     }
 
-    // Summary: mean PSNR over the images, speed over all images together.
+    // Summary: PSNR and speed over all pixels of all images together.
     std::printf("| Compressor |");
     for (const Measure& measure : test.measures) {
         std::printf(" %s PSNR (dB) |", measure.label.c_str());
@@ -300,10 +302,11 @@ void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int r
         std::printf("| %s |", test.contenders[c].name.c_str());
         for (size_t m = 0; m < test.measures.size(); ++m) {
             double sum = 0;
-            for (double p : psnr[c][m]) {
-                sum += p;
+            for (double e : squaredError[c][m]) {
+                sum += e;
             }
-            std::printf(" %s |", bench::FormatDb(sum / double(sources.size())).c_str());
+            const double values = double(totalPixels) * double(test.measures[m].channels.size());
+            std::printf(" %s |", bench::FormatDb(bench::PsnrFromMse(sum / values)).c_str());
         }
         std::printf(" %s | %s |\n", Fixed(speed[c], 2).c_str(), Fixed(speed[c] / speed[0], 2, "x").c_str());
     }
@@ -321,7 +324,9 @@ void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int r
     for (size_t s = 0; s < sources.size(); ++s) {
         std::printf("| %s |", sources[s].name.c_str());
         for (size_t c = 0; c < count; ++c) {
-            std::printf(" %s |", bench::FormatDb(psnr[c][0][s]).c_str());
+            const double values =
+                double(sources[s].bgra.PixelCount()) * double(test.measures.front().channels.size());
+            std::printf(" %s |", bench::FormatDb(bench::PsnrFromMse(squaredError[c][0][s] / values)).c_str());
         }
         std::printf("\n");
     }
@@ -350,7 +355,7 @@ std::vector<std::string> DefaultImages()
 
 int main(int argc, char** argv)
 {
-    int repeats = 3;
+    int repeats = 5;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -395,7 +400,8 @@ int main(int argc, char** argv)
     for (const Source& source : opaque) {
         megapixels += double(source.bgra.PixelCount()) / 1e6;
     }
-    std::printf("%zu images, %.2f megapixels in all; times are the best of %d interleaved runs, single thread.\n",
+    std::printf("%zu images, %.2f megapixels in all. PSNR over all pixels of all images together; times are\n"
+                "the best of %d interleaved runs per image, summed over the images; one thread.\n",
                 opaque.size(), megapixels, repeats);
 
     const Measure rgb{"RGB", {bench::kRed, bench::kGreen, bench::kBlue}};

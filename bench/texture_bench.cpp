@@ -48,7 +48,7 @@ void BM_ConvertTexture(benchmark::State& state, TextureFormat format)
     }
     const int64_t blocksPerTexture = int64_t(kSide / 4) * (kSide / 4);
     state.SetItemsProcessed(state.iterations() * blocksPerTexture);
-    state.counters["Mpx/s"] = benchmark::Counter(double(state.iterations()) * kSide * kSide / 1e6,
+    state.counters["Mpx"] = benchmark::Counter(double(state.iterations()) * kSide * kSide / 1e6,
                                                  benchmark::Counter::kIsRate);
 }
 
