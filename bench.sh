@@ -77,37 +77,46 @@ run_tools() {
   local work=build/tools-bench
   mkdir -p "$work"
   cpu_line
-  echo "$(nvcompress 2>&1 | head -n1 | tr -d '\r')"
-  echo "Wall and CPU time: best of $repeats interleaved runs; peak memory of that run."
+  dpkg-query -W -f='nvcompress from libnvtt-bin ${Version}\n' libnvtt-bin
+  echo "Wall and CPU time: best of $repeats interleaved runs, peak memory of that run;"
+  echo "PSNR of every run (a range when the runs differ)."
   echo
   echo "| Image | Tool | Wall (s) | CPU (s) | Peak memory (MiB) | Level 0 RGB PSNR (dB) |"
   echo "|---|---|---:|---:|---:|---:|"
-  local side tool image best result wall
+  local side tool image result wall cpu rss out psnr
   for side in 2048 4096; do
     image="$work/detail_$side.png"
     [ -f "$image" ] || build/make_test_image "$side" "$image"
-    declare -A best=()
+    declare -A best=() low=() high=()
     for ((r = 0; r < repeats; r++)); do
       for tool in mipbake nvcompress; do
         if [ "$tool" = mipbake ]; then
-          result=$(measure build/mipbake "$image" "$work/mipbake_$side")
+          out="$work/mipbake_$side.mbc"
+          result=$(measure build/mipbake "$image" "${out%.mbc}")
         else
-          result=$(measure nvcompress -bc1 -nocuda "$image" "$work/nvcompress_$side.dds")
+          out="$work/nvcompress_$side.dds"
+          result=$(measure nvcompress -bc1 -nocuda "$image" "$out")
         fi
         wall=${result%% *}
         if [ -z "${best[$tool]:-}" ] || awk -v a="$wall" -v b="${best[$tool]%% *}" 'BEGIN { exit !(a < b) }'; then
           best[$tool]=$result
         fi
+        psnr=$(build/level0_psnr "$image" "$out")
+        if [ -z "${low[$tool]:-}" ] || awk -v a="$psnr" -v b="${low[$tool]}" 'BEGIN { exit !(a < b) }'; then
+          low[$tool]=$psnr
+        fi
+        if [ -z "${high[$tool]:-}" ] || awk -v a="$psnr" -v b="${high[$tool]}" 'BEGIN { exit !(a > b) }'; then
+          high[$tool]=$psnr
+        fi
       done
     done
     for tool in mipbake nvcompress; do
-      local psnr out
-      if [ "$tool" = mipbake ]; then out="$work/mipbake_$side.mbc"; else out="$work/nvcompress_$side.dds"; fi
-      psnr=$(build/level0_psnr "$image" "$out")
       read -r wall cpu rss <<<"${best[$tool]}"
+      psnr=${low[$tool]}
+      [ "${low[$tool]}" = "${high[$tool]}" ] || psnr="${low[$tool]} to ${high[$tool]}"
       echo "| ${side}x${side} | $tool | $wall | $cpu | $rss | $psnr |"
     done
-    unset best
+    unset best low high
   done
 }
 
