@@ -1,0 +1,205 @@
+// Golden output: hashes of the blocks that BC1, BC3, BC4 and BC5 produce for
+// fixed inputs, through ConvertTexture and through the codecs directly with
+// the scalar and the SSE2 compressors. Any change to a compressed byte shows
+// up here; optimisations must leave every hash as it is.
+//
+// The inputs come from a generator of this file only (no standard library
+// distributions, whose output differs between implementations), so the
+// expected values hold on every platform.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "texconv/BlockCodec.h"
+#include "texconv/Codec.h"
+#include "texconv/buffers/PixelBuffer.h"
+#include "texconv/texconv.h"
+
+namespace {
+
+// splitmix64: small, fixed and portable.
+struct Generator {
+    uint64_t state;
+    uint32_t Next()
+    {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+    }
+};
+
+int ClampByte(int value) { return value < 0 ? 0 : value > 255 ? 255 : value; }
+
+// Channel c (0 red, 1 green, 2 blue, 3 alpha) of pixel (x, y) in 8-bit units:
+// gradients in different directions, a hard diagonal edge, a checkerboard
+// region in the lower right corner and noise whose strength varies by row.
+int PatternValue(uint32_t x, uint32_t y, uint32_t width, uint32_t height, int c, Generator& noise)
+{
+    const int gradient[4] = {
+        static_cast<int>(255 * x / (width + 1)),
+        static_cast<int>(255 * y / (height + 1)),
+        static_cast<int>(255 - 200 * (x + y) / (width + height + 1)),
+        static_cast<int>(64 + 191 * (width - 1 - x + y) / (width + height)),
+    };
+    int value = gradient[c];
+    if (3 * x > 2 * y + width / 3) value = 255 - value;  // the edge
+    if (2 * x >= width && 2 * y >= height && ((x / 2 + y / 2) & 1) != 0) {
+        value = (c == 1) ? 20 : 235 - 30 * c;  // checkerboard
+    }
+    const int amplitude = static_cast<int>(y % 5) * 12;  // 0 (clean) to 48
+    if (amplitude != 0) {
+        value += static_cast<int>(noise.Next() % static_cast<uint32_t>(2 * amplitude + 1)) - amplitude;
+    }
+    return ClampByte(value);
+}
+
+// Packed 8-bit memory, bytes blue, green, red, alpha.
+std::vector<uint8_t> ByteImage(uint32_t width, uint32_t height, uint64_t seed)
+{
+    Generator noise{seed};
+    std::vector<uint8_t> memory(size_t{width} * height * 4);
+    static const int kBytePosition[4] = {2, 1, 0, 3};
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                memory[(size_t{y} * width + x) * 4 + kBytePosition[c]] =
+                    static_cast<uint8_t>(PatternValue(x, y, width, height, c, noise));
+            }
+        }
+    }
+    return memory;
+}
+
+// Packed float memory, red first. Values are multiples of 1/1024 (exact in
+// any float), including some outside [0, 1].
+std::vector<uint8_t> FloatImage(uint32_t width, uint32_t height, uint64_t seed)
+{
+    Generator noise{seed};
+    std::vector<float> values(size_t{width} * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int units = PatternValue(x, y, width, height, c, noise) * 4;  // 0..1020
+                units += static_cast<int>(noise.Next() % 9) - 4;              // sub-byte detail
+                if ((x * 7 + y * 3 + static_cast<uint32_t>(c)) % 97 == 0) units = 1536;  // 1.5
+                if ((x * 5 + y * 11 + static_cast<uint32_t>(c)) % 89 == 0) units = -256;  // -0.25
+                values[(size_t{y} * width + x) * 4 + c] = static_cast<float>(units) / 1024.0f;
+            }
+        }
+    }
+    std::vector<uint8_t> memory(values.size() * sizeof(float));
+    std::memcpy(memory.data(), values.data(), memory.size());
+    return memory;
+}
+
+uint64_t Fnv1a64(const std::vector<uint8_t>& bytes)
+{
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (uint8_t b : bytes) {
+        hash ^= b;
+        hash *= 0x100000001B3ull;
+    }
+    return hash;
+}
+
+std::string Hex(uint64_t value)
+{
+    char text[19];
+    std::snprintf(text, sizeof text, "0x%016" PRIX64, value);
+    return text;
+}
+
+uint32_t BlockBytes(int32_t format) { return format == FormatBC1 || format == FormatBC4 ? 8 : 16; }
+
+std::vector<uint8_t> CompressWithConvertTexture(std::vector<uint8_t>& pixels, int32_t sourceFormat,
+                                                uint32_t width, uint32_t height, int32_t blockFormat)
+{
+    std::vector<uint8_t> blocks(size_t{(width + 3) / 4} * ((height + 3) / 4) * BlockBytes(blockFormat));
+    const TextureDesc source{sizeof(TextureDesc), width, height, 0, sourceFormat,
+                             static_cast<uint32_t>(pixels.size()), pixels.data()};
+    const TextureDesc target{sizeof(TextureDesc), width, height, 0, blockFormat,
+                             static_cast<uint32_t>(blocks.size()), blocks.data()};
+    EXPECT_EQ(ConvertTexture(&source, &target, nullptr, nullptr, 0, 0), ConvertOk);
+    return blocks;
+}
+
+std::vector<uint8_t> CompressWithCodec(std::vector<uint8_t>& pixels, int32_t sourceFormat, uint32_t width,
+                                       uint32_t height, int32_t blockFormat, bool sse2)
+{
+    std::vector<uint8_t> blocks(size_t{(width + 3) / 4} * ((height + 3) / 4) * BlockBytes(blockFormat));
+    std::unique_ptr<texconv::Codec> codec(texconv::CreateCodec(blockFormat - 1));
+    EXPECT_TRUE(codec->SetBoolParameter("UseSSE2", sse2 ? 1 : 0));
+    std::unique_ptr<texconv::PixelBuffer> source(
+        texconv::CreateBuffer(sourceFormat + 1, width, height, 0, pixels.data()));
+    std::unique_ptr<texconv::PixelBuffer> destination(codec->CreateBlockBuffer(width, height, 0, blocks.data()));
+    EXPECT_EQ(codec->Compress(*source, *destination, nullptr, 0, 0), texconv::CodecDone);
+    return blocks;
+}
+
+struct GoldenCase {
+    const char* name;
+    int32_t sourceFormat;
+    uint32_t width;
+    uint32_t height;
+    int32_t blockFormat;
+    uint64_t scalar;  // expected hash with the scalar compressors
+    uint64_t sse2;    // expected hash with the SSE2 compressors
+};
+// The two alpha error routines may pick different ramp levels at exact halves,
+// so blocks with an alpha half can differ between scalar and SSE2.
+
+std::vector<uint8_t> Source(const GoldenCase& c)
+{
+    const uint64_t seed = 1000003ull * c.width + c.height;
+    return c.sourceFormat == FormatRGBAFloat ? FloatImage(c.width, c.height, seed)
+                                             : ByteImage(c.width, c.height, seed);
+}
+
+// clang-format off
+const GoldenCase kCases[] = {
+    {"BC1_U8_61x37",    FormatRGBA8,     61,  37,  FormatBC1,   0x059CEE6BB18C5558ull, 0x059CEE6BB18C5558ull},
+    {"BC1_U8_128x128",  FormatRGBA8,     128, 128, FormatBC1,   0x7C85EA77E6ACF6C0ull, 0x7C85EA77E6ACF6C0ull},
+    {"BC1_U8_7x5",      FormatRGBA8,     7,   5,   FormatBC1,   0xD8118718450FCA42ull, 0xD8118718450FCA42ull},
+    {"BC1_F32_61x37",   FormatRGBAFloat, 61,  37,  FormatBC1,   0x7263F52EE6885F24ull, 0x7263F52EE6885F24ull},
+    {"BC1_F32_64x64",   FormatRGBAFloat, 64,  64,  FormatBC1,   0xF4386434E5C092E8ull, 0xF4386434E5C092E8ull},
+    {"BC3_U8_61x37",    FormatRGBA8,     61,  37,  FormatBC3,   0x55B5056E6E17ADA2ull, 0x55B5056E6E17ADA2ull},
+    {"BC3_U8_128x128",  FormatRGBA8,     128, 128, FormatBC3,   0xCFCE5428BF1D9C05ull, 0xCFCE5428BF1D9C05ull},
+    {"BC3_U8_7x5",      FormatRGBA8,     7,   5,   FormatBC3,   0xCEA5D7161B4718A3ull, 0xCEA5D7161B4718A3ull},
+    {"BC3_F32_61x37",   FormatRGBAFloat, 61,  37,  FormatBC3,   0x9411D5171AF22F5Eull, 0x659DB12B9D6586C8ull},
+    {"BC3_F32_64x64",   FormatRGBAFloat, 64,  64,  FormatBC3,   0x10A32918ABC4186Dull, 0x10A32918ABC4186Dull},
+    {"BC4_U8_61x37",    FormatRGBA8,     61,  37,  FormatBC4,   0x8DC43E5028A3AA42ull, 0x1544C5560150F3D8ull},
+    {"BC4_U8_128x128",  FormatRGBA8,     128, 128, FormatBC4,   0x8D50DEFA292D98D1ull, 0x8D50DEFA292D98D1ull},
+    {"BC5_U8_61x37",    FormatRGBA8,     61,  37,  FormatBC5RG, 0x6BF9CD8E461B2013ull, 0x35AC08D25FFF5739ull},
+    {"BC5_U8_128x128",  FormatRGBA8,     128, 128, FormatBC5RG, 0x3598FAE0F3565F4Dull, 0x3598FAE0F3565F4Dull},
+};
+// clang-format on
+
+class GoldenOutput : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenOutput, BlocksKeepTheirRecordedHashes)
+{
+    const GoldenCase& c = GetParam();
+    std::vector<uint8_t> pixels = Source(c);
+    const uint64_t scalar = Fnv1a64(CompressWithCodec(pixels, c.sourceFormat, c.width, c.height, c.blockFormat, false));
+    EXPECT_EQ(Hex(scalar), Hex(c.scalar)) << "scalar";
+    const bool haveSse2 = texconv::IsSse2Available();
+    if (haveSse2) {
+        const uint64_t sse2 = Fnv1a64(CompressWithCodec(pixels, c.sourceFormat, c.width, c.height, c.blockFormat, true));
+        EXPECT_EQ(Hex(sse2), Hex(c.sse2)) << "SSE2";
+    }
+    // ConvertTexture uses the SSE2 compressors where the processor has them.
+    const uint64_t converted =
+        Fnv1a64(CompressWithConvertTexture(pixels, c.sourceFormat, c.width, c.height, c.blockFormat));
+    EXPECT_EQ(Hex(converted), Hex(haveSse2 ? c.sse2 : c.scalar)) << "ConvertTexture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, GoldenOutput, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
