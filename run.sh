@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$here/build" --target mipbake -j"$(nproc)" >/dev/null
+cmake --build "$here/build" --target mipbake -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" >/dev/null
 if [ $# -eq 0 ]; then
   mkdir -p "$here/out"
   exec "$here/build/mipbake" "$here/samples/sample.png" "$here/out/sample"

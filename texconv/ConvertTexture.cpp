@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 
+#include "texconv/ApplyConvertOptions.h"
 #include "texconv/Codec.h"
 #include "texconv/texconv.h"
 #include "texconv/buffers/PixelBuffer.h"
@@ -75,17 +76,6 @@ BufferPtr WrapBlocks(Codec& codec, const TextureDesc* desc)
     return BufferPtr(codec.CreateBlockBuffer(desc->Width, desc->Height, desc->Pitch, desc->Data));
 }
 
-void ApplyOptions(Codec& codec, const ConvertOptions* options)
-{
-    if (options == nullptr || options->StructSize != sizeof(ConvertOptions)) return;
-    if (options->WeightR > 0.0 || options->WeightG > 0.0 || options->WeightB > 0.0) {
-        codec.SetFloatParameter("WeightR", static_cast<float>(options->WeightR));
-        codec.SetFloatParameter("WeightG", static_cast<float>(options->WeightG));
-        codec.SetFloatParameter("WeightB", static_cast<float>(options->WeightB));
-    }
-    codec.SetBoolParameter("UseAdaptiveWeighting", options->UseAdaptiveWeighting);
-}
-
 ConvertResult CopyUncompressed(const TextureDesc* src, const TextureDesc* dst)
 {
     if (!IsUncompressed(src->Format)) return ConvertBadSourceFormat;
@@ -103,7 +93,7 @@ ConvertResult Compress(const TextureDesc* src, const TextureDesc* dst, const Con
 {
     CodecPtr codec(CreateCodec(FormatToCodecKind(dst->Format)));
     if (!codec) return ConvertUnsupported;
-    ApplyOptions(*codec, options);
+    ApplyConvertOptions(*codec, options);
     BufferPtr source = WrapUncompressed(src);
     BufferPtr destination = WrapBlocks(*codec, dst);
     if (!source || !destination) return ConvertFailed;
@@ -156,7 +146,8 @@ extern "C" ConvertResult ConvertTexture(const TextureDesc* src, const TextureDes
     const CodecKind targetKind = FormatToCodecKind(dst->Format);
     if (sourceKind == targetKind) {
         if (src->Format == dst->Format && src->Pitch == dst->Pitch) {
-            std::memcpy(dst->Data, src->Data, GetTextureDataSize(src));
+            // memmove: a caller may describe the same memory twice.
+            std::memmove(dst->Data, src->Data, GetTextureDataSize(src));
             return ConvertOk;
         }
         return CopyUncompressed(src, dst);
