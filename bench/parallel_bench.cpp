@@ -1,8 +1,8 @@
 // Scaling of whole-texture compression over threads: ConvertTexture from
 // 8-bit RGBA to BC1 and BC3 on a 2048x2048 texture with 1, 2, 4, 8 and all
-// threads (omp_set_num_threads), reported as blocks per second. Decompression
-// and a few small sizes (where the loop may stay on the calling thread) are
-// measured as well.
+// threads (omp_set_num_threads), reported as blocks per second, and two small
+// sizes near the point where the blocks start to be spread over threads.
+// (Decompression always runs on the calling thread.)
 #include <benchmark/benchmark.h>
 
 #include <omp.h>
@@ -68,30 +68,6 @@ void Compress(benchmark::State& state, int32_t format, uint32_t width, uint32_t 
         benchmark::Counter(static_cast<double>(blockCount * state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void Decompress(benchmark::State& state, int32_t format, uint32_t width, uint32_t height)
-{
-    const int threads = ThreadsOf(state);
-    omp_set_num_threads(threads);
-    std::vector<uint8_t> pixels = MakeImage(width, height);
-    const uint64_t blockCount = uint64_t{(width + 3) / 4} * ((height + 3) / 4);
-    std::vector<uint8_t> blocks(blockCount * BlockBytes(format));
-    const TextureDesc image{sizeof(TextureDesc), width, height, 0, FormatRGBA8,
-                            static_cast<uint32_t>(pixels.size()), pixels.data()};
-    const TextureDesc packed{sizeof(TextureDesc), width, height, 0, format,
-                             static_cast<uint32_t>(blocks.size()), blocks.data()};
-    ConvertTexture(&image, &packed, nullptr, nullptr, 0, 0);
-    for (auto _ : state) {
-        if (ConvertTexture(&packed, &image, nullptr, nullptr, 0, 0) != ConvertOk) {
-            state.SkipWithError("ConvertTexture failed");
-            break;
-        }
-        benchmark::DoNotOptimize(pixels.data());
-    }
-    state.counters["threads"] = threads;
-    state.counters["blocks/s"] =
-        benchmark::Counter(static_cast<double>(blockCount * state.iterations()), benchmark::Counter::kIsRate);
-}
-
 void ThreadCounts(benchmark::internal::Benchmark* b)
 {
     for (int threads : {1, 2, 4, 8, 0}) b->Arg(threads);
@@ -106,19 +82,13 @@ void SmallThreadCounts(benchmark::internal::Benchmark* b)
 
 void BM_CompressBC1_2048(benchmark::State& state) { Compress(state, FormatBC1, 2048, 2048); }
 void BM_CompressBC3_2048(benchmark::State& state) { Compress(state, FormatBC3, 2048, 2048); }
-void BM_DecompressBC1_2048(benchmark::State& state) { Decompress(state, FormatBC1, 2048, 2048); }
-void BM_DecompressBC3_2048(benchmark::State& state) { Decompress(state, FormatBC3, 2048, 2048); }
 // Around the size where the blocks start to be spread over threads.
 void BM_CompressBC1_64(benchmark::State& state) { Compress(state, FormatBC1, 64, 64); }
 void BM_CompressBC1_32(benchmark::State& state) { Compress(state, FormatBC1, 32, 32); }
-void BM_DecompressBC1_256(benchmark::State& state) { Decompress(state, FormatBC1, 256, 256); }
 
 BENCHMARK(BM_CompressBC1_2048)->Apply(ThreadCounts);
 BENCHMARK(BM_CompressBC3_2048)->Apply(ThreadCounts);
-BENCHMARK(BM_DecompressBC1_2048)->Apply(ThreadCounts);
-BENCHMARK(BM_DecompressBC3_2048)->Apply(ThreadCounts);
 BENCHMARK(BM_CompressBC1_64)->Apply(SmallThreadCounts);
 BENCHMARK(BM_CompressBC1_32)->Apply(SmallThreadCounts);
-BENCHMARK(BM_DecompressBC1_256)->Apply(SmallThreadCounts);
 
 }  // namespace
