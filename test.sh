@@ -15,3 +15,10 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# A short run of every fuzz target on its seed corpus, when clang is here.
+if command -v clang++ >/dev/null 2>&1; then
+  ./fuzz.sh 12
+else
+  echo "clang++ not found: the short fuzz run is skipped"
+fi

@@ -1,24 +1,62 @@
 #include "BaseImage.h"
 
 #include "Fatal.h"
+#include "FileImageSource.h"
+
+#include <utility>
 
 namespace {
 
 bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
-FreeImageHandle LoadAnyFormat(const char* path)
+// Refuses sides above kMaxImageSide and images whose largest piece of level
+// data, the 32-bit export of level 0 (4 bytes per pixel, rows without
+// padding), does not fit the 32-bit size fields.
+void CheckImageSize(const char* programName, const char* name, uint32_t width, uint32_t height)
 {
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
-    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path);
+    if (width > kMaxImageSide || height > kMaxImageSide) {
+        Fatal(1, "%s: %s: Image too large (%ux%u): sides may be at most %u pixels", programName, name, width,
+              height, kMaxImageSide);
+    }
+    if (uint64_t{width} * height * 4 > UINT32_MAX) {
+        Fatal(1, "%s: %s: Image too large (%ux%u): its data sizes do not fit in 32 bits", programName, name,
+              width, height);
+    }
+}
+
+// Reads the image; when the format's reader can read the header alone, the
+// sizes are checked on it first, so that no pixel memory is taken for an
+// image that would be refused.
+FreeImageHandle LoadChecked(const char* programName, const char* name, ImageSource& source)
+{
+    const FREE_IMAGE_FORMAT format = source.DetectFormat();
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return nullptr;
-    return FreeImageHandle(FreeImage_Load(format, path, 0));
+    FreeImageHandle loaded;
+    if (FreeImage_FIFSupportsNoPixels(format)) {
+        FreeImageHandle header(source.Load(format, FIF_LOAD_NOPIXELS));
+        if (!header) return nullptr;
+        CheckImageSize(programName, name, FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()));
+        // A reader that decoded the pixels anyway has done the whole load.
+        if (FreeImage_HasPixels(header.get())) loaded = std::move(header);
+    }
+    if (!loaded) loaded.reset(source.Load(format, 0));
+    if (loaded) {
+        CheckImageSize(programName, name, FreeImage_GetWidth(loaded.get()), FreeImage_GetHeight(loaded.get()));
+    }
+    return loaded;
 }
 
 }  // namespace
 
 BaseImage LoadBaseImage(const char* programName, const char* path)
 {
-    FreeImageHandle loaded = LoadAnyFormat(path);
+    FileImageSource source(path);
+    return LoadBaseImage(programName, path, source);
+}
+
+BaseImage LoadBaseImage(const char* programName, const char* path, ImageSource& source)
+{
+    FreeImageHandle loaded = LoadChecked(programName, path, source);
     if (!loaded) Fatal(1, "%s: unable to load image %s", programName, path);
 
     BaseImage image;
@@ -47,12 +85,5 @@ BaseImage LoadBaseImage(const char* programName, const char* path)
         Fatal(1, "%s: %s: Image height must be a power of 2 (was %u)", programName, path, image.height);
     }
     if (transparent) Fatal(1, "%s: %s: Transparent images not supported", programName, path);
-
-    // The largest piece of level data is the 32-bit export of level 0
-    // (4 bytes per pixel, rows without padding); every size is a 32-bit field.
-    if (uint64_t{image.width} * image.height * 4 > UINT32_MAX) {
-        Fatal(1, "%s: %s: Image too large (%ux%u): its data sizes do not fit in 32 bits", programName, path,
-              image.width, image.height);
-    }
     return image;
 }

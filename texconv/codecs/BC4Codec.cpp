@@ -18,40 +18,33 @@ PixelBuffer* BC4Codec::CreateBlockBuffer(uint32_t width, uint32_t height, uint32
 int32_t BC4Codec::Compress(PixelBuffer& source, PixelBuffer& destination, ProgressProc progress,
                            uintptr_t user1, uintptr_t user2)
 {
-    alignas(16) uint8_t byteRed[16] = {};
-    alignas(16) float floatRed[16] = {};
     return CompressBlocks(
         source, destination, kBlockWords, progress, user1, user2,
-        [&](uint32_t x, uint32_t y, uint8_t* block) {
-            source.ReadRedU8(x, y, byteRed);
-            CompressBlockAlphaU8(byteRed, block);
-        },
-        [&](uint32_t x, uint32_t y, uint8_t* block) {
-            source.ReadRedF32(x, y, floatRed);
-            CompressBlockAlphaF32(floatRed, block);
-        });
+        CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadRedU8(x, y, in.bytes); },
+                      [this](const StagedPixels& in, uint8_t* block) { CompressBlockAlphaU8(in.bytes, block); }},
+        CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadRedF32(x, y, in.floats); },
+                      [this](const StagedPixels& in, uint8_t* block) { CompressBlockAlphaF32(in.floats, block); }});
 }
 
+// The decoded grey level goes into all four channels.
 int32_t BC4Codec::Decompress(PixelBuffer& source, PixelBuffer& destination)
 {
-    alignas(16) uint8_t byteValues[16];
-    alignas(16) float floatValues[16];
     return DecompressBlocks(
         source, destination, kBlockWords,
-        [&](uint32_t x, uint32_t y, const uint8_t* block) {
-            DecodeInterpAlphaU8(byteValues, block);
-            destination.WriteRedU8(x, y, byteValues);
-            destination.WriteGreenU8(x, y, byteValues);
-            destination.WriteBlueU8(x, y, byteValues);
-            destination.WriteAlphaU8(x, y, byteValues);
-        },
-        [&](uint32_t x, uint32_t y, const uint8_t* block) {
-            DecodeInterpAlphaF32(floatValues, block);
-            destination.WriteRedF32(x, y, floatValues);
-            destination.WriteGreenF32(x, y, floatValues);
-            destination.WriteBlueF32(x, y, floatValues);
-            destination.WriteAlphaF32(x, y, floatValues);
-        });
+        DecompressSteps{[this](const uint8_t* block, StagedPixels& out) { DecodeInterpAlphaU8(out.bytes, block); },
+                        [&](uint32_t x, uint32_t y, const StagedPixels& out) {
+                            destination.WriteRedU8(x, y, out.bytes);
+                            destination.WriteGreenU8(x, y, out.bytes);
+                            destination.WriteBlueU8(x, y, out.bytes);
+                            destination.WriteAlphaU8(x, y, out.bytes);
+                        }},
+        DecompressSteps{[this](const uint8_t* block, StagedPixels& out) { DecodeInterpAlphaF32(out.floats, block); },
+                        [&](uint32_t x, uint32_t y, const StagedPixels& out) {
+                            destination.WriteRedF32(x, y, out.floats);
+                            destination.WriteGreenF32(x, y, out.floats);
+                            destination.WriteBlueF32(x, y, out.floats);
+                            destination.WriteAlphaF32(x, y, out.floats);
+                        }});
 }
 
 }  // namespace texconv

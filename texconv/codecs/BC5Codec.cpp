@@ -1,6 +1,7 @@
 #include "texconv/codecs/BC5Codec.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "texconv/buffers/TruncateToInt.h"
 #include "texconv/codecs/BlockLoop.h"
@@ -11,6 +12,12 @@ namespace {
 
 constexpr uint32_t kBlockWords = 4;
 constexpr CodecKind kGreenFirstKind = 12;
+
+// Staged values: red in entries 0-15, green in 16-31, and on decompression
+// the derived blue in 32-47.
+constexpr int kRed = 0;
+constexpr int kGreen = 16;
+constexpr int kBlue = 32;
 
 // The float nearest 1/255 (bits 0x3B808081).
 constexpr float kByteScale = 1.0f / 255.0f;
@@ -34,51 +41,63 @@ int32_t BC5Codec::Compress(PixelBuffer& source, PixelBuffer& destination, Progre
                            uintptr_t user1, uintptr_t user2)
 {
     const HalfOffsets offsets = OffsetsForKind(GetKind());
+    // Both channels pass through one array, so a read that fails leaves the
+    // values read before it.
     alignas(16) uint8_t byteValues[16] = {};
     alignas(16) float floatValues[16] = {};
     return CompressBlocks(
         source, destination, kBlockWords, progress, user1, user2,
-        [&](uint32_t x, uint32_t y, uint8_t* block) {
-            source.ReadRedU8(x, y, byteValues);
-            CompressBlockAlphaU8(byteValues, block + offsets.red);
-            source.ReadGreenU8(x, y, byteValues);
-            CompressBlockAlphaU8(byteValues, block + offsets.green);
-        },
-        [&](uint32_t x, uint32_t y, uint8_t* block) {
-            source.ReadRedF32(x, y, floatValues);
-            CompressBlockAlphaF32(floatValues, block + offsets.red);
-            source.ReadGreenF32(x, y, floatValues);
-            CompressBlockAlphaF32(floatValues, block + offsets.green);
-        });
+        CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) {
+                          source.ReadRedU8(x, y, byteValues);
+                          std::memcpy(in.bytes + kRed, byteValues, sizeof byteValues);
+                          source.ReadGreenU8(x, y, byteValues);
+                          std::memcpy(in.bytes + kGreen, byteValues, sizeof byteValues);
+                      },
+                      [this, offsets](const StagedPixels& in, uint8_t* block) {
+                          CompressBlockAlphaU8(in.bytes + kRed, block + offsets.red);
+                          CompressBlockAlphaU8(in.bytes + kGreen, block + offsets.green);
+                      }},
+        CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) {
+                          source.ReadRedF32(x, y, floatValues);
+                          std::memcpy(in.floats + kRed, floatValues, sizeof floatValues);
+                          source.ReadGreenF32(x, y, floatValues);
+                          std::memcpy(in.floats + kGreen, floatValues, sizeof floatValues);
+                      },
+                      [this, offsets](const StagedPixels& in, uint8_t* block) {
+                          CompressBlockAlphaF32(in.floats + kRed, block + offsets.red);
+                          CompressBlockAlphaF32(in.floats + kGreen, block + offsets.green);
+                      }});
 }
 
 int32_t BC5Codec::Decompress(PixelBuffer& source, PixelBuffer& destination)
 {
     const HalfOffsets offsets = OffsetsForKind(GetKind());
-    alignas(16) uint8_t byteRed[16], byteGreen[16], byteBlue[16];
-    alignas(16) float floatRed[16], floatGreen[16], floatBlue[16];
     alignas(16) const uint8_t byteZeros[16] = {};
     alignas(16) const float floatZeros[16] = {};
     return DecompressBlocks(
         source, destination, kBlockWords,
-        [&](uint32_t x, uint32_t y, const uint8_t* block) {
-            DecodeInterpAlphaU8(byteRed, block + offsets.red);
-            destination.WriteRedU8(x, y, byteRed);
-            DecodeInterpAlphaU8(byteGreen, block + offsets.green);
-            destination.WriteGreenU8(x, y, byteGreen);
-            ReconstructZBlockU8(byteRed, byteGreen, byteBlue);
-            destination.WriteBlueU8(x, y, byteBlue);
-            destination.WriteAlphaU8(x, y, byteZeros);
-        },
-        [&](uint32_t x, uint32_t y, const uint8_t* block) {
-            DecodeInterpAlphaF32(floatRed, block + offsets.red);
-            destination.WriteRedF32(x, y, floatRed);
-            DecodeInterpAlphaF32(floatGreen, block + offsets.green);
-            destination.WriteGreenF32(x, y, floatGreen);
-            ReconstructZBlockF32(floatRed, floatGreen, floatBlue);
-            destination.WriteBlueF32(x, y, floatBlue);
-            destination.WriteAlphaF32(x, y, floatZeros);
-        });
+        DecompressSteps{[this, offsets](const uint8_t* block, StagedPixels& out) {
+                            DecodeInterpAlphaU8(out.bytes + kRed, block + offsets.red);
+                            DecodeInterpAlphaU8(out.bytes + kGreen, block + offsets.green);
+                            ReconstructZBlockU8(out.bytes + kRed, out.bytes + kGreen, out.bytes + kBlue);
+                        },
+                        [&](uint32_t x, uint32_t y, const StagedPixels& out) {
+                            destination.WriteRedU8(x, y, out.bytes + kRed);
+                            destination.WriteGreenU8(x, y, out.bytes + kGreen);
+                            destination.WriteBlueU8(x, y, out.bytes + kBlue);
+                            destination.WriteAlphaU8(x, y, byteZeros);
+                        }},
+        DecompressSteps{[this, offsets](const uint8_t* block, StagedPixels& out) {
+                            DecodeInterpAlphaF32(out.floats + kRed, block + offsets.red);
+                            DecodeInterpAlphaF32(out.floats + kGreen, block + offsets.green);
+                            ReconstructZBlockF32(out.floats + kRed, out.floats + kGreen, out.floats + kBlue);
+                        },
+                        [&](uint32_t x, uint32_t y, const StagedPixels& out) {
+                            destination.WriteRedF32(x, y, out.floats + kRed);
+                            destination.WriteGreenF32(x, y, out.floats + kGreen);
+                            destination.WriteBlueF32(x, y, out.floats + kBlue);
+                            destination.WriteAlphaF32(x, y, floatZeros);
+                        }});
 }
 
 void BC5Codec::ReconstructZBlockF32(const float* first, const float* second, float* output)

@@ -1,11 +1,30 @@
-// The walk over a texture in rows of 4x4 blocks shared by every codec:
-// path choice, progress after each block row and cancellation.
+// The walk over a texture in rows of 4x4 blocks shared by every codec: path
+// choice, progress after each block row, cancellation, and the spreading of
+// the per-block work over worker threads.
+//
+// A codec describes one block in two steps per direction. Compression reads
+// a block's input from the source (read: x, y -> StagedPixels) and encodes it
+// (encode: StagedPixels -> packed block); decompression decodes a packed
+// block (decode: block -> StagedPixels) and stores the result (write: x, y,
+// StagedPixels -> destination).
+//
+// Buffers are not safe to use from several threads, so read and write always
+// run on the calling thread, in row order, as do the packed block transfers
+// and the progress callback. Only encode runs on other threads; encode and
+// decode must touch nothing but their arguments and must not change the
+// codec. Compression of large textures passes through a bounded ring of
+// staged blocks (see RunBlockPipeline); small textures, a single available
+// thread and decompression take the plain walk. Progress for a row is
+// reported once its last block has been stored; when the callback asks to
+// stop, nothing after that row has been stored.
 #pragma once
 
 #include <cstdint>
 
 #include "texconv/Codec.h"
 #include "texconv/buffers/PixelBuffer.h"
+#include "texconv/codecs/BlockPipeline.h"
+#include "texconv/codecs/BlockStaging.h"
 
 namespace texconv {
 
@@ -16,76 +35,169 @@ constexpr int32_t kByteStorageKind = 1;
 inline uint32_t BlocksAcross(const PixelBuffer& buffer) { return (buffer.width + 3) / 4; }
 inline uint32_t BlocksDown(const PixelBuffer& buffer) { return (buffer.height + 3) / 4; }
 
-// Compresses source into the block buffer destination. encodeU8 and
-// encodeF32 are called as f(x, y, block) for each block; they read the 4x4
-// area at (x, y) from the source and fill block, which is then stored with
-// `words` 32-bit words. encodeU8 runs when the source's storage kind is 1,
-// encodeF32 otherwise.
-template <class EncodeU8, class EncodeF32>
-int32_t CompressBlocks(PixelBuffer& source, PixelBuffer& destination, uint32_t words,
-                       ProgressProc progress, uintptr_t user1, uintptr_t user2,
-                       EncodeU8 encodeU8, EncodeF32 encodeF32)
-{
-    if (source.width != destination.width || source.height != destination.height) {
-        return CodecSizeMismatch;
+// read(x, y, StagedPixels&) and encode(const StagedPixels&, uint8_t* block).
+template <class Read, class Encode>
+struct CompressSteps {
+    Read read;
+    Encode encode;
+};
+template <class Read, class Encode>
+CompressSteps(Read, Encode) -> CompressSteps<Read, Encode>;
+
+// decode(const uint8_t* block, StagedPixels&) and write(x, y, const StagedPixels&).
+template <class Decode, class Write>
+struct DecompressSteps {
+    Decode decode;
+    Write write;
+};
+template <class Decode, class Write>
+DecompressSteps(Decode, Write) -> DecompressSteps<Decode, Write>;
+
+namespace blockloop {
+
+// The progress callback after each block row.
+struct RowProgress {
+    ProgressProc progress;
+    uintptr_t user1;
+    uintptr_t user2;
+    uint32_t across;
+    uint32_t down;
+
+    // Reports that row j is completely written, with the share of blocks
+    // before it; true when the callback asks to stop.
+    bool StopAfterRow(uint32_t j) const
+    {
+        if (progress == nullptr) return false;
+        const uint32_t blocksBefore = j * across;
+        const double percent = static_cast<double>(blocksBefore) * 100.0 /
+                               (static_cast<double>(across) * static_cast<double>(down));
+        return (progress(static_cast<float>(percent), user1, user2) & 0xFF) != 0;
     }
-    const uint32_t across = BlocksAcross(source);
-    const uint32_t down = BlocksDown(source);
-    const bool bytePath = source.GetStorageKind() == kByteStorageKind;
-    alignas(16) uint32_t block[4] = {};
-    uint32_t blocksBefore = 0;
+};
+
+// Position of a block within a window walk, in row order.
+struct BlockCursor {
+    uint32_t across;
+    uint32_t i = 0;
+    uint32_t j = 0;
+
+    uint32_t X() const { return 4 * i; }
+    uint32_t Y() const { return 4 * j; }
+    bool EndsRow() const { return i + 1 == across; }
+    void Advance()
+    {
+        if (++i == across) {
+            i = 0;
+            ++j;
+        }
+    }
+};
+
+// Blocks claimed at a time: compressing one takes several microseconds, so
+// small chunks keep the threads evenly busy. Blocks per thread: the least
+// work (about a millisecond) worth waking a thread for.
+constexpr uint32_t kCompressChunk = 4;
+constexpr uint32_t kCompressBlocksPerThread = 64;
+
+// The block inputs keep one running copy: a read that fails leaves the
+// previous block's values in place, exactly as a walk on one thread would.
+template <class Read, class Encode>
+int32_t CompressAll(PixelBuffer& destination, uint32_t words, const RowProgress& rows,
+                    const CompressSteps<Read, Encode>& steps)
+{
+    StagedPixels current{};
+    StagedBlock block{};
+    const uint64_t total = uint64_t{rows.across} * rows.down;
+    BlockStaging staging(total, kCompressChunk, kCompressBlocksPerThread);
+    if (!staging.IsParallel()) {
+        for (uint32_t j = 0; j < rows.down; ++j) {
+            for (uint32_t i = 0; i < rows.across; ++i) {
+                steps.read(4 * i, 4 * j, current);
+                steps.encode(current, block.Bytes());
+                destination.WritePackedBlock(4 * i, 4 * j, block.words, words);
+            }
+            if (rows.StopAfterRow(j)) return CodecCancelled;
+        }
+        return CodecDone;
+    }
+
+    StagedPixels* const pixels = staging.Pixels();
+    StagedBlock* const blocks = staging.Blocks();
+    BlockCursor reader{rows.across};
+    BlockCursor writer{rows.across};
+    auto stage = [&](uint32_t slot) {
+        steps.read(reader.X(), reader.Y(), current);
+        pixels[slot] = current;
+        reader.Advance();
+    };
+    auto work = [pixels, blocks, encode = steps.encode](uint32_t slot) {
+        encode(pixels[slot], blocks[slot].Bytes());
+    };
+    auto store = [&](uint32_t slot) {
+        destination.WritePackedBlock(writer.X(), writer.Y(), blocks[slot].words, words);
+        const bool stop = writer.EndsRow() && rows.StopAfterRow(writer.j);
+        writer.Advance();
+        return stop;
+    };
+    return RunBlockPipeline(staging, total, stage, work, store) ? CodecCancelled : CodecDone;
+}
+
+// Decompression stays on the calling thread: decoding a block costs about as
+// much as moving its decoded pixels from another core to the calling thread,
+// which alone may write the destination, so other threads do not make it
+// faster. A packed block read that fails leaves the previous one in place.
+template <class Decode, class Write>
+int32_t DecompressAll(PixelBuffer& source, uint32_t words, uint32_t across, uint32_t down,
+                      const DecompressSteps<Decode, Write>& steps)
+{
+    StagedPixels pixels{};
+    StagedBlock current{};
     for (uint32_t j = 0; j < down; ++j) {
-        const uint32_t y = 4 * j;
         for (uint32_t i = 0; i < across; ++i) {
-            const uint32_t x = 4 * i;
-            uint8_t* bytes = reinterpret_cast<uint8_t*>(block);
-            if (bytePath) {
-                encodeU8(x, y, bytes);
-            } else {
-                encodeF32(x, y, bytes);
-            }
-            destination.WritePackedBlock(x, y, block, words);
+            source.ReadPackedBlock(4 * i, 4 * j, current.words, words);
+            steps.decode(current.Bytes(), pixels);
+            steps.write(4 * i, 4 * j, pixels);
         }
-        if (progress != nullptr) {
-            const double percent = static_cast<double>(blocksBefore) * 100.0 /
-                                   (static_cast<double>(across) * static_cast<double>(down));
-            if ((progress(static_cast<float>(percent), user1, user2) & 0xFF) != 0) {
-                return CodecCancelled;
-            }
-        }
-        blocksBefore += across;
     }
     return CodecDone;
 }
 
-// Decompresses the block buffer source into destination. decodeU8 and
-// decodeF32 are called as f(x, y, block) with the packed block read from
-// (x, y); they decode it and write the 4x4 area into the destination.
-template <class DecodeU8, class DecodeF32>
+}  // namespace blockloop
+
+// Compresses source into the block buffer destination, each block stored
+// with `words` 32-bit words. byteSteps run when the source's storage kind is
+// 1, floatSteps otherwise.
+template <class ByteSteps, class FloatSteps>
+int32_t CompressBlocks(PixelBuffer& source, PixelBuffer& destination, uint32_t words, ProgressProc progress,
+                       uintptr_t user1, uintptr_t user2, const ByteSteps& byteSteps,
+                       const FloatSteps& floatSteps)
+{
+    if (source.width != destination.width || source.height != destination.height) {
+        return CodecSizeMismatch;
+    }
+    const blockloop::RowProgress rows{progress, user1, user2, BlocksAcross(source), BlocksDown(source)};
+    if (source.GetStorageKind() == kByteStorageKind) {
+        return blockloop::CompressAll(destination, words, rows, byteSteps);
+    }
+    return blockloop::CompressAll(destination, words, rows, floatSteps);
+}
+
+// Decompresses the block buffer source, read with `words` 32-bit words per
+// block, into destination. byteSteps run when the destination's storage kind
+// is 1, floatSteps otherwise.
+template <class ByteSteps, class FloatSteps>
 int32_t DecompressBlocks(PixelBuffer& source, PixelBuffer& destination, uint32_t words,
-                         DecodeU8 decodeU8, DecodeF32 decodeF32)
+                         const ByteSteps& byteSteps, const FloatSteps& floatSteps)
 {
     if (source.width != destination.width || source.height != destination.height) {
         return CodecSizeMismatch;
     }
     const uint32_t across = BlocksAcross(source);
     const uint32_t down = BlocksDown(source);
-    const bool bytePath = destination.GetStorageKind() == kByteStorageKind;
-    alignas(16) uint32_t block[4] = {};
-    for (uint32_t j = 0; j < down; ++j) {
-        for (uint32_t i = 0; i < across; ++i) {
-            const uint32_t x = 4 * i;
-            const uint32_t y = 4 * j;
-            source.ReadPackedBlock(x, y, block, words);
-            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(block);
-            if (bytePath) {
-                decodeU8(x, y, bytes);
-            } else {
-                decodeF32(x, y, bytes);
-            }
-        }
+    if (destination.GetStorageKind() == kByteStorageKind) {
+        return blockloop::DecompressAll(source, words, across, down, byteSteps);
     }
-    return CodecDone;
+    return blockloop::DecompressAll(source, words, across, down, floatSteps);
 }
 
 }  // namespace texconv

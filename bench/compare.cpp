@@ -1,0 +1,454 @@
+// Quality and speed of texconv's block compression next to libsquish and
+// stb_dxt, on the same images in the same process.
+//
+//   compare [--repeat N] [images...]
+//
+// Without images it uses every image in ../shared/corpus (relative to the
+// source tree) that FreeImage loads, plus samples/sample.png. Every result,
+// whoever compressed it, is decoded by texconv's own decoder. Times are the
+// best of N interleaved runs (all compressors once per round, the order
+// reversed every other round).
+#include "support/BenchImage.h"
+#include "support/Psnr.h"
+#include "support/TexconvCalls.h"
+
+#include <squish.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+// The implementation needs memcpy and memset declared first.
+#define STB_DXT_IMPLEMENTATION
+#include <stb/stb_dxt.h>
+
+namespace {
+
+using bench::BenchImage;
+
+// One image in the layouts the compressors want.
+struct Source {
+    std::string name;
+    BenchImage bgra;           // texconv: blue, green, red, alpha
+    std::vector<uint8_t> rgba; // libsquish and stb_dxt: red, green, blue, alpha
+};
+
+Source MakeSource(const std::string& name, const BenchImage& image)
+{
+    Source source{name, image, std::vector<uint8_t>(image.bgra.size())};
+    for (size_t i = 0; i < image.PixelCount(); ++i) {
+        const uint8_t* p = &image.bgra[i * 4];
+        uint8_t* q = &source.rgba[i * 4];
+        q[0] = p[bench::kRed];
+        q[1] = p[bench::kGreen];
+        q[2] = p[bench::kBlue];
+        q[3] = p[bench::kAlpha];
+    }
+    return source;
+}
+
+BenchImage Opaque(BenchImage image)
+{
+    for (size_t i = 0; i < image.PixelCount(); ++i) {
+        image.bgra[i * 4 + bench::kAlpha] = 255;
+    }
+    return image;
+}
+
+bool HasAlpha(const BenchImage& image)
+{
+    for (size_t i = 0; i < image.PixelCount(); ++i) {
+        if (image.bgra[i * 4 + bench::kAlpha] != 255) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Alpha taken from the luminance of the colour, for images without alpha.
+BenchImage WithLuminanceAlpha(BenchImage image)
+{
+    for (size_t i = 0; i < image.PixelCount(); ++i) {
+        uint8_t* p = &image.bgra[i * 4];
+        const int y = (2126 * p[bench::kRed] + 7152 * p[bench::kGreen] + 722 * p[bench::kBlue] + 5000) / 10000;
+        p[bench::kAlpha] = uint8_t(y);
+    }
+    return image;
+}
+
+// The 4x4 area at (x, y) of an RGBA image, edge pixels repeated past the sides.
+inline void GatherRgba(const Source& source, uint32_t x, uint32_t y, uint8_t pixels[64])
+{
+    const uint32_t width = source.bgra.width;
+    const uint32_t height = source.bgra.height;
+    for (uint32_t row = 0; row < 4; ++row) {
+        const uint32_t sy = std::min(y + row, height - 1);
+        for (uint32_t column = 0; column < 4; ++column) {
+            const uint32_t sx = std::min(x + column, width - 1);
+            std::memcpy(pixels + (row * 4 + column) * 4, &source.rgba[(size_t(sy) * width + sx) * 4], 4);
+        }
+    }
+}
+
+// Runs encode(pixels, block) over every block in texconv's block order (block
+// rows top first, blocks left to right).
+template <class Encode>
+void ForEachBlock(const Source& source, uint8_t* blocks, size_t blockBytes, Encode encode)
+{
+    alignas(16) uint8_t pixels[64];
+    for (uint32_t y = 0; y < source.bgra.height; y += 4) {
+        for (uint32_t x = 0; x < source.bgra.width; x += 4) {
+            GatherRgba(source, x, y, pixels);
+            encode(pixels, blocks);
+            blocks += blockBytes;
+        }
+    }
+}
+
+using CompressFunction = std::function<bool(const Source&, std::vector<uint8_t>&)>;
+
+struct Contender {
+    std::string name;
+    CompressFunction compress;
+};
+
+CompressFunction Texconv(TextureFormat format)
+{
+    return [format](const Source& source, std::vector<uint8_t>& blocks) {
+        return bench::ConvertPacked(source.bgra.width, source.bgra.height, FormatRGBA8, source.bgra.bgra.data(),
+                                    format, blocks) == ConvertOk;
+    };
+}
+
+CompressFunction Squish(int flags, size_t blockBytes)
+{
+    return [flags, blockBytes](const Source& source, std::vector<uint8_t>& blocks) {
+        ForEachBlock(source, blocks.data(), blockBytes,
+                     [flags](const uint8_t* pixels, uint8_t* block) { squish::Compress(pixels, block, flags); });
+        return true;
+    };
+}
+
+CompressFunction StbColour(int alpha, int mode, size_t blockBytes)
+{
+    return [alpha, mode, blockBytes](const Source& source, std::vector<uint8_t>& blocks) {
+        ForEachBlock(source, blocks.data(), blockBytes, [alpha, mode](const uint8_t* pixels, uint8_t* block) {
+            stb_compress_dxt_block(block, pixels, alpha, mode);
+        });
+        return true;
+    };
+}
+
+CompressFunction StbChannels(int channels)
+{
+    return [channels](const Source& source, std::vector<uint8_t>& blocks) {
+        ForEachBlock(source, blocks.data(), size_t(8 * channels), [channels](const uint8_t* pixels, uint8_t* block) {
+            uint8_t values[32];
+            for (int i = 0; i < 16; ++i) {
+                for (int c = 0; c < channels; ++c) {
+                    values[i * channels + c] = pixels[i * 4 + c];
+                }
+            }
+            if (channels == 1) {
+                stb_compress_bc4_block(block, values);
+            } else {
+                stb_compress_bc5_block(block, values);
+            }
+        });
+        return true;
+    };
+}
+
+// A quality measure: a label and the channels it averages over.
+struct Measure {
+    std::string label;
+    std::vector<int> channels;
+};
+
+struct FormatTest {
+    std::string title;
+    TextureFormat format;
+    bool alphaSource; // sources with real alpha (luminance when the image has none)
+    std::vector<Measure> measures;
+    std::vector<Contender> contenders;
+};
+
+// Sum of squared differences over the measure's channels of every pixel.
+double SquaredError(const BenchImage& reference, const std::vector<uint8_t>& decoded, const Measure& measure)
+{
+    uint64_t sum = 0;
+    for (size_t i = 0; i < reference.PixelCount(); ++i) {
+        for (int c : measure.channels) {
+            const int d = int(reference.bgra[i * 4 + c]) - int(decoded[i * 4 + c]);
+            sum += uint64_t(d * d);
+        }
+    }
+    return double(sum);
+}
+
+double SecondsOf(const std::function<bool()>& run, bool& ok)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ok = run();
+    const auto stop = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(stop - start).count();
+}
+
+std::string Fixed(double value, int decimals, const char* suffix = "")
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f%s", decimals, value, suffix);
+    return text;
+}
+
+void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int repeats)
+{
+    std::printf("\n### %s\n\n", test.title.c_str());
+
+    // texconv must both compress and decode this format, or there is nothing to measure.
+    {
+        std::vector<uint8_t> blocks;
+        std::vector<uint8_t> decoded;
+        const Source& first = sources.front();
+        ConvertResult result = bench::ConvertPacked(first.bgra.width, first.bgra.height, FormatRGBA8,
+                                                    first.bgra.bgra.data(), test.format, blocks);
+        if (result == ConvertOk) {
+            result = bench::ConvertPacked(first.bgra.width, first.bgra.height, test.format, blocks.data(),
+                                          FormatRGBA8, decoded);
+        }
+        if (result != ConvertOk) {
+            std::printf("Skipped: texconv returned %s for this format.\n", bench::ConvertResultName(result));
+            return;
+        }
+    }
+
+    const size_t count = test.contenders.size();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<std::vector<double>> best(count, std::vector<double>(sources.size(), inf));
+    std::vector<std::vector<std::vector<uint8_t>>> outputs(count, std::vector<std::vector<uint8_t>>(sources.size()));
+    for (size_t c = 0; c < count; ++c) {
+        for (size_t s = 0; s < sources.size(); ++s) {
+            outputs[c][s].resize(bench::TextureBytes(sources[s].bgra.width, sources[s].bgra.height, test.format));
+        }
+    }
+    for (int round = 0; round < repeats; ++round) {
+        for (size_t s = 0; s < sources.size(); ++s) {
+            for (size_t k = 0; k < count; ++k) {
+                const size_t c = (round % 2 == 0) ? k : count - 1 - k;
+                bool ok = false;
+                const double seconds = SecondsOf(
+                    [&] { return test.contenders[c].compress(sources[s], outputs[c][s]); }, ok);
+                if (!ok) {
+                    std::printf("Skipped: %s failed on %s.\n", test.contenders[c].name.c_str(), sources[s].name.c_str());
+                    return;
+                }
+                best[c][s] = std::min(best[c][s], seconds);
+            }
+        }
+    }
+
+    // squaredError[c][m][s]
+    std::vector<std::vector<std::vector<double>>> squaredError(
+        count, std::vector<std::vector<double>>(test.measures.size(), std::vector<double>(sources.size())));
+    for (size_t c = 0; c < count; ++c) {
+        for (size_t s = 0; s < sources.size(); ++s) {
+            std::vector<uint8_t> decoded;
+            const ConvertResult result = bench::ConvertPacked(sources[s].bgra.width, sources[s].bgra.height,
+                                                              test.format, outputs[c][s].data(), FormatRGBA8, decoded);
+            if (result != ConvertOk) {
+                std::printf("Skipped: texconv could not decode the output of %s (%s).\n",
+                            test.contenders[c].name.c_str(), bench::ConvertResultName(result));
+                return;
+            }
+            for (size_t m = 0; m < test.measures.size(); ++m) {
+                squaredError[c][m][s] = SquaredError(sources[s].bgra, decoded, test.measures[m]);
+            }
+        }
+    }
+
+    size_t totalPixels = 0;
+    for (const Source& source : sources) {
+        totalPixels += source.bgra.PixelCount();
+    }
+    const double totalMegapixels = double(totalPixels) / 1e6;
+    std::vector<double> speed(count);
+    for (size_t c = 0; c < count; ++c) {
+        double seconds = 0;
+        for (double t : best[c]) {
+            seconds += t;
+        }
+        speed[c] = totalMegapixels / seconds;
+    }
+
+    // Summary: PSNR and speed over all pixels of all images together.
+    std::printf("| Compressor |");
+    for (const Measure& measure : test.measures) {
+        std::printf(" %s PSNR (dB) |", measure.label.c_str());
+    }
+    std::printf(" Mpx/s | Speed vs texconv |\n|---|");
+    for (size_t m = 0; m < test.measures.size(); ++m) {
+        std::printf("---:|");
+    }
+    std::printf("---:|---:|\n");
+    for (size_t c = 0; c < count; ++c) {
+        std::printf("| %s |", test.contenders[c].name.c_str());
+        for (size_t m = 0; m < test.measures.size(); ++m) {
+            double sum = 0;
+            for (double e : squaredError[c][m]) {
+                sum += e;
+            }
+            const double values = double(totalPixels) * double(test.measures[m].channels.size());
+            std::printf(" %s |", bench::FormatDb(bench::PsnrFromMse(sum / values)).c_str());
+        }
+        std::printf(" %s | %s |\n", Fixed(speed[c], 2).c_str(), Fixed(speed[c] / speed[0], 2, "x").c_str());
+    }
+
+    // Per image: the first measure only.
+    std::printf("\n%s PSNR (dB) per image:\n\n| Image |", test.measures.front().label.c_str());
+    for (const Contender& contender : test.contenders) {
+        std::printf(" %s |", contender.name.c_str());
+    }
+    std::printf("\n|---|");
+    for (size_t c = 0; c < count; ++c) {
+        std::printf("---:|");
+    }
+    std::printf("\n");
+    for (size_t s = 0; s < sources.size(); ++s) {
+        std::printf("| %s |", sources[s].name.c_str());
+        for (size_t c = 0; c < count; ++c) {
+            const double values =
+                double(sources[s].bgra.PixelCount()) * double(test.measures.front().channels.size());
+            std::printf(" %s |", bench::FormatDb(bench::PsnrFromMse(squaredError[c][0][s] / values)).c_str());
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
+std::vector<std::string> DefaultImages()
+{
+    std::vector<std::string> images;
+    const std::filesystem::path corpus = std::filesystem::path(SOURCE_DIR) / ".." / "shared" / "corpus";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus, error)) {
+        if (entry.is_regular_file()) {
+            images.push_back(entry.path().lexically_normal().string());
+        }
+    }
+    if (error) {
+        std::fprintf(stderr, "note: no corpus at %s\n", corpus.lexically_normal().string().c_str());
+    }
+    std::sort(images.begin(), images.end());
+    images.push_back(std::string(SOURCE_DIR) + "/samples/sample.png");
+    return images;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int repeats = 5;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--repeat" && i + 1 < argc) {
+            repeats = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "-h" || arg == "--help") {
+            std::printf("usage: %s [--repeat N] [images...]\n", argv[0]);
+            return 0;
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    if (paths.empty()) {
+        paths = DefaultImages();
+    }
+
+    std::vector<Source> opaque;
+    std::vector<Source> withAlpha;
+    std::vector<std::string> luminanceAlpha;
+    for (const std::string& path : paths) {
+        BenchImage image;
+        std::string error;
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (!bench::LoadImageBgra(path, image, error)) {
+            std::fprintf(stderr, "note: skipping %s: %s\n", path.c_str(), error.c_str());
+            continue;
+        }
+        opaque.push_back(MakeSource(name, Opaque(image)));
+        if (HasAlpha(image)) {
+            withAlpha.push_back(MakeSource(name, image));
+        } else {
+            withAlpha.push_back(MakeSource(name, WithLuminanceAlpha(image)));
+            luminanceAlpha.push_back(name);
+        }
+    }
+    if (opaque.empty()) {
+        std::fprintf(stderr, "no image loaded\n");
+        return 1;
+    }
+
+    double megapixels = 0;
+    for (const Source& source : opaque) {
+        megapixels += double(source.bgra.PixelCount()) / 1e6;
+    }
+    std::printf("%zu images, %.2f megapixels in all. PSNR over all pixels of all images together; times are\n"
+                "the best of %d interleaved runs per image, summed over the images; one thread.\n",
+                opaque.size(), megapixels, repeats);
+
+    const Measure rgb{"RGB", {bench::kRed, bench::kGreen, bench::kBlue}};
+    const Measure alpha{"Alpha", {bench::kAlpha}};
+    const Measure red{"R", {bench::kRed}};
+    const Measure redGreen{"RG", {bench::kRed, bench::kGreen}};
+
+    const std::vector<FormatTest> tests = {
+        {"BC1",
+         FormatBC1,
+         false,
+         {rgb},
+         {{"texconv", Texconv(FormatBC1)},
+          {"squish range fit", Squish(squish::kDxt1 | squish::kColourRangeFit, 8)},
+          {"squish cluster fit", Squish(squish::kDxt1 | squish::kColourClusterFit, 8)},
+          {"squish iterative cluster fit", Squish(squish::kDxt1 | squish::kColourIterativeClusterFit, 8)},
+          {"stb_dxt", StbColour(0, STB_DXT_NORMAL, 8)},
+          {"stb_dxt high quality", StbColour(0, STB_DXT_HIGHQUAL, 8)}}},
+        {"BC3 (alpha)",
+         FormatBC3,
+         true,
+         {alpha, rgb},
+         {{"texconv", Texconv(FormatBC3)},
+          {"squish DXT5 (cluster fit colour)", Squish(squish::kDxt5, 16)},
+          {"stb_dxt DXT5", StbColour(1, STB_DXT_NORMAL, 16)},
+          {"stb_dxt DXT5 high quality", StbColour(1, STB_DXT_HIGHQUAL, 16)}}},
+        {"BC4 (red)",
+         FormatBC4,
+         false,
+         {red},
+         {{"texconv", Texconv(FormatBC4)},
+          {"squish BC4", Squish(squish::kBc4, 8)},
+          {"stb_dxt BC4", StbChannels(1)}}},
+        {"BC5 (red, green)",
+         FormatBC5RG,
+         false,
+         {redGreen},
+         {{"texconv", Texconv(FormatBC5RG)},
+          {"squish BC5", Squish(squish::kBc5, 16)},
+          {"stb_dxt BC5", StbChannels(2)}}},
+    };
+    for (const FormatTest& test : tests) {
+        RunFormat(test, test.alphaSource ? withAlpha : opaque, repeats);
+        if (test.alphaSource && !luminanceAlpha.empty()) {
+            std::printf("\nAlpha from luminance (no alpha of their own): %zu of %zu images.\n",
+                        luminanceAlpha.size(), withAlpha.size());
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,94 @@
+// Scaling of whole-texture compression over threads: ConvertTexture from
+// 8-bit RGBA to BC1 and BC3 on a 2048x2048 texture with 1, 2, 4, 8 and all
+// threads (omp_set_num_threads), reported as blocks per second, and two small
+// sizes near the point where the blocks start to be spread over threads.
+// (Decompression always runs on the calling thread.)
+#include <benchmark/benchmark.h>
+
+#include <omp.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "texconv/texconv.h"
+
+namespace {
+
+// Gradients with a diagonal edge and xorshift noise, bytes blue, green, red, alpha.
+std::vector<uint8_t> MakeImage(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> memory(size_t{width} * height * 4);
+    uint32_t state = 0x9E3779B9u;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const uint32_t noise = state % 24;
+            const bool edge = x > y;
+            uint8_t* p = &memory[(size_t{y} * width + x) * 4];
+            p[0] = static_cast<uint8_t>((edge ? 255 - x * 255 / width : y * 255 / height) ^ noise);
+            p[1] = static_cast<uint8_t>(((x + y) * 255 / (width + height)) + noise / 2);
+            p[2] = static_cast<uint8_t>((edge ? x * 255 / width : 200) - noise);
+            p[3] = static_cast<uint8_t>(255 - (y * 255 / height) / 2 + noise / 4);
+        }
+    }
+    return memory;
+}
+
+uint32_t BlockBytes(int32_t format) { return format == FormatBC1 || format == FormatBC4 ? 8 : 16; }
+
+// state.range(0): thread count, 0 for all processors.
+int ThreadsOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? omp_get_num_procs() : static_cast<int>(state.range(0));
+}
+
+void Compress(benchmark::State& state, int32_t format, uint32_t width, uint32_t height)
+{
+    const int threads = ThreadsOf(state);
+    omp_set_num_threads(threads);
+    std::vector<uint8_t> pixels = MakeImage(width, height);
+    const uint64_t blockCount = uint64_t{(width + 3) / 4} * ((height + 3) / 4);
+    std::vector<uint8_t> blocks(blockCount * BlockBytes(format));
+    const TextureDesc source{sizeof(TextureDesc), width, height, 0, FormatRGBA8,
+                             static_cast<uint32_t>(pixels.size()), pixels.data()};
+    const TextureDesc target{sizeof(TextureDesc), width, height, 0, format,
+                             static_cast<uint32_t>(blocks.size()), blocks.data()};
+    for (auto _ : state) {
+        if (ConvertTexture(&source, &target, nullptr, nullptr, 0, 0) != ConvertOk) {
+            state.SkipWithError("ConvertTexture failed");
+            break;
+        }
+        benchmark::DoNotOptimize(blocks.data());
+    }
+    state.counters["threads"] = threads;
+    state.counters["blocks/s"] =
+        benchmark::Counter(static_cast<double>(blockCount * state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void ThreadCounts(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {1, 2, 4, 8, 0}) b->Arg(threads);
+    b->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void SmallThreadCounts(benchmark::internal::Benchmark* b)
+{
+    for (int threads : {1, 0}) b->Arg(threads);
+    b->ArgName("threads")->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+void BM_CompressBC1_2048(benchmark::State& state) { Compress(state, FormatBC1, 2048, 2048); }
+void BM_CompressBC3_2048(benchmark::State& state) { Compress(state, FormatBC3, 2048, 2048); }
+// Around the size where the blocks start to be spread over threads.
+void BM_CompressBC1_64(benchmark::State& state) { Compress(state, FormatBC1, 64, 64); }
+void BM_CompressBC1_32(benchmark::State& state) { Compress(state, FormatBC1, 32, 32); }
+
+BENCHMARK(BM_CompressBC1_2048)->Apply(ThreadCounts);
+BENCHMARK(BM_CompressBC3_2048)->Apply(ThreadCounts);
+BENCHMARK(BM_CompressBC1_64)->Apply(SmallThreadCounts);
+BENCHMARK(BM_CompressBC1_32)->Apply(SmallThreadCounts);
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Writes the seed corpora of the fuzz targets: make_fuzz_seeds <directory>
+// creates <directory>/<target>/ for every target and fills it with small
+// valid inputs (descriptions of every format pair, blocks, pixels, and
+// small images in every format FreeImage can write).
+#include <FreeImage.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+namespace fs = std::filesystem;
+
+void WriteSeed(const fs::path& directory, const std::string& name, const Bytes& bytes)
+{
+    std::ofstream out(directory / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void AppendFloat(Bytes& bytes, float value)
+{
+    uint8_t raw[4];
+    std::memcpy(raw, &value, sizeof raw);
+    bytes.insert(bytes.end(), raw, raw + 4);
+}
+
+// Layout read by convert_texture_fuzz: flags, formats, sides, pitch and size
+// choices (2 = the minimum pitch, 0 = the exact size), offsets, then data.
+void ConvertSeeds(const fs::path& directory, std::mt19937& rng)
+{
+    const uint8_t sides[][2] = {{4, 4}, {1, 1}, {7, 3}, {16, 9}};
+    int n = 0;
+    for (uint8_t src = 0; src < 16; ++src) {
+        for (uint8_t dst = 0; dst < 16; ++dst) {
+            const uint8_t* side = sides[n % 4];
+            Bytes seed = {0, src, dst, static_cast<uint8_t>(side[0] - 1), static_cast<uint8_t>(side[1] - 1),
+                          static_cast<uint8_t>(n % 2 ? 0 : 2), 2, 0, 0, 0};
+            for (int i = 0; i < 64; ++i) seed.push_back(static_cast<uint8_t>(rng()));
+            WriteSeed(directory, "pair-" + std::to_string(src) + "-" + std::to_string(dst), seed);
+            ++n;
+        }
+    }
+    // Compression from floats with options and a cancelling callback.
+    for (uint8_t dst = 3; dst < 16; ++dst) {
+        Bytes seed = {0x48, 2, dst, 11, 11, 2, 2, 0, 0, 0, 96, 32, 128, 2, 1};
+        for (int i = 0; i < 48; ++i) AppendFloat(seed, std::uniform_real_distribution<float>(0, 1)(rng));
+        WriteSeed(directory, "options-" + std::to_string(dst), seed);
+    }
+}
+
+void DecoderSeeds(const fs::path& directory, std::mt19937& rng)
+{
+    for (uint8_t kind = 0; kind < 13; ++kind) {
+        Bytes seed = {kind};
+        for (int i = 0; i < 16; ++i) seed.push_back(static_cast<uint8_t>(rng()));
+        WriteSeed(directory, "kind-" + std::to_string(kind), seed);
+        // Colour 0 not above colour 1: the three-colour palette.
+        seed[1] = 0x00;
+        seed[2] = 0x10;
+        seed[3] = 0xFF;
+        seed[4] = 0xFF;
+        WriteSeed(directory, "kind-" + std::to_string(kind) + "-three", seed);
+    }
+}
+
+// Layout read by block_compressors_fuzz: flags, then 64 floats, then a codec
+// kind and three weights when flag 8 is set.
+void CompressorSeeds(const fs::path& directory, std::mt19937& rng)
+{
+    const float inf = INFINITY;
+    const float specials[] = {NAN, inf, -inf, 1e30f, -1e30f, 3.4e38f, 1e-40f, 1000.0f, -5.0f, 0.5f};
+    for (uint8_t flags = 0; flags < 32; ++flags) {
+        Bytes seed = {flags};
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = 0; i < 64; ++i) {
+            float v = unit(rng);
+            if (flags >= 16 && i % 3 == 0) v = specials[(i + flags) % 10];
+            AppendFloat(seed, v);
+        }
+        if (flags & 8) {
+            seed.push_back(flags % 13);
+            AppendFloat(seed, 0.3f);
+            AppendFloat(seed, flags >= 24 ? NAN : 0.6f);
+            AppendFloat(seed, 0.1f);
+        }
+        WriteSeed(directory, "block-" + std::to_string(flags), seed);
+    }
+}
+
+FIBITMAP* MakeImage(FREE_IMAGE_TYPE type, int width, int height, int bpp)
+{
+    FIBITMAP* image = FreeImage_AllocateT(type, width, height, bpp);
+    if (image == nullptr) return nullptr;
+    if (type == FIT_BITMAP && bpp == 8) {
+        RGBQUAD* palette = FreeImage_GetPalette(image);
+        for (int i = 0; i < 256; ++i) {
+            palette[i].rgbRed = palette[i].rgbGreen = palette[i].rgbBlue = static_cast<BYTE>(i);
+        }
+    }
+    const unsigned lineBytes = FreeImage_GetLine(image);
+    for (int y = 0; y < height; ++y) {
+        BYTE* line = FreeImage_GetScanLine(image, y);
+        for (unsigned x = 0; x < lineBytes; ++x) line[x] = static_cast<BYTE>(x * 37 + y * 91);
+        if (type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT) {
+            float* values = reinterpret_cast<float*>(line);
+            for (unsigned i = 0; i < lineBytes / 4; ++i) values[i] = float((i * 7 + y * 3) % 16) / 15.0f;
+        }
+    }
+    return image;
+}
+
+void ImageSeeds(const fs::path& directory)
+{
+    struct Shape {
+        FREE_IMAGE_TYPE type;
+        int bpp;
+    };
+    const Shape shapes[] = {{FIT_BITMAP, 24}, {FIT_BITMAP, 32}, {FIT_BITMAP, 8},
+                            {FIT_RGBF, 96},   {FIT_RGBAF, 128}, {FIT_UINT16, 16}};
+    const int sizes[][2] = {{8, 8}, {4, 2}, {3, 5}};
+    for (int f = 0; f < FreeImage_GetFIFCount(); ++f) {
+        const FREE_IMAGE_FORMAT format = static_cast<FREE_IMAGE_FORMAT>(f);
+        if (!FreeImage_FIFSupportsWriting(format) || !FreeImage_FIFSupportsReading(format)) continue;
+        for (const Shape& shape : shapes) {
+            if (!FreeImage_FIFSupportsExportType(format, shape.type)) continue;
+            if (shape.type == FIT_BITMAP && !FreeImage_FIFSupportsExportBPP(format, shape.bpp)) continue;
+            for (const auto& size : sizes) {
+                FIBITMAP* image = MakeImage(shape.type, size[0], size[1], shape.bpp);
+                FIMEMORY* memory = FreeImage_OpenMemory();
+                if (image != nullptr && memory != nullptr && FreeImage_SaveToMemory(format, image, memory, 0)) {
+                    BYTE* data = nullptr;
+                    DWORD length = 0;
+                    FreeImage_AcquireMemory(memory, &data, &length);
+                    const std::string name = std::string(FreeImage_GetFormatFromFIF(format)) + "-" +
+                                             std::to_string(shape.bpp) + "-" + std::to_string(size[0]) + "x" +
+                                             std::to_string(size[1]);
+                    if (length <= 64 * 1024) WriteSeed(directory, name, Bytes(data, data + length));
+                }
+                if (memory != nullptr) FreeImage_CloseMemory(memory);
+                if (image != nullptr) FreeImage_Unload(image);
+            }
+        }
+    }
+}
+
+void Silent(FREE_IMAGE_FORMAT, const char*) {}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus directory>\n", argv[0]);
+        return 2;
+    }
+    FreeImage_SetOutputMessage(Silent);
+    const fs::path root = argv[1];
+    std::mt19937 rng(20240601);
+    const struct {
+        const char* name;
+        void (*make)(const fs::path&, std::mt19937&);
+    } targets[] = {
+        {"convert_texture_fuzz", ConvertSeeds},
+        {"block_decoders_fuzz", DecoderSeeds},
+        {"block_compressors_fuzz", CompressorSeeds},
+        {"image_load_fuzz", [](const fs::path& directory, std::mt19937&) { ImageSeeds(directory); }},
+    };
+    for (const auto& target : targets) {
+        fs::create_directories(root / target.name);
+        target.make(root / target.name, rng);
+    }
+    return 0;
+}
