@@ -11,9 +11,7 @@
 #include "texconv/blockcomp/ColourEndpointSearch.h"
 #include "texconv/blockcomp/ColourEndpoints565.h"
 
-#ifdef HAVE_SQUISH
 #include <squish.h>
-#endif
 
 namespace texconv {
 namespace {
@@ -350,7 +348,6 @@ TEST(CompressColourBlock8, ScalarAndSse2AgreeExceptForRareRoundingCases)
     EXPECT_LT(differing, int(blocks.size() * 2 / 100)) << differing;
 }
 
-#ifdef HAVE_SQUISH
 TEST(CompressColourBlock8, AnIndependentDecoderReproducesTheChosenPalette)
 {
     for (bool useSSE2 : {false, true}) {
@@ -373,7 +370,6 @@ TEST(CompressColourBlock8, AnIndependentDecoderReproducesTheChosenPalette)
         }
     }
 }
-#endif
 
 }  // namespace
 }  // namespace texconv

@@ -12,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-#ifdef HAVE_SQUISH
 #include <squish.h>
-#endif
 
 #include "texconv/codecs/BC1Codec.h"
 
@@ -34,7 +32,6 @@ bool IsInterpolated(const uint8_t* block, int pixel)
 // Compares one block's decodings; returns the number of differing channels.
 int CompareWithSquish(BlockCodec& codec, const uint8_t* block)
 {
-#ifdef HAVE_SQUISH
     uint8_t ours[64];
     uint8_t theirs[64];  // red, green, blue, alpha
     codec.DecodeColourU8(ours, block);
@@ -53,23 +50,12 @@ int CompareWithSquish(BlockCodec& codec, const uint8_t* block)
         }
     }
     return mismatches;
-#else
-    (void)codec;
-    (void)block;
-    return 0;
-#endif
 }
 
 }  // namespace
 
 class BC1WithSquish : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-#ifndef HAVE_SQUISH
-        GTEST_SKIP() << "libsquish not found";
-#endif
-    }
     BC1Codec codec;
 };
 
@@ -164,7 +150,6 @@ double Psnr(const Image& a, const std::vector<uint8_t>& b)
 
 }  // namespace
 
-#ifdef HAVE_SQUISH
 // PSNR of libsquish's own cluster-fit encoder on the same image, decoded by
 // libsquish: an independent yardstick for what BC1 can reach on it.
 double SquishPsnr(const Image& image)
@@ -183,11 +168,9 @@ double SquishPsnr(const Image& image)
     for (size_t i = 0; i < decoded.size(); i += 4) std::swap(decoded[i], decoded[i + 2]);
     return Psnr(image, decoded);
 }
-#endif
 
 TEST_F(BC1WithSquish, CompressedImagesDecodeAlikeAndStayClose)
 {
-#ifdef HAVE_SQUISH
     // Quality is measured against libsquish's cluster fit on the same image
     // (about 37.9 dB on the large gradient, 34.3 dB on the steep small one):
     // an encoder more than 1 dB worse than that is doing something wrong.
@@ -220,5 +203,4 @@ TEST_F(BC1WithSquish, CompressedImagesDecodeAlikeAndStayClose)
         const double ours = Psnr(c.image, decoded), reference = SquishPsnr(c.image);
         EXPECT_GE(ours, reference - 1.0) << c.name << ": libsquish reaches " << reference << " dB";
     }
-#endif
 }

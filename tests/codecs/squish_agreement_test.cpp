@@ -13,13 +13,10 @@
 #include "texconv/BlockCodec.h"
 #include "texconv/Codec.h"
 
-#ifdef HAVE_SQUISH
 #include <squish.h>
-#endif
 
 namespace {
 
-#ifdef HAVE_SQUISH
 
 constexpr int kBlocks = 4000;
 
@@ -206,10 +203,5 @@ TEST_F(SquishAgreement, BC5)
     }
 }
 
-#else
-
-TEST(SquishAgreement, NeedsLibsquish) { GTEST_SKIP() << "libsquish not found"; }
-
-#endif
 
 }  // namespace

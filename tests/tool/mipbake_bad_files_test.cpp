@@ -84,8 +84,8 @@ TEST(MipbakeBadFiles, Corrupted)
 
 TEST(MipbakeBadFiles, TruncatedJpegFromTheCorpus)
 {
-    const std::string path = SOURCE_DIR "/../shared/corpus/truncated.jpg";
-    if (!FileExists(path)) GTEST_SKIP() << "corpus file " << path << " not present";
+    // A copy of the corpus file ../shared/corpus/truncated.jpg, kept with the tests.
+    const std::string path = SOURCE_DIR "/tests/data/truncated.jpg";
     ExpectCleanEnd("truncated.jpg", ReadFileBytes(path), "truncated.jpg");
 
     MipbakeTempDir dir;

@@ -3,7 +3,6 @@
 // library's own decoder agrees with it.
 #include <gtest/gtest.h>
 
-#ifdef HAVE_SQUISH
 #include <squish.h>
 
 #include <algorithm>
@@ -152,6 +151,3 @@ TEST(MipbakeBc1Quality, NoisyGradient)
 
 }  // namespace
 
-#else
-TEST(MipbakeBc1Quality, NeedsLibsquish) { GTEST_SKIP() << "libsquish not found"; }
-#endif
