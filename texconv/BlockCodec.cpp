@@ -23,6 +23,24 @@ int WeightChannelOf(const char* name)
     return kNoChannel;
 }
 
+// The per-block channel weights of a block's mean colour (see the colour
+// entry points below).
+void DeriveBlockWeights(const BlockCodec& codec, const float* pixels)
+{
+    float mean[3];
+    float weights[3];
+    MeanColourF32(pixels, mean);
+    ComputeBlockWeights(codec.channelWeights, codec.useAdaptiveWeighting, mean, weights);
+}
+
+void DeriveBlockWeights(const BlockCodec& codec, const uint8_t* pixels)
+{
+    float mean[3];
+    float weights[3];
+    MeanColourU8(pixels, mean);
+    ComputeBlockWeights(codec.channelWeights, codec.useAdaptiveWeighting, mean, weights);
+}
+
 }  // namespace
 
 BlockCodec::BlockCodec(CodecKind kind)
@@ -35,40 +53,31 @@ BlockCodec::BlockCodec(CodecKind kind)
 {
 }
 
+bool* BlockCodec::BoolField(const char* name)
+{
+    if (NameIs(name, "Optimise")) return &optimise;
+    if (NameIs(name, "Allow6Cluster")) return &allow6Cluster;
+    if (NameIs(name, "UseAdaptiveWeighting")) return &useAdaptiveWeighting;
+    if (NameIs(name, "UseSSE2")) return &useSSE2;
+    return nullptr;
+}
+
 bool BlockCodec::SetBoolParameter(const char* name, int32_t value)
 {
     if (name == nullptr) return false;
-    if (NameIs(name, "Optimise")) {
-        optimise = value != 0;
-    } else if (NameIs(name, "Allow6Cluster")) {
-        allow6Cluster = value != 0;
-    } else if (NameIs(name, "UseAdaptiveWeighting")) {
-        useAdaptiveWeighting = value != 0;
-    } else if (NameIs(name, "UseSSE2")) {
-        // Asking for SSE2 on a processor without it leaves it off.
-        useSSE2 = value != 0 && IsSse2Available();
-    } else {
-        return Codec::SetBoolParameter(name, value);
-    }
+    bool* field = BoolField(name);
+    if (field == nullptr) return Codec::SetBoolParameter(name, value);
+    // Asking for SSE2 on a processor without it leaves it off.
+    *field = value != 0 && (field != &useSSE2 || IsSse2Available());
     return true;
 }
 
 bool BlockCodec::GetBoolParameter(const char* name, int32_t* value)
 {
     if (name == nullptr || value == nullptr) return false;
-    bool field;
-    if (NameIs(name, "Optimise")) {
-        field = optimise;
-    } else if (NameIs(name, "Allow6Cluster")) {
-        field = allow6Cluster;
-    } else if (NameIs(name, "UseAdaptiveWeighting")) {
-        field = useAdaptiveWeighting;
-    } else if (NameIs(name, "UseSSE2")) {
-        field = useSSE2;
-    } else {
-        return Codec::GetBoolParameter(name, value);
-    }
-    *value = field ? 1 : 0;
+    const bool* field = BoolField(name);
+    if (field == nullptr) return Codec::GetBoolParameter(name, value);
+    *value = *field ? 1 : 0;
     return true;
 }
 
@@ -106,37 +115,25 @@ PixelBuffer* BlockCodec::CreateBlockBuffer(uint32_t width, uint32_t height, uint
 
 int32_t BlockCodec::CompressBlockBC1F32(const float* pixels, uint8_t* block, bool allowThreeColour)
 {
-    float mean[3];
-    float weights[3];
-    MeanColourF32(pixels, mean);
-    ComputeBlockWeights(channelWeights, useAdaptiveWeighting, mean, weights);
+    DeriveBlockWeights(*this, pixels);
     return BlockCodec::EncodeColourF32(pixels, block, allowThreeColour);
 }
 
 int32_t BlockCodec::CompressBlockBC1U8(const uint8_t* pixels, uint8_t* block, bool allowThreeColour)
 {
-    float mean[3];
-    float weights[3];
-    MeanColourU8(pixels, mean);
-    ComputeBlockWeights(channelWeights, useAdaptiveWeighting, mean, weights);
+    DeriveBlockWeights(*this, pixels);
     return BlockCodec::EncodeColourU8(pixels, block, allowThreeColour);
 }
 
 int32_t BlockCodec::CompressBlockBC3F32(const float* pixels, uint8_t* block)
 {
-    float mean[3];
-    float weights[3];
-    MeanColourF32(pixels, mean);
-    ComputeBlockWeights(channelWeights, useAdaptiveWeighting, mean, weights);
+    DeriveBlockWeights(*this, pixels);
     return BlockCodec::EncodeBC3F32(pixels, block);
 }
 
 int32_t BlockCodec::CompressBlockBC3U8(const uint8_t* pixels, uint8_t* block)
 {
-    float mean[3];
-    float weights[3];
-    MeanColourU8(pixels, mean);
-    ComputeBlockWeights(channelWeights, useAdaptiveWeighting, mean, weights);
+    DeriveBlockWeights(*this, pixels);
     return BlockCodec::EncodeBC3U8(pixels, block);
 }
 

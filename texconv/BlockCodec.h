@@ -60,6 +60,10 @@ public:
     bool useAdaptiveWeighting;
     bool useSSE2;
     float channelWeights[3];
+
+private:
+    // The field a bool parameter names, or null for a name of no field here.
+    bool* BoolField(const char* name);
 };
 
 // True when the processor executes SSE2 instructions.

@@ -59,6 +59,16 @@ ColourEndpoints ReadEndpoints(const uint8_t* block)
     return e;
 }
 
+// Pixel i is the palette entry of its 2-bit index.
+template <class T>
+void PickColours(const T palette[4][4], const uint8_t* block, T* pixels)
+{
+    const uint32_t indices = ReadLE32(block + 4);
+    for (int i = 0; i < 16; ++i) {
+        std::memcpy(pixels + 4 * i, palette[(indices >> (2 * i)) & 3], sizeof(palette[0]));
+    }
+}
+
 // Palette of an interpolated alpha block in 8-bit values.
 void InterpAlphaPaletteU8(uint32_t a0, uint32_t a1, uint8_t palette[8])
 {
@@ -117,6 +127,13 @@ uint32_t ExplicitAlphaNibble(const uint8_t* block, int i)
     return (block[i / 2] >> (4 * (i % 2))) & 0xF;
 }
 
+// Stores 16 alpha values as the last value of each pixel (in both pixel orders).
+template <class T>
+void ScatterAlpha(const T alpha[16], T* pixels)
+{
+    for (int i = 0; i < 16; ++i) pixels[4 * i + 3] = alpha[i];
+}
+
 }  // namespace
 
 void BlockCodec::DecodeInterpAlphaF32(float* values, const uint8_t* block)
@@ -167,10 +184,7 @@ void BlockCodec::DecodeColourF32(float* pixels, const uint8_t* block)
     palette[0][3] = palette[1][3] = palette[2][3] = 1.0f;
     palette[3][3] = e.fourColour ? 1.0f : 0.0f;
 
-    const uint32_t indices = ReadLE32(block + 4);
-    for (int i = 0; i < 16; ++i) {
-        std::memcpy(pixels + 4 * i, palette[(indices >> (2 * i)) & 3], sizeof(palette[0]));
-    }
+    PickColours(palette, block, pixels);
 }
 
 void BlockCodec::DecodeColourU8(uint8_t* pixels, const uint8_t* block)
@@ -195,10 +209,7 @@ void BlockCodec::DecodeColourU8(uint8_t* pixels, const uint8_t* block)
     palette[0][3] = palette[1][3] = palette[2][3] = 255;
     palette[3][3] = e.fourColour ? 255 : 0;
 
-    const uint32_t indices = ReadLE32(block + 4);
-    for (int i = 0; i < 16; ++i) {
-        std::memcpy(pixels + 4 * i, palette[(indices >> (2 * i)) & 3], sizeof(palette[0]));
-    }
+    PickColours(palette, block, pixels);
 }
 
 void BlockCodec::DecodeBC3F32(float* pixels, const uint8_t* block)
@@ -206,7 +217,7 @@ void BlockCodec::DecodeBC3F32(float* pixels, const uint8_t* block)
     float alpha[16];
     BlockCodec::DecodeInterpAlphaF32(alpha, block);
     BlockCodec::DecodeColourF32(pixels, block + 8);
-    for (int i = 0; i < 16; ++i) pixels[4 * i + 3] = alpha[i];
+    ScatterAlpha(alpha, pixels);
 }
 
 void BlockCodec::DecodeBC3U8(uint8_t* pixels, const uint8_t* block)
@@ -214,7 +225,7 @@ void BlockCodec::DecodeBC3U8(uint8_t* pixels, const uint8_t* block)
     uint8_t alpha[16];
     BlockCodec::DecodeInterpAlphaU8(alpha, block);
     BlockCodec::DecodeColourU8(pixels, block + 8);
-    for (int i = 0; i < 16; ++i) pixels[4 * i + 3] = alpha[i];
+    ScatterAlpha(alpha, pixels);
 }
 
 void BlockCodec::DecodeBC2F32(float* pixels, const uint8_t* block)
@@ -222,7 +233,7 @@ void BlockCodec::DecodeBC2F32(float* pixels, const uint8_t* block)
     float alpha[16];
     BlockCodec::DecodeExplicitAlphaF32(alpha, block);
     BlockCodec::DecodeColourF32(pixels, block + 8);
-    for (int i = 0; i < 16; ++i) pixels[4 * i + 3] = alpha[i];
+    ScatterAlpha(alpha, pixels);
 }
 
 void BlockCodec::DecodeBC2U8(uint8_t* pixels, const uint8_t* block)
@@ -230,7 +241,7 @@ void BlockCodec::DecodeBC2U8(uint8_t* pixels, const uint8_t* block)
     uint8_t alpha[16];
     BlockCodec::DecodeExplicitAlphaU8(alpha, block);
     BlockCodec::DecodeColourU8(pixels, block + 8);
-    for (int i = 0; i < 16; ++i) pixels[4 * i + 3] = alpha[i];
+    ScatterAlpha(alpha, pixels);
 }
 
 }  // namespace texconv

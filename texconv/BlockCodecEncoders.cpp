@@ -31,6 +31,14 @@ uint8_t AlphaByte(float value)
     return static_cast<uint8_t>(TruncateToInt(value * 255.0 + 0.5) & 0xFF);
 }
 
+// The alpha of each of the 16 pixels (the last value of each pixel in both
+// pixel orders).
+template <class T>
+void GatherAlpha(const T* pixels, T alpha[16])
+{
+    for (int i = 0; i < 16; ++i) alpha[i] = pixels[4 * i + 3];
+}
+
 }  // namespace
 
 int32_t BlockCodec::EncodeInterpAlphaF32(const float* values, uint8_t* block)
@@ -77,7 +85,7 @@ int32_t BlockCodec::EncodeColourU8(const uint8_t* pixels, uint8_t* block, bool a
 int32_t BlockCodec::EncodeBC3F32(const float* pixels, uint8_t* block)
 {
     alignas(16) float alpha[16];
-    for (int i = 0; i < 16; ++i) alpha[i] = pixels[4 * i + 3];
+    GatherAlpha(pixels, alpha);
     BlockCodec::EncodeInterpAlphaF32(alpha, block);
     BlockCodec::EncodeColourF32(pixels, block + 8, false);
     return 0;
@@ -86,7 +94,7 @@ int32_t BlockCodec::EncodeBC3F32(const float* pixels, uint8_t* block)
 int32_t BlockCodec::EncodeBC3U8(const uint8_t* pixels, uint8_t* block)
 {
     alignas(16) uint8_t alpha[16];
-    for (int i = 0; i < 16; ++i) alpha[i] = pixels[4 * i + 3];
+    GatherAlpha(pixels, alpha);
     BlockCodec::EncodeInterpAlphaU8(alpha, block);
     BlockCodec::EncodeColourU8(pixels, block + 8, false);
     return 0;
@@ -95,7 +103,7 @@ int32_t BlockCodec::EncodeBC3U8(const uint8_t* pixels, uint8_t* block)
 int32_t BlockCodec::EncodeBC2F32(const float* pixels, uint8_t* block)
 {
     alignas(16) float alpha[16];
-    for (int i = 0; i < 16; ++i) alpha[i] = pixels[4 * i + 3];
+    GatherAlpha(pixels, alpha);
     BlockCodec::EncodeExplicitAlphaF32(alpha, block);
     BlockCodec::EncodeColourF32(pixels, block + 8, false);
     return 0;
@@ -104,7 +112,7 @@ int32_t BlockCodec::EncodeBC2F32(const float* pixels, uint8_t* block)
 int32_t BlockCodec::EncodeBC2U8(const uint8_t* pixels, uint8_t* block)
 {
     alignas(16) uint8_t alpha[16];
-    for (int i = 0; i < 16; ++i) alpha[i] = pixels[4 * i + 3];
+    GatherAlpha(pixels, alpha);
     BlockCodec::EncodeExplicitAlphaU8(alpha, block);
     BlockCodec::EncodeColourU8(pixels, block + 8, false);
     return 0;

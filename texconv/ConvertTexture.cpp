@@ -56,14 +56,8 @@ ConvertResult Validate(const TextureDesc* desc, ConvertResult badDesc, ConvertRe
     return ConvertOk;
 }
 
-struct CodecDeleter {
-    void operator()(Codec* codec) const { delete codec; }
-};
-struct BufferDeleter {
-    void operator()(PixelBuffer* buffer) const { delete buffer; }
-};
-using CodecPtr = std::unique_ptr<Codec, CodecDeleter>;
-using BufferPtr = std::unique_ptr<PixelBuffer, BufferDeleter>;
+using CodecPtr = std::unique_ptr<Codec>;
+using BufferPtr = std::unique_ptr<PixelBuffer>;
 
 BufferPtr WrapUncompressed(const TextureDesc* desc)
 {

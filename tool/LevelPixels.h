@@ -11,9 +11,9 @@ using PixelMemory = std::unique_ptr<uint8_t[]>;
 // Memory for size bytes, or null when it cannot be obtained.
 PixelMemory AllocatePixels(size_t size);
 
-// The 24-bit pixels of image, bottom row first, as h rows of w pixels, each
-// pixel red, green, blue, rows packed without padding. Null when memory
-// cannot be obtained.
+// The 24-bit pixels of image, bottom row first, as `height` rows of `width`
+// pixels, each pixel red, green, blue, rows packed without padding. Null when
+// memory cannot be obtained.
 PixelMemory ExportRgbRows(FIBITMAP* image, uint32_t width, uint32_t height);
 
 // A level as 32-bit pixels, bottom row first, bytes blue, green, red, alpha.

@@ -51,6 +51,12 @@ inline bool ExpandedChannelIdentical(const ExpandedEndpoints& expanded, int32_t 
     return expanded.value[2 * c] == expanded.value[2 * c + 1];
 }
 
+inline bool AllExpandedChannelsIdentical(const ExpandedEndpoints& expanded)
+{
+    return ExpandedChannelIdentical(expanded, 0) && ExpandedChannelIdentical(expanded, 1) &&
+           ExpandedChannelIdentical(expanded, 2);
+}
+
 // Bit-replicates grid values into the 0..255 values a decoder produces.
 inline ExpandedEndpoints ExpandEndpoints565(const ColourEndpoints& grid)
 {
@@ -59,9 +65,7 @@ inline ExpandedEndpoints ExpandEndpoints565(const ColourEndpoints& grid)
         expanded.value[2 * c] = ExpandGridValue(grid.value[2 * c], c);
         expanded.value[2 * c + 1] = ExpandGridValue(grid.value[2 * c + 1], c);
     }
-    expanded.identical = ExpandedChannelIdentical(expanded, 0) &&
-                         ExpandedChannelIdentical(expanded, 1) &&
-                         ExpandedChannelIdentical(expanded, 2);
+    expanded.identical = AllExpandedChannelsIdentical(expanded);
     return expanded;
 }
 
@@ -158,6 +162,18 @@ inline ChannelPalette BuildCandidatePalette(const EndpointCandidates& first, int
         return BuildWholeChannelPalette(first.wholeValue[o0], second.wholeValue[o1], paletteSize);
     }
     return BuildChannelPalette(first.expanded[o0], second.expanded[o1], paletteSize);
+}
+
+// Takes candidate `kept` (first endpoint kept / 3, second kept % 3) as the
+// new endpoints of channel c, in grid values and expanded.
+inline void AdoptCandidate(const EndpointCandidates& first, const EndpointCandidates& second,
+                           int32_t kept, int32_t c, ColourEndpoints& r, ExpandedEndpoints& expanded)
+{
+    r.value[2 * c] = first.grid[kept / 3];
+    r.value[2 * c + 1] = second.grid[kept % 3];
+    expanded.value[2 * c] = first.expanded[kept / 3];
+    expanded.value[2 * c + 1] = second.expanded[kept % 3];
+    expanded.identical = AllExpandedChannelsIdentical(expanded);
 }
 
 // Weighted squared error of the distinct colours against their nearest entry.

@@ -141,13 +141,7 @@ RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
         }
 
         if (kept >= 0) {
-            r.value[2 * c] = first.grid[kept / 3];
-            r.value[2 * c + 1] = second.grid[kept % 3];
-            expanded.value[2 * c] = first.expanded[kept / 3];
-            expanded.value[2 * c + 1] = second.expanded[kept % 3];
-            expanded.identical = ExpandedChannelIdentical(expanded, 0) &&
-                                 ExpandedChannelIdentical(expanded, 1) &&
-                                 ExpandedChannelIdentical(expanded, 2);
+            AdoptCandidate(first, second, kept, c, r, expanded);
         }
         palettes[c] =
             BuildChannelPalette(expanded.value[2 * c], expanded.value[2 * c + 1], n);

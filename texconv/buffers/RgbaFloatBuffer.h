@@ -5,15 +5,13 @@
 
 #include <cstdint>
 
-#include "texconv/buffers/PixelBuffer.h"
+#include "texconv/buffers/WideRgbaBuffer.h"
 
 namespace texconv {
 
-class RgbaFloatBuffer : public PixelBuffer {
+class RgbaFloatBuffer : public WideRgbaBuffer<float> {
 public:
-    // A pitch below 16 * width (0 included) becomes 16 * width. With data null
-    // the buffer allocates height * pitch bytes of its own.
-    RgbaFloatBuffer(uint32_t width, uint32_t height, uint32_t pitch, uint8_t* data);
+    using WideRgbaBuffer::WideRgbaBuffer;
 
     // CopyFrom is the base one: through float pixel arrays.
     int32_t GetStorageKind() override;
@@ -28,11 +26,6 @@ public:
     bool WriteAlphaF32(uint32_t x, uint32_t y, const float* values) override;
     bool ReadPixelsF32(uint32_t x, uint32_t y, float* pixels) override;
     bool WritePixelsF32(uint32_t x, uint32_t y, const float* pixels) override;
-
-    // One channel of the 4x4 area at (x, y), addressed by its element index:
-    // red 0, green 1, blue 2, alpha 3. Any other index fails.
-    virtual bool ReadChannelAt(uint32_t x, uint32_t y, float* values, uint32_t index);
-    virtual bool WriteChannelAt(uint32_t x, uint32_t y, const float* values, uint32_t index);
 };
 
 }  // namespace texconv

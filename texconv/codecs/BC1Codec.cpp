@@ -24,11 +24,11 @@ int32_t BC1Codec::Compress(PixelBuffer& source, PixelBuffer& destination, Progre
 {
     return CompressBlocks(
         source, destination, kBlockWords, progress, user1, user2,
-        CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadPixelsU8(x, y, in.bytes); },
+        CompressSteps{ReadWholePixelsU8(source),
                       [this](const StagedPixels& in, uint8_t* block) {
                           CompressBlockBC1U8(in.bytes, block, kAllowThreeColour);
                       }},
-        CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadPixelsF32(x, y, in.floats); },
+        CompressSteps{ReadWholePixelsF32(source),
                       [this](const StagedPixels& in, uint8_t* block) {
                           CompressBlockBC1F32(in.floats, block, kAllowThreeColour);
                       }});
@@ -38,12 +38,10 @@ int32_t BC1Codec::Decompress(PixelBuffer& source, PixelBuffer& destination)
 {
     return DecompressBlocks(
         source, destination, kBlockWords,
-        DecompressSteps{
-            [this](const uint8_t* block, StagedPixels& out) { DecodeColourU8(out.bytes, block); },
-            [&](uint32_t x, uint32_t y, const StagedPixels& out) { destination.WritePixelsU8(x, y, out.bytes); }},
-        DecompressSteps{
-            [this](const uint8_t* block, StagedPixels& out) { DecodeColourF32(out.floats, block); },
-            [&](uint32_t x, uint32_t y, const StagedPixels& out) { destination.WritePixelsF32(x, y, out.floats); }});
+        DecompressSteps{[this](const uint8_t* block, StagedPixels& out) { DecodeColourU8(out.bytes, block); },
+                        WriteWholePixelsU8(destination)},
+        DecompressSteps{[this](const uint8_t* block, StagedPixels& out) { DecodeColourF32(out.floats, block); },
+                        WriteWholePixelsF32(destination)});
 }
 
 }  // namespace texconv

@@ -17,9 +17,9 @@ int32_t BC3Codec::Compress(PixelBuffer& source, PixelBuffer& destination, Progre
 {
     return CompressBlocks(
         source, destination, kBlockWords, progress, user1, user2,
-        CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadPixelsU8(x, y, in.bytes); },
+        CompressSteps{ReadWholePixelsU8(source),
                       [this](const StagedPixels& in, uint8_t* block) { CompressBlockBC3U8(in.bytes, block); }},
-        CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadPixelsF32(x, y, in.floats); },
+        CompressSteps{ReadWholePixelsF32(source),
                       [this](const StagedPixels& in, uint8_t* block) { CompressBlockBC3F32(in.floats, block); }});
 }
 
@@ -27,12 +27,10 @@ int32_t BC3Codec::Decompress(PixelBuffer& source, PixelBuffer& destination)
 {
     return DecompressBlocks(
         source, destination, kBlockWords,
-        DecompressSteps{
-            [this](const uint8_t* block, StagedPixels& out) { DecodeBC3U8(out.bytes, block); },
-            [&](uint32_t x, uint32_t y, const StagedPixels& out) { destination.WritePixelsU8(x, y, out.bytes); }},
-        DecompressSteps{
-            [this](const uint8_t* block, StagedPixels& out) { DecodeBC3F32(out.floats, block); },
-            [&](uint32_t x, uint32_t y, const StagedPixels& out) { destination.WritePixelsF32(x, y, out.floats); }});
+        DecompressSteps{[this](const uint8_t* block, StagedPixels& out) { DecodeBC3U8(out.bytes, block); },
+                        WriteWholePixelsU8(destination)},
+        DecompressSteps{[this](const uint8_t* block, StagedPixels& out) { DecodeBC3F32(out.floats, block); },
+                        WriteWholePixelsF32(destination)});
 }
 
 }  // namespace texconv

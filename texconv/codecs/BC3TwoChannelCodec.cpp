@@ -58,9 +58,7 @@ int32_t BC3TwoChannelCodec::Decompress(PixelBuffer& source, PixelBuffer& destina
                                 p[kByteAlpha] = 255;
                             }
                         },
-                        [&](uint32_t x, uint32_t y, const StagedPixels& out) {
-                            destination.WritePixelsU8(x, y, out.bytes);
-                        }},
+                        WriteWholePixelsU8(destination)},
         DecompressSteps{[this](const uint8_t* block, StagedPixels& out) {
                             DecodeBC3F32(out.floats, block);
                             for (float* p = out.floats; p != out.floats + 64; p += 4) {
@@ -71,9 +69,7 @@ int32_t BC3TwoChannelCodec::Decompress(PixelBuffer& source, PixelBuffer& destina
                                 p[kWideAlpha] = 1.0f;
                             }
                         },
-                        [&](uint32_t x, uint32_t y, const StagedPixels& out) {
-                            destination.WritePixelsF32(x, y, out.floats);
-                        }});
+                        WriteWholePixelsF32(destination)});
 }
 
 }  // namespace texconv

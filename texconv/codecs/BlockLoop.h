@@ -53,6 +53,29 @@ struct DecompressSteps {
 template <class Decode, class Write>
 DecompressSteps(Decode, Write) -> DecompressSteps<Decode, Write>;
 
+// The read and write steps of the codecs that move whole pixels between a
+// buffer and the staged block.
+inline auto ReadWholePixelsU8(PixelBuffer& source)
+{
+    return [&source](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadPixelsU8(x, y, in.bytes); };
+}
+inline auto ReadWholePixelsF32(PixelBuffer& source)
+{
+    return [&source](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadPixelsF32(x, y, in.floats); };
+}
+inline auto WriteWholePixelsU8(PixelBuffer& destination)
+{
+    return [&destination](uint32_t x, uint32_t y, const StagedPixels& out) {
+        destination.WritePixelsU8(x, y, out.bytes);
+    };
+}
+inline auto WriteWholePixelsF32(PixelBuffer& destination)
+{
+    return [&destination](uint32_t x, uint32_t y, const StagedPixels& out) {
+        destination.WritePixelsF32(x, y, out.floats);
+    };
+}
+
 namespace blockloop {
 
 // The progress callback after each block row.

@@ -1,6 +1,6 @@
 // The working memory of the parallel block loop: a ring of slots for block
 // inputs and outputs that the calling thread fills and empties while the
-// threads run the per-block compression or decompression on them.
+// threads run the per-block compression on them.
 #pragma once
 
 #include <atomic>

@@ -29,9 +29,10 @@ int32_t SwizzledBC3Codec::Decompress(PixelBuffer& source, PixelBuffer& destinati
 {
     return DecompressBlocks(
         source, destination, kBlockWords,
-        DecompressSteps{
-            [this](const uint8_t* block, StagedPixels& out) { DecodeBC3U8(out.bytes, block); },
-            [&](uint32_t x, uint32_t y, const StagedPixels& out) { WriteSwizzledBlockU8(destination, x, y, out.bytes); }},
+        DecompressSteps{[this](const uint8_t* block, StagedPixels& out) { DecodeBC3U8(out.bytes, block); },
+                        [&](uint32_t x, uint32_t y, const StagedPixels& out) {
+                            WriteSwizzledBlockU8(destination, x, y, out.bytes);
+                        }},
         DecompressSteps{[this](const uint8_t* block, StagedPixels& out) { DecodeBC3F32(out.floats, block); },
                         [&](uint32_t x, uint32_t y, const StagedPixels& out) {
                             WriteSwizzledBlockF32(destination, x, y, out.floats);

@@ -1,6 +1,7 @@
 #include "texconv/codecs/TableSwizzledBC3Codec.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace texconv {
 
@@ -10,6 +11,44 @@ namespace {
 // pixel, whose bytes are blue, green, red, alpha.
 constexpr int kBytePosition[4] = {2, 1, 0, 3};
 constexpr int kAlpha = 3;
+
+// Position of a wide channel within a pixel of T: 8-bit pixels are in byte
+// order, float pixels in wide order.
+template <class T>
+int PositionOf(int channel)
+{
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        return kBytePosition[channel];
+    } else {
+        return channel;
+    }
+}
+
+// Fills the block slots of each pixel from the source channels they store.
+template <class T>
+void StoreSlots(const ChannelSwizzle& swizzle, const T* read, T* pixels)
+{
+    for (int p = 0; p < 64; p += 4) {
+        for (int slot = 0; slot < 4; ++slot) {
+            const int from = swizzle.stored[slot];
+            pixels[p + PositionOf<T>(slot)] = from == kZeroChannel ? T{0} : read[p + PositionOf<T>(from)];
+        }
+    }
+}
+
+// Moves the decoded slots of each pixel back to their channels, with alpha
+// set to opaque.
+template <class T>
+void RestoreChannels(const ChannelSwizzle& swizzle, const T* pixels, T* written, T opaque)
+{
+    for (int p = 0; p < 64; p += 4) {
+        for (int channel = 0; channel < 3; ++channel) {
+            const int from = swizzle.decoded[channel];
+            written[p + PositionOf<T>(channel)] = from == kZeroChannel ? T{0} : pixels[p + PositionOf<T>(from)];
+        }
+        written[p + PositionOf<T>(kAlpha)] = opaque;
+    }
+}
 
 // Weight names, and for each the colour it names (red 0, green 1, blue 2).
 struct WeightName {
@@ -60,12 +99,7 @@ bool TableSwizzledBC3Codec::ReadSwizzledBlockF32(PixelBuffer& source, uint32_t x
 {
     alignas(16) float read[64] = {};
     const bool served = source.ReadPixelsF32(x, y, read);
-    for (int p = 0; p < 64; p += 4) {
-        for (int slot = 0; slot < 4; ++slot) {
-            const int from = swizzle.stored[slot];
-            pixels[p + slot] = from == kZeroChannel ? 0.0f : read[p + from];
-        }
-    }
+    StoreSlots(swizzle, read, pixels);
     return served;
 }
 
@@ -73,12 +107,7 @@ bool TableSwizzledBC3Codec::ReadSwizzledBlockU8(PixelBuffer& source, uint32_t x,
 {
     alignas(16) uint8_t read[64] = {};
     const bool served = source.ReadPixelsU8(x, y, read);
-    for (int p = 0; p < 64; p += 4) {
-        for (int slot = 0; slot < 4; ++slot) {
-            const int from = swizzle.stored[slot];
-            pixels[p + kBytePosition[slot]] = from == kZeroChannel ? 0 : read[p + kBytePosition[from]];
-        }
-    }
+    StoreSlots(swizzle, read, pixels);
     return served;
 }
 
@@ -86,13 +115,7 @@ bool TableSwizzledBC3Codec::WriteSwizzledBlockF32(PixelBuffer& destination, uint
                                                   const float* pixels)
 {
     alignas(16) float written[64];
-    for (int p = 0; p < 64; p += 4) {
-        for (int channel = 0; channel < 3; ++channel) {
-            const int from = swizzle.decoded[channel];
-            written[p + channel] = from == kZeroChannel ? 0.0f : pixels[p + from];
-        }
-        written[p + kAlpha] = 1.0f;
-    }
+    RestoreChannels(swizzle, pixels, written, 1.0f);
     return destination.WritePixelsF32(x, y, written);
 }
 
@@ -100,13 +123,7 @@ bool TableSwizzledBC3Codec::WriteSwizzledBlockU8(PixelBuffer& destination, uint3
                                                  const uint8_t* pixels)
 {
     alignas(16) uint8_t written[64];
-    for (int p = 0; p < 64; p += 4) {
-        for (int channel = 0; channel < 3; ++channel) {
-            const int from = swizzle.decoded[channel];
-            written[p + kBytePosition[channel]] = from == kZeroChannel ? 0 : pixels[p + kBytePosition[from]];
-        }
-        written[p + kBytePosition[kAlpha]] = 255;
-    }
+    RestoreChannels(swizzle, pixels, written, uint8_t{255});
     return destination.WritePixelsU8(x, y, written);
 }
 
