@@ -20,7 +20,7 @@ extra=()
 [ "$mode" = tools ] && extra=(time libnvtt-bin)
 scripts/install-deps.sh "${extra[@]}"
 
-jobs=$(nproc)
+jobs=$(getconf _NPROCESSORS_ONLN)  # nproc would follow OMP_NUM_THREADS
 [ "$jobs" -gt 8 ] && jobs=8
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 build() { cmake --build build -j"$jobs" --target "$@" >/dev/null; }
@@ -28,7 +28,7 @@ build() { cmake --build build -j"$jobs" --target "$@" >/dev/null; }
 cpu_line() {
   local model cores
   model=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
-  cores=$(nproc)
+  cores=$(getconf _NPROCESSORS_ONLN)
   echo "Machine: ${model}, ${cores} cores; compiler: $(c++ --version | head -n1)"
 }
 

@@ -12,6 +12,7 @@
 #include "support/Psnr.h"
 #include "support/TexconvCalls.h"
 
+#include <omp.h>
 #include <squish.h>
 
 #include <algorithm>
@@ -355,6 +356,8 @@ std::vector<std::string> DefaultImages()
 
 int main(int argc, char** argv)
 {
+    // The peers compress on one thread, so texconv does too.
+    omp_set_num_threads(1);
     int repeats = 5;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {

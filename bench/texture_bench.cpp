@@ -52,9 +52,9 @@ void BM_ConvertTexture(benchmark::State& state, TextureFormat format)
                                                  benchmark::Counter::kIsRate);
 }
 
-BENCHMARK_CAPTURE(BM_ConvertTexture, BC1, FormatBC1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ConvertTexture, BC3, FormatBC3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ConvertTexture, BC4, FormatBC4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_ConvertTexture, BC5, FormatBC5RG)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ConvertTexture, BC1, FormatBC1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ConvertTexture, BC3, FormatBC3)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ConvertTexture, BC4, FormatBC4)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ConvertTexture, BC5, FormatBC5RG)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
