@@ -27,10 +27,17 @@ void CheckImageSize(const char* programName, const char* name, uint32_t width, u
 // Reads the image; when the format's reader can read the header alone, the
 // sizes are checked on it first, so that no pixel memory is taken for an
 // image that would be refused.
+// FreeImage 3.18's Photoshop reader writes past its own buffers on some
+// damaged files (found by fuzzing), so Photoshop files are not read at all.
+bool IsSafelyReadable(FREE_IMAGE_FORMAT format)
+{
+    return format != FIF_UNKNOWN && format != FIF_PSD && FreeImage_FIFSupportsReading(format);
+}
+
 FreeImageHandle LoadChecked(const char* programName, const char* name, ImageSource& source)
 {
     const FREE_IMAGE_FORMAT format = source.DetectFormat();
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return nullptr;
+    if (!IsSafelyReadable(format)) return nullptr;
     FreeImageHandle loaded;
     if (FreeImage_FIFSupportsNoPixels(format)) {
         FreeImageHandle header(source.Load(format, FIF_LOAD_NOPIXELS));
