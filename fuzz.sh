@@ -4,6 +4,7 @@
 # runs every target for the given number of seconds.
 #
 # Usage: ./fuzz.sh [seconds per target]        (default 60)
+# FUZZ_SEED=n fixes libFuzzer's random seed, for a repeatable run.
 # Inputs that grow coverage are kept in fuzz-build/corpus/<target>/; a crash,
 # hang or leak stops the run and leaves the input in fuzz-build/crashes/.
 set -euo pipefail
@@ -38,7 +39,7 @@ for source in fuzz/*_fuzz.cpp; do
   mkdir -p "fuzz-build/corpus/$target"
   echo "== $target: ${seconds}s"
   if ! "fuzz-build/$target" "fuzz-build/corpus/$target" "$seeds/$target" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -malloc_limit_mb=4096 \
+        -max_total_time="$seconds" ${FUZZ_SEED:+-seed="$FUZZ_SEED"} -timeout=10 -rss_limit_mb=4096 -malloc_limit_mb=4096 \
         -print_final_stats=1 -artifact_prefix="fuzz-build/crashes/$target-" \
         >"fuzz-build/$target.log" 2>&1; then
     echo "!! $target failed; see fuzz-build/$target.log and fuzz-build/crashes/" >&2

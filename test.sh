@@ -20,7 +20,8 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 
 # A short run of every fuzz target on its seed corpus, when clang is here.
 if command -v clang++ >/dev/null 2>&1; then
-  ./fuzz.sh 12
+  # A fixed seed keeps this short run repeatable; ./fuzz.sh alone explores at random.
+  FUZZ_SEED=1 ./fuzz.sh 12
 else
   echo "clang++ not found: the short fuzz run is skipped"
 fi
