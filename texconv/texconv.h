@@ -5,6 +5,14 @@
 
 #include <stdint.h>
 
+/* Marks the functions a shared build of the library exports; everything
+ * else in it is hidden. */
+#if defined(__GNUC__)
+#define TEXCONV_API __attribute__((visibility("default")))
+#else
+#define TEXCONV_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -66,11 +74,11 @@ typedef enum ConvertResult {
 
 /* Bytes a texture of this description occupies; 0 when the description is
  * unusable or its size does not fit in 32 bits. */
-uint32_t GetTextureDataSize(const TextureDesc* desc);
+TEXCONV_API uint32_t GetTextureDataSize(const TextureDesc* desc);
 
-ConvertResult ConvertTexture(const TextureDesc* source, const TextureDesc* destination,
-                             const ConvertOptions* options, ProgressProc progress,
-                             uintptr_t user1, uintptr_t user2);
+TEXCONV_API ConvertResult ConvertTexture(const TextureDesc* source, const TextureDesc* destination,
+                                         const ConvertOptions* options, ProgressProc progress,
+                                         uintptr_t user1, uintptr_t user2);
 
 #ifdef __cplusplus
 }
