@@ -49,6 +49,7 @@ BlockCodec::BlockCodec(CodecKind kind)
       allow6Cluster(false),
       useAdaptiveWeighting(false),
       useSSE2(IsSse2Available()),
+      useAVX2(IsAvx2Available()),
       channelWeights{0.3086f, 0.6094f, 0.0820f}
 {
 }
@@ -59,6 +60,7 @@ bool* BlockCodec::BoolField(const char* name)
     if (NameIs(name, "Allow6Cluster")) return &allow6Cluster;
     if (NameIs(name, "UseAdaptiveWeighting")) return &useAdaptiveWeighting;
     if (NameIs(name, "UseSSE2")) return &useSSE2;
+    if (NameIs(name, "UseAVX2")) return &useAVX2;
     return nullptr;
 }
 
@@ -67,8 +69,14 @@ bool BlockCodec::SetBoolParameter(const char* name, int32_t value)
     if (name == nullptr) return false;
     bool* field = BoolField(name);
     if (field == nullptr) return Codec::SetBoolParameter(name, value);
-    // Asking for SSE2 on a processor without it leaves it off.
-    *field = value != 0 && (field != &useSSE2 || IsSse2Available());
+    // Asking for SSE2 or AVX2 on a processor without it leaves it off.
+    bool available = true;
+    if (field == &useSSE2) {
+        available = IsSse2Available();
+    } else if (field == &useAVX2) {
+        available = IsAvx2Available();
+    }
+    *field = value != 0 && available;
     return true;
 }
 

@@ -59,6 +59,9 @@ public:
     bool allow6Cluster;
     bool useAdaptiveWeighting;
     bool useSSE2;
+    // The SSE2 routines run in their AVX2 build; the same bytes, only faster.
+    // No effect while useSSE2 is off.
+    bool useAVX2;
     float channelWeights[3];
 
 private:
@@ -68,5 +71,9 @@ private:
 
 // True when the processor executes SSE2 instructions.
 bool IsSse2Available();
+
+// True when the processor executes AVX2 instructions and the operating system
+// keeps their registers.
+bool IsAvx2Available();
 
 }  // namespace texconv

@@ -3,6 +3,7 @@
 #include "texconv/BlockCodec.h"
 #include "texconv/blockcomp/AlphaBlockCompressor.h"
 #include "texconv/blockcomp/ColourBlockCompressor.h"
+#include "texconv/blockcomp/SimdPath.h"
 #include "texconv/buffers/TruncateToInt.h"
 
 namespace texconv {
@@ -43,13 +44,13 @@ void GatherAlpha(const T* pixels, T alpha[16])
 
 int32_t BlockCodec::EncodeInterpAlphaF32(const float* values, uint8_t* block)
 {
-    CompressInterpAlphaF32(values, block, useSSE2);
+    CompressInterpAlphaF32(values, block, SelectSimdPath(useSSE2, useAVX2));
     return 0;
 }
 
 int32_t BlockCodec::EncodeInterpAlphaU8(const uint8_t* values, uint8_t* block)
 {
-    CompressInterpAlphaU8(values, block, useSSE2);
+    CompressInterpAlphaU8(values, block, SelectSimdPath(useSSE2, useAVX2));
     return 0;
 }
 
@@ -69,13 +70,13 @@ int32_t BlockCodec::EncodeExplicitAlphaU8(const uint8_t* values, uint8_t* block)
 
 int32_t BlockCodec::EncodeColourF32(const float* pixels, uint8_t* block, bool allowThreeColour)
 {
-    CompressColourBlock32F(pixels, block, 16, useSSE2, allowThreeColour);
+    CompressColourBlock32F(pixels, block, 16, SelectSimdPath(useSSE2, useAVX2), allowThreeColour);
     return 0;
 }
 
 int32_t BlockCodec::EncodeColourU8(const uint8_t* pixels, uint8_t* block, bool allowThreeColour)
 {
-    CompressColourBlock8(pixels, block, 16, useSSE2, allowThreeColour);
+    CompressColourBlock8(pixels, block, 16, SelectSimdPath(useSSE2, useAVX2), allowThreeColour);
     return 0;
 }
 

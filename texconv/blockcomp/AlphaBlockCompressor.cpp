@@ -37,7 +37,7 @@ double RoundToByteUnits(double unitValue)
 
 // Grid over both endpoints followed by the descent, for one mode.
 AlphaRampFit SearchRamp(const float* values, const float* weights, int n, int points,
-                        bool useSSE2)
+                        SimdPath path)
 {
     const float lo = values[0];
     const float hi = values[n - 1];
@@ -58,7 +58,7 @@ AlphaRampFit SearchRamp(const float* values, const float* weights, int n, int po
         const float bStart = static_cast<float>(std::min(hi + static_cast<double>(kGridReach), 1.0));
         for (float a = aStart; a < aEnd; a += kGridStep) {
             for (float b = bStart; b >= bEnd; b -= kGridStep) {
-                const float error = RampError(useSSE2, values, weights, n, points, a, b, best);
+                const float error = RampError(path, values, weights, n, points, a, b, best);
                 if (error < best) {
                     best = error;
                     startLo = a;
@@ -68,7 +68,7 @@ AlphaRampFit SearchRamp(const float* values, const float* weights, int n, int po
         }
     }
     return RefineAlphaEndpoints(values, weights, n, points, startLo, startHi, best, kDescentStep,
-                                0.0f, 1.0f, useSSE2);
+                                0.0f, 1.0f, path);
 }
 
 // NaN becomes 0.
@@ -100,7 +100,7 @@ int CompareFloatAscending(const void* first, const void* second)
     return static_cast<int>(std::isnan(x)) - static_cast<int>(std::isnan(y));
 }
 
-AlphaEndpoints FindAlphaEndpoints(const float* values, bool useSSE2)
+AlphaEndpoints FindAlphaEndpoints(const float* values, SimdPath path)
 {
     // Insertion sort in the order of CompareFloatAscending. It is stable, as
     // the C library's merge sort is: values that compare equal (0 and -0,
@@ -157,8 +157,8 @@ AlphaEndpoints FindAlphaEndpoints(const float* values, bool useSSE2)
         return {6, 128.0, 129.0};
     }
 
-    const AlphaRampFit six = SearchRamp(interior, interiorWeights, interiorCount, 6, useSSE2);
-    const AlphaRampFit eight = SearchRamp(distinct, distinctWeights, distinctCount, 8, useSSE2);
+    const AlphaRampFit six = SearchRamp(interior, interiorWeights, interiorCount, 6, path);
+    const AlphaRampFit eight = SearchRamp(distinct, distinctWeights, distinctCount, 8, path);
     const AlphaRampFit& chosen = six.error <= eight.error ? six : eight;
     const double alpha0 = std::floor(static_cast<double>(255.0f * chosen.lo) + 0.5);
     const double alpha1 = std::floor(static_cast<double>(255.0f * chosen.hi) + 0.5);
@@ -213,9 +213,9 @@ void PackInterpAlphaBlock(float alpha0, float alpha1, const uint8_t* indices, ui
     }
 }
 
-void CompressInterpAlphaF32(const float* values, uint8_t* block, bool useSSE2)
+void CompressInterpAlphaF32(const float* values, uint8_t* block, SimdPath path)
 {
-    const AlphaEndpoints found = FindAlphaEndpoints(values, useSSE2);
+    const AlphaEndpoints found = FindAlphaEndpoints(values, path);
     // Values outside 0..1 can give endpoints outside the byte range.
     float alpha0 = static_cast<float>(ClampToByte(found.alpha0));
     float alpha1 = static_cast<float>(ClampToByte(found.alpha1));
@@ -224,13 +224,13 @@ void CompressInterpAlphaF32(const float* values, uint8_t* block, bool useSSE2)
     PackInterpAlphaBlock(alpha0, alpha1, indices, block);
 }
 
-void CompressInterpAlphaU8(const uint8_t* values, uint8_t* block, bool useSSE2)
+void CompressInterpAlphaU8(const uint8_t* values, uint8_t* block, SimdPath path)
 {
     float units[16];
     for (int i = 0; i < 16; ++i) {
         units[i] = static_cast<float>(values[i]) * kByteToUnit;
     }
-    CompressInterpAlphaF32(units, block, useSSE2);
+    CompressInterpAlphaF32(units, block, path);
 }
 
 }  // namespace texconv

@@ -3,11 +3,23 @@
 
 #include <cstdint>
 
+#include "texconv/blockcomp/SimdPath.h"
+
 namespace texconv {
 
 // Compresses 16 values into an 8-byte interpolated block; writes all 8 bytes.
-void CompressInterpAlphaU8(const uint8_t* values, uint8_t* block, bool useSSE2);
-void CompressInterpAlphaF32(const float* values, uint8_t* block, bool useSSE2);
+void CompressInterpAlphaU8(const uint8_t* values, uint8_t* block, SimdPath path);
+void CompressInterpAlphaF32(const float* values, uint8_t* block, SimdPath path);
+
+// useSSE2 picks the baseline build of the SSE2 routines, otherwise the scalar ones.
+inline void CompressInterpAlphaU8(const uint8_t* values, uint8_t* block, bool useSSE2)
+{
+    CompressInterpAlphaU8(values, block, useSSE2 ? SimdPath::kSse2 : SimdPath::kScalar);
+}
+inline void CompressInterpAlphaF32(const float* values, uint8_t* block, bool useSSE2)
+{
+    CompressInterpAlphaF32(values, block, useSSE2 ? SimdPath::kSse2 : SimdPath::kScalar);
+}
 
 // The steps of the compressor, in calling order.
 
@@ -21,7 +33,7 @@ struct AlphaEndpoints {
 int CompareFloatAscending(const void* first, const void* second);
 
 // Chooses the mode and the two endpoints for 16 values.
-AlphaEndpoints FindAlphaEndpoints(const float* values, bool useSSE2);
+AlphaEndpoints FindAlphaEndpoints(const float* values, SimdPath path);
 
 // Puts the endpoints (whole numbers in 0..255) into the order that selects the
 // mode and gives each value the index of its nearest palette entry.

@@ -6,7 +6,7 @@ namespace texconv {
 
 AlphaRampFit RefineAlphaEndpoints(const float* values, const float* weights, int n, int points,
                                   float lo, float hi, float bound, float step, float lowerLimit,
-                                  float upperLimit, bool useSSE2)
+                                  float upperLimit, SimdPath path)
 {
     static constexpr float kOffsets[3] = {0.0f, -1.0f, 1.0f};
 
@@ -27,7 +27,7 @@ AlphaRampFit RefineAlphaEndpoints(const float* values, const float* weights, int
                 candidateHi = upperLimit;
             }
             const float error =
-                RampError(useSSE2, values, weights, n, points, candidateLo, candidateHi, best);
+                RampError(path, values, weights, n, points, candidateLo, candidateHi, best);
             if (error < best) {
                 best = error;
                 nextLo = candidateLo;

@@ -1,6 +1,8 @@
 // Neighbourhood descent on the two continuous endpoints of an alpha ramp.
 #pragma once
 
+#include "texconv/blockcomp/SimdPath.h"
+
 namespace texconv {
 
 struct AlphaRampFit {
@@ -16,6 +18,6 @@ struct AlphaRampFit {
 // error routines.
 AlphaRampFit RefineAlphaEndpoints(const float* values, const float* weights, int n, int points,
                                   float lo, float hi, float bound, float step, float lowerLimit,
-                                  float upperLimit, bool useSSE2);
+                                  float upperLimit, SimdPath path);
 
 }  // namespace texconv

@@ -2,6 +2,8 @@
 // levels: the error measure of the alpha endpoint search.
 #pragma once
 
+#include "texconv/blockcomp/SimdPath.h"
+
 namespace texconv {
 
 // values, weights: 16 entries, of which the first n are used; entries beyond n
@@ -18,11 +20,24 @@ float RampErrorScalar(const float* values, const float* weights, int n, int poin
 float RampErrorSse2(const float* values, const float* weights, int n, int points, float lo,
                     float hi);
 
-inline float RampError(bool useSSE2, const float* values, const float* weights, int n,
+namespace avx2 {
+// The same routine compiled for AVX2: the same bits.
+float RampErrorSse2(const float* values, const float* weights, int n, int points, float lo,
+                    float hi);
+}  // namespace avx2
+
+inline float RampError(SimdPath path, const float* values, const float* weights, int n,
                        int points, float lo, float hi, float bound)
 {
-    return useSSE2 ? RampErrorSse2(values, weights, n, points, lo, hi)
-                   : RampErrorScalar(values, weights, n, points, lo, hi, bound);
+    switch (path) {
+    case SimdPath::kAvx2:
+        return avx2::RampErrorSse2(values, weights, n, points, lo, hi);
+    case SimdPath::kSse2:
+        return RampErrorSse2(values, weights, n, points, lo, hi);
+    case SimdPath::kScalar:
+        break;
+    }
+    return RampErrorScalar(values, weights, n, points, lo, hi, bound);
 }
 
 }  // namespace texconv

@@ -1,10 +1,12 @@
 #include "texconv/blockcomp/AlphaRampError.h"
+#include "texconv/blockcomp/SimdBuild.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace texconv {
+TEXCONV_SIMD_BUILD_BEGIN
 
 #if defined(__SSE2__)
 
@@ -49,4 +51,5 @@ float RampErrorSse2(const float* values, const float* weights, int n, int points
 
 #endif
 
+TEXCONV_SIMD_BUILD_END
 }  // namespace texconv

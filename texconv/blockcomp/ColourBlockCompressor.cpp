@@ -33,10 +33,17 @@ void PackEndpoints(const ColourEndpoints& endpoints, uint8_t* block)
     }
 }
 
-ColourSearchResult Search(const DistinctColours& colours, bool useSSE2, bool allowThreeColour)
+ColourSearchResult Search(const DistinctColours& colours, SimdPath path, bool allowThreeColour)
 {
-    return useSSE2 ? SearchColourEndpointsSSE2(colours, allowThreeColour)
-                   : SearchColourEndpoints(colours, allowThreeColour);
+    switch (path) {
+    case SimdPath::kAvx2:
+        return avx2::SearchColourEndpointsSSE2(colours, allowThreeColour);
+    case SimdPath::kSse2:
+        return SearchColourEndpointsSSE2(colours, allowThreeColour);
+    case SimdPath::kScalar:
+        break;
+    }
+    return SearchColourEndpoints(colours, allowThreeColour);
 }
 
 struct FloatPixel {
@@ -50,7 +57,7 @@ bool BytesLess(const FloatPixel& a, const FloatPixel& b)
 
 }  // namespace
 
-void CompressColourBlock8(const uint8_t* pixels, uint8_t* block, int32_t count, bool useSSE2,
+void CompressColourBlock8(const uint8_t* pixels, uint8_t* block, int32_t count, SimdPath path,
                           bool allowThreeColour)
 {
     count = PixelCount(count);
@@ -78,12 +85,12 @@ void CompressColourBlock8(const uint8_t* pixels, uint8_t* block, int32_t count, 
     }
     colours.count = u + 1;
 
-    const ColourSearchResult result = Search(colours, useSSE2, allowThreeColour);
+    const ColourSearchResult result = Search(colours, path, allowThreeColour);
     PackEndpoints(result.endpoints, block);
     EncodeColourIndices8(pixels, block, result.paletteSize);
 }
 
-void CompressColourBlock32F(const float* pixels, uint8_t* block, int32_t count, bool useSSE2,
+void CompressColourBlock32F(const float* pixels, uint8_t* block, int32_t count, SimdPath path,
                             bool allowThreeColour)
 {
     count = PixelCount(count);
@@ -114,7 +121,7 @@ void CompressColourBlock32F(const float* pixels, uint8_t* block, int32_t count, 
     }
     colours.count = u + 1;
 
-    const ColourSearchResult result = Search(colours, useSSE2, allowThreeColour);
+    const ColourSearchResult result = Search(colours, path, allowThreeColour);
     PackEndpoints(result.endpoints, block);
 
     // The index encoder always reads 16 pixels.

@@ -31,4 +31,13 @@ float AxisFitErrorSSE2(const float* positions, const float* scaledWeights,
                        const float* residuals, int32_t count, float low, float high,
                        int32_t paletteSize);
 
+namespace avx2 {
+// The SSE2 routines compiled for AVX2: the same bits.
+ColourSearchResult SearchColourEndpointsSSE2(const DistinctColours& colours,
+                                             bool allowThreeColour);
+float AxisFitErrorSSE2(const float* positions, const float* scaledWeights,
+                       const float* residuals, int32_t count, float low, float high,
+                       int32_t paletteSize);
+}  // namespace avx2
+
 }  // namespace texconv

@@ -1,6 +1,7 @@
 // SSE2 twin of the endpoint search: the same fitting loop, with the axis fit
 // error and the palette positions computed four entries at a time.
 #include "texconv/blockcomp/ColourEndpointSearch.h"
+#include "texconv/blockcomp/SimdBuild.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -9,6 +10,7 @@
 #include "texconv/blockcomp/ColourLineFit.h"
 
 namespace texconv {
+TEXCONV_SIMD_BUILD_BEGIN
 
 #ifdef __SSE2__
 
@@ -53,7 +55,9 @@ struct Sse2Variant {
     static RefinedEndpoints Refine(const ColourEndpoints& start, const DistinctColours& colours,
                                    int32_t paletteSize)
     {
-        return RefineEndpoints565SSE2(start, colours, paletteSize);
+        // The parentheses keep argument-dependent lookup from adding the
+        // baseline build's function to the one of this build.
+        return (RefineEndpoints565SSE2)(start, colours, paletteSize);
     }
 };
 
@@ -110,4 +114,5 @@ ColourSearchResult SearchColourEndpointsSSE2(const DistinctColours& colours,
 
 #endif
 
+TEXCONV_SIMD_BUILD_END
 }  // namespace texconv

@@ -189,4 +189,10 @@ RefinedEndpoints RefineEndpoints565(const ColourEndpoints& start, const Distinct
 RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
                                         const DistinctColours& colours, int32_t paletteSize);
 
+namespace avx2 {
+// The same search compiled for AVX2: the same bits.
+RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
+                                        const DistinctColours& colours, int32_t paletteSize);
+}  // namespace avx2
+
 }  // namespace texconv

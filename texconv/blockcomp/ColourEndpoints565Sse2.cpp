@@ -1,12 +1,14 @@
 // SSE2 twin of RefineEndpoints565: the same steps and constants, with four
 // colours in one vector, measured against each of the four palette entries.
 #include "texconv/blockcomp/ColourEndpoints565.h"
+#include "texconv/blockcomp/SimdBuild.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 namespace texconv {
+TEXCONV_SIMD_BUILD_BEGIN
 
 #ifdef __SSE2__
 
@@ -159,4 +161,5 @@ RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
 
 #endif
 
+TEXCONV_SIMD_BUILD_END
 }  // namespace texconv
