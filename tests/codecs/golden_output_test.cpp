@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "texconv/BlockCodec.h"
+#include "texconv/blockcomp/SimdPath.h"
 #include "texconv/Codec.h"
 #include "texconv/buffers/PixelBuffer.h"
 #include "texconv/texconv.h"
@@ -130,11 +131,12 @@ std::vector<uint8_t> CompressWithConvertTexture(std::vector<uint8_t>& pixels, in
 }
 
 std::vector<uint8_t> CompressWithCodec(std::vector<uint8_t>& pixels, int32_t sourceFormat, uint32_t width,
-                                       uint32_t height, int32_t blockFormat, bool sse2)
+                                       uint32_t height, int32_t blockFormat, texconv::SimdPath path)
 {
     std::vector<uint8_t> blocks(size_t{(width + 3) / 4} * ((height + 3) / 4) * BlockBytes(blockFormat));
     std::unique_ptr<texconv::Codec> codec(texconv::CreateCodec(blockFormat - 1));
-    EXPECT_TRUE(codec->SetBoolParameter("UseSSE2", sse2 ? 1 : 0));
+    EXPECT_TRUE(codec->SetBoolParameter("UseSSE2", path != texconv::SimdPath::kScalar ? 1 : 0));
+    EXPECT_TRUE(codec->SetBoolParameter("UseAVX2", path == texconv::SimdPath::kAvx2 ? 1 : 0));
     std::unique_ptr<texconv::PixelBuffer> source(
         texconv::CreateBuffer(sourceFormat + 1, width, height, 0, pixels.data()));
     std::unique_ptr<texconv::PixelBuffer> destination(codec->CreateBlockBuffer(width, height, 0, blocks.data()));
@@ -149,7 +151,7 @@ struct GoldenCase {
     uint32_t height;
     int32_t blockFormat;
     uint64_t scalar;  // expected hash with the scalar compressors
-    uint64_t sse2;    // expected hash with the SSE2 compressors
+    uint64_t sse2;    // expected hash with the SSE2 compressors, in either build
 };
 // The two alpha error routines may pick different ramp levels at exact halves,
 // so blocks with an alpha half can differ between scalar and SSE2.
@@ -186,14 +188,23 @@ TEST_P(GoldenOutput, BlocksKeepTheirRecordedHashes)
 {
     const GoldenCase& c = GetParam();
     std::vector<uint8_t> pixels = Source(c);
-    const uint64_t scalar = Fnv1a64(CompressWithCodec(pixels, c.sourceFormat, c.width, c.height, c.blockFormat, false));
+    using texconv::SimdPath;
+    const uint64_t scalar =
+        Fnv1a64(CompressWithCodec(pixels, c.sourceFormat, c.width, c.height, c.blockFormat, SimdPath::kScalar));
     EXPECT_EQ(Hex(scalar), Hex(c.scalar)) << "scalar";
     const bool haveSse2 = texconv::IsSse2Available();
     if (haveSse2) {
-        const uint64_t sse2 = Fnv1a64(CompressWithCodec(pixels, c.sourceFormat, c.width, c.height, c.blockFormat, true));
+        const uint64_t sse2 =
+            Fnv1a64(CompressWithCodec(pixels, c.sourceFormat, c.width, c.height, c.blockFormat, SimdPath::kSse2));
         EXPECT_EQ(Hex(sse2), Hex(c.sse2)) << "SSE2";
     }
-    // ConvertTexture uses the SSE2 compressors where the processor has them.
+    if (texconv::IsAvx2Available()) {
+        const uint64_t avx2 =
+            Fnv1a64(CompressWithCodec(pixels, c.sourceFormat, c.width, c.height, c.blockFormat, SimdPath::kAvx2));
+        EXPECT_EQ(Hex(avx2), Hex(c.sse2)) << "SSE2 routines built for AVX2";
+    }
+    // ConvertTexture uses the SSE2 compressors where the processor has them
+    // (in their AVX2 build where it has AVX2).
     const uint64_t converted =
         Fnv1a64(CompressWithConvertTexture(pixels, c.sourceFormat, c.width, c.height, c.blockFormat));
     EXPECT_EQ(Hex(converted), Hex(haveSse2 ? c.sse2 : c.scalar)) << "ConvertTexture";

@@ -48,6 +48,7 @@ TEST(BlockCodecParameters, FreshCodecHasTheDefaults)
     EXPECT_EQ(GetBool(*codec, "Allow6Cluster"), 0);
     EXPECT_EQ(GetBool(*codec, "UseAdaptiveWeighting"), 0);
     EXPECT_EQ(GetBool(*codec, "UseSSE2"), IsSse2Available() ? 1 : 0);
+    EXPECT_EQ(GetBool(*codec, "UseAVX2"), IsAvx2Available() ? 1 : 0);
     EXPECT_EQ(BitsOf(GetFloat(*codec, "WeightR")), 0x3E9E00D2u);
     EXPECT_EQ(BitsOf(GetFloat(*codec, "WeightG")), 0x3F1C01A3u);
     EXPECT_EQ(BitsOf(GetFloat(*codec, "WeightB")), 0x3DA7EF9Eu);
@@ -66,13 +67,24 @@ TEST(BlockCodecParameters, BoolParametersStoreNonZeroAsTrue)
     }
 }
 
-TEST(BlockCodecParameters, UseSse2FollowsTheProcessor)
+TEST(BlockCodecParameters, UseSse2AndUseAvx2FollowTheProcessorAndEachOther)
 {
-    auto codec = NewBC1();
-    EXPECT_TRUE(codec->SetBoolParameter("UseSSE2", 0));
-    EXPECT_EQ(GetBool(*codec, "UseSSE2"), 0);
-    EXPECT_TRUE(codec->SetBoolParameter("UseSSE2", 5));
-    EXPECT_EQ(GetBool(*codec, "UseSSE2"), IsSse2Available() ? 1 : 0);
+    struct Case {
+        const char* name;
+        bool available;
+        const char* other;
+    };
+    for (const Case& c : {Case{"UseSSE2", IsSse2Available(), "UseAVX2"},
+                          Case{"UseAVX2", IsAvx2Available(), "UseSSE2"}}) {
+        auto codec = NewBC1();
+        const int32_t other = GetBool(*codec, c.other);
+        EXPECT_TRUE(codec->SetBoolParameter(c.name, 0)) << c.name;
+        EXPECT_EQ(GetBool(*codec, c.name), 0) << c.name;
+        EXPECT_TRUE(codec->SetBoolParameter(c.name, 5)) << c.name;
+        EXPECT_EQ(GetBool(*codec, c.name), c.available ? 1 : 0) << c.name;
+        // Each setting keeps its own field.
+        EXPECT_EQ(GetBool(*codec, c.other), other) << c.name;
+    }
 }
 
 TEST(BlockCodecParameters, WeightNamesAndAliasesAddressOneChannelEach)
@@ -113,6 +125,7 @@ TEST(BlockCodecParameters, NamesMatchWholeAndCaseSensitively)
 {
     const char* const boolNames[] = {"optimise", "OPTIMISE", "Optimize", "Optimis", "Optimise ",
                                      "UseSSE", "UseSSE2x", "UseSSE2Now", "useSSE2", "Allow6",
+                                     "UseAVX", "UseAVX2x", "useAVX2", "UseAvx2",
                                      "UseAdaptiveWeightingX", "", "WeightR"};
     const char* const floatNames[] = {"WeightW", "weightR", "WeightRed", "Weight", "WeightR ",
                                       "WeightXY", "", "Optimise", "R"};
@@ -182,5 +195,13 @@ TEST(IsSse2Available, ExecutesOnThisProcessorAndRestoresTheHandler)
     ASSERT_EQ(sigaction(SIGILL, nullptr, &after), 0);
     EXPECT_EQ(after.sa_handler, &MarkerHandler);
     sigaction(SIGILL, &saved, nullptr);
+}
+
+TEST(IsAvx2Available, AgreesWithTheCompilersProcessorTest)
+{
+    // GCC's and Clang's test reads the same CPUID bits and the register state
+    // the operating system enables.
+    __builtin_cpu_init();
+    EXPECT_EQ(IsAvx2Available(), __builtin_cpu_supports("avx2") != 0);
 }
 #endif
