@@ -1,5 +1,6 @@
 // Speed of the interpolated alpha block compressor, per block, for both
-// entries and both ramp error routines on four kinds of content.
+// entries and the three ramp error builds (scalar, SSE2, the SSE2 routine
+// built for AVX2) on four kinds of content.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,9 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "texconv/BlockCodec.h"
 #include "texconv/blockcomp/AlphaBlockCompressor.h"
 
 namespace {
+
+const char* const kPathNames[] = {"scalar", "sse2", "avx2"};
+
+// The path of argument 1, or false (the benchmark skipped) when the processor lacks it.
+bool TakePath(benchmark::State& state, texconv::SimdPath& path)
+{
+    path = static_cast<texconv::SimdPath>(state.range(1));
+    if (path == texconv::SimdPath::kAvx2 && !texconv::IsAvx2Available()) {
+        state.SkipWithError("the processor has no AVX2");
+        return false;
+    }
+    return true;
+}
 
 enum Content { kSmooth, kNoisy, kTwoValue, kNearEnds };
 const char* const kContentNames[] = {"smooth", "noisy", "two-value", "near-0/255"};
@@ -49,23 +64,25 @@ std::vector<ByteBlock> MakeBlocks(Content content)
 void BM_AlphaU8(benchmark::State& state)
 {
     const auto content = static_cast<Content>(state.range(0));
-    const bool sse2 = state.range(1) != 0;
+    texconv::SimdPath path;
+    if (!TakePath(state, path)) return;
     const std::vector<ByteBlock> blocks = MakeBlocks(content);
     uint8_t out[8];
     size_t i = 0;
     for (auto _ : state) {
-        texconv::CompressInterpAlphaU8(blocks[i].data(), out, sse2);
+        texconv::CompressInterpAlphaU8(blocks[i].data(), out, path);
         benchmark::DoNotOptimize(out);
         i = (i + 1) % blocks.size();
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(std::string(kContentNames[content]) + (sse2 ? " sse2" : " scalar"));
+    state.SetLabel(std::string(kContentNames[content]) + " " + kPathNames[state.range(1)]);
 }
 
 void BM_AlphaF32(benchmark::State& state)
 {
     const auto content = static_cast<Content>(state.range(0));
-    const bool sse2 = state.range(1) != 0;
+    texconv::SimdPath path;
+    if (!TakePath(state, path)) return;
     const std::vector<ByteBlock> bytes = MakeBlocks(content);
     std::vector<std::array<float, 16>> blocks(bytes.size());
     for (size_t b = 0; b < bytes.size(); ++b) {
@@ -76,20 +93,20 @@ void BM_AlphaF32(benchmark::State& state)
     uint8_t out[8];
     size_t i = 0;
     for (auto _ : state) {
-        texconv::CompressInterpAlphaF32(blocks[i].data(), out, sse2);
+        texconv::CompressInterpAlphaF32(blocks[i].data(), out, path);
         benchmark::DoNotOptimize(out);
         i = (i + 1) % blocks.size();
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(std::string(kContentNames[content]) + (sse2 ? " sse2" : " scalar"));
+    state.SetLabel(std::string(kContentNames[content]) + " " + kPathNames[state.range(1)]);
 }
 
 void AllCases(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"content", "sse2"});
+    b->ArgNames({"content", "path"});
     for (int content = kSmooth; content <= kNearEnds; ++content) {
-        for (int sse2 = 0; sse2 <= 1; ++sse2) {
-            b->Args({content, sse2});
+        for (int path = 0; path <= 2; ++path) {
+            b->Args({content, path});
         }
     }
 }

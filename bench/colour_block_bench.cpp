@@ -1,4 +1,5 @@
-// Blocks per second of the BC1 colour block compressor, scalar and SSE2, on
+// Blocks per second of the BC1 colour block compressor, scalar, SSE2 and the
+// SSE2 routines in their AVX2 build, on
 // blocks cut from samples/sample.png and on synthetic hard cases.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "texconv/BlockCodec.h"
 #include "texconv/blockcomp/ColourBlockCompressor.h"
 
 namespace {
@@ -116,19 +118,23 @@ const BlockSet& Sample()
 }
 
 template <bool kFloat>
-void Run(benchmark::State& state, const BlockSet& set, bool useSSE2)
+void Run(benchmark::State& state, const BlockSet& set, texconv::SimdPath path)
 {
     if (set.Count() == 0) {
         state.SkipWithError("samples/sample.png not found");
+        return;
+    }
+    if (path == texconv::SimdPath::kAvx2 && !texconv::IsAvx2Available()) {
+        state.SkipWithError("the processor has no AVX2");
         return;
     }
     uint8_t block[8];
     for (auto _ : state) {
         for (size_t b = 0; b < set.Count(); ++b) {
             if (kFloat) {
-                texconv::CompressColourBlock32F(&set.floats[b * 64], block, 16, useSSE2, true);
+                texconv::CompressColourBlock32F(&set.floats[b * 64], block, 16, path, true);
             } else {
-                texconv::CompressColourBlock8(&set.bytes[b * 64], block, 16, useSSE2, true);
+                texconv::CompressColourBlock8(&set.bytes[b * 64], block, 16, path, true);
             }
             benchmark::DoNotOptimize(block);
         }
@@ -137,15 +143,23 @@ void Run(benchmark::State& state, const BlockSet& set, bool useSSE2)
     state.counters["blocks"] = double(set.Count());
 }
 
+constexpr texconv::SimdPath kScalar = texconv::SimdPath::kScalar;
+constexpr texconv::SimdPath kSse2 = texconv::SimdPath::kSse2;
+constexpr texconv::SimdPath kAvx2 = texconv::SimdPath::kAvx2;
+
 #define COLOUR_BENCH(set)                                                                  \
-    void BM_Colour8Scalar_##set(benchmark::State& s) { Run<false>(s, set(), false); }      \
-    void BM_Colour8Sse2_##set(benchmark::State& s) { Run<false>(s, set(), true); }         \
-    void BM_Colour32FScalar_##set(benchmark::State& s) { Run<true>(s, set(), false); }     \
-    void BM_Colour32FSse2_##set(benchmark::State& s) { Run<true>(s, set(), true); }        \
+    void BM_Colour8Scalar_##set(benchmark::State& s) { Run<false>(s, set(), kScalar); }    \
+    void BM_Colour8Sse2_##set(benchmark::State& s) { Run<false>(s, set(), kSse2); }        \
+    void BM_Colour8Avx2_##set(benchmark::State& s) { Run<false>(s, set(), kAvx2); }        \
+    void BM_Colour32FScalar_##set(benchmark::State& s) { Run<true>(s, set(), kScalar); }   \
+    void BM_Colour32FSse2_##set(benchmark::State& s) { Run<true>(s, set(), kSse2); }       \
+    void BM_Colour32FAvx2_##set(benchmark::State& s) { Run<true>(s, set(), kAvx2); }       \
     BENCHMARK(BM_Colour8Scalar_##set);                                                     \
     BENCHMARK(BM_Colour8Sse2_##set);                                                       \
+    BENCHMARK(BM_Colour8Avx2_##set);                                                       \
     BENCHMARK(BM_Colour32FScalar_##set);                                                   \
-    BENCHMARK(BM_Colour32FSse2_##set);
+    BENCHMARK(BM_Colour32FSse2_##set);                                                     \
+    BENCHMARK(BM_Colour32FAvx2_##set);
 
 COLOUR_BENCH(Sample)
 COLOUR_BENCH(DistinctColours)
