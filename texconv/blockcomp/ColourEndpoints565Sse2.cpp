@@ -1,14 +1,10 @@
 // SSE2 twin of RefineEndpoints565: the same steps and constants, with four
 // colours in one vector, measured against each of the four palette entries.
 #include "texconv/blockcomp/ColourEndpoints565.h"
-
-#include <algorithm>
 #include "texconv/blockcomp/SimdBuild.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-
-#include "texconv/blockcomp/CandidateLanes.h"
 #endif
 
 namespace texconv {
@@ -113,51 +109,36 @@ RefinedEndpoints RefineEndpoints565SSE2(const ColourEndpoints& start,
         const EndpointCandidates first = MakeEndpointCandidates(r.value[2 * c], c);
         const EndpointCandidates second = MakeEndpointCandidates(r.value[2 * c + 1], c);
         int32_t kept = -1;  // the candidate now in r, -1 for the start
-        // kCandidates candidates at a time (the last group repeats the last
-        // candidate), each measured as alone; their errors are then taken in
-        // candidate order, so the first of equal errors still wins.
-        namespace lanes = candidatelanes;
-        for (int32_t group = 0; group < 9; group += lanes::kCandidates) {
-            float entries[4][lanes::kCandidates];
-            for (int32_t m = 0; m < lanes::kCandidates; ++m) {
-                const int32_t candidate = std::min(group + m, 8);
-                const ChannelPalette palette =
-                    BuildCandidatePalette(first, candidate / 3, second, candidate % 3, n);
-                for (int32_t j = 0; j < 4; ++j) {
-                    entries[j][m] = palette.entry[j];
-                }
-            }
+        for (int32_t candidate = 0; candidate < 9; ++candidate) {
+            const int32_t o0 = candidate / 3;
+            const int32_t o1 = candidate % 3;
+            palettes[c] = BuildCandidatePalette(first, o0, second, o1, n);
 
             // Entries beyond n (1000000) are never the smallest, and with
             // identical endpoints all used entries are equal, so the minimum
             // over all four entries equals the scalar rule.
-            lanes::Lanes entry[4];
+            __m128 entry[4];
             for (int32_t j = 0; j < 4; ++j) {
-                entry[j] = lanes::PerCandidate(entries[j]);
+                entry[j] = _mm_set1_ps(palettes[c].entry[j]);
             }
-            lanes::Lanes sums = lanes::Zero();
+            __m128 lanes = _mm_setzero_ps();
             for (int32_t k = 0; k < groups * 4; k += 4) {
                 // Distances of four colours to each entry, then the nearest.
-                const lanes::Lanes value = lanes::Shared(channel[c] + k);
-                lanes::Lanes d[4];
+                const __m128 value = _mm_load_ps(channel[c] + k);
+                __m128 d[4];
                 for (int32_t j = 0; j < 4; ++j) {
-                    const lanes::Lanes offset = lanes::Sub(entry[j], value);
-                    d[j] = lanes::Add(lanes::Mul(offset, offset),
-                                      lanes::Shared(fixedDistance[j] + k));
+                    d[j] = _mm_add_ps(Square(_mm_sub_ps(entry[j], value)),
+                                      _mm_load_ps(fixedDistance[j] + k));
                 }
-                const lanes::Lanes nearest =
-                    lanes::Min(lanes::Min(d[0], d[1]), lanes::Min(d[2], d[3]));
-                sums = lanes::Add(sums, lanes::Mul(lanes::Shared(weight + k), nearest));
+                const __m128 nearest = _mm_min_ps(_mm_min_ps(d[0], d[1]), _mm_min_ps(d[2], d[3]));
+                lanes = _mm_add_ps(lanes, _mm_mul_ps(_mm_load_ps(weight + k), nearest));
             }
-            alignas(32) float lane[4 * lanes::kCandidates];
-            lanes::Store(lane, sums);
-            for (int32_t m = 0; m < lanes::kCandidates && group + m < 9; ++m) {
-                const float* own = lane + 4 * m;
-                const double error = ((double(own[3]) + own[2]) + own[1]) + own[0];
-                if (error < best) {
-                    best = float(error);
-                    kept = group + m;
-                }
+            alignas(16) float lane[4];
+            _mm_store_ps(lane, lanes);
+            const double error = ((double(lane[3]) + lane[2]) + lane[1]) + lane[0];
+            if (error < best) {
+                best = float(error);
+                kept = candidate;
             }
         }
 
