@@ -146,7 +146,7 @@ protected:
 TEST_P(SimdBuildIdentity, ColourBlocksMatchTheSse2Build)
 {
     std::mt19937 rng(1009u + static_cast<unsigned>(GetParam()));
-    constexpr int kBlocks = 20000;
+    constexpr int kBlocks = 50000;
     for (int n = 0; n < kBlocks; ++n) {
         const std::array<float, 64> pixels = MakePixels(GetParam(), rng);
         const std::array<uint8_t, 64> bytes = ToBytes(pixels);
@@ -172,7 +172,7 @@ TEST_P(SimdBuildIdentity, AlphaBlocksMatchTheSse2Build)
     constexpr alphatest::BlockKind kByteKinds[] = {
         alphatest::BlockKind::Smooth, alphatest::BlockKind::Noisy,
         alphatest::BlockKind::TwoLevel, alphatest::BlockKind::NearEnds};
-    constexpr int kBlocks = 20000;
+    constexpr int kBlocks = 50000;
     for (int n = 0; n < kBlocks; ++n) {
         // The float values are one channel of a block of this test's kind;
         // the bytes come from the alpha tests' own generators.

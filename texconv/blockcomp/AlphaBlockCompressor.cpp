@@ -57,13 +57,22 @@ AlphaRampFit SearchRamp(const float* values, const float* weights, int n, int po
         const float aStart = static_cast<float>(std::max(lo - static_cast<double>(kGridReach), 0.0));
         const float bStart = static_cast<float>(std::min(hi + static_cast<double>(kGridReach), 1.0));
         for (float a = aStart; a < aEnd; a += kGridStep) {
-            for (float b = bStart; b >= bEnd; b -= kGridStep) {
-                const float error = RampError(path, values, weights, n, points, a, b, best);
-                if (error < best) {
-                    best = error;
-                    startLo = a;
-                    startHi = b;
+            // b runs down from bStart in steps of kGridStep, two at a time.
+            for (float b = bStart; b >= bEnd;) {
+                const float next = b - kGridStep;
+                const int count = next >= bEnd ? 2 : 1;
+                const float los[2] = {a, a};
+                const float his[2] = {b, next};
+                float errors[2];
+                MeasureRamps(path, values, weights, n, points, los, his, count, best, errors);
+                for (int m = 0; m < count; ++m) {
+                    if (errors[m] < best) {
+                        best = errors[m];
+                        startLo = a;
+                        startHi = his[m];
+                    }
                 }
+                b = next - kGridStep;
             }
         }
     }

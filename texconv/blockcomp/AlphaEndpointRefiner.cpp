@@ -17,22 +17,31 @@ AlphaRampFit RefineAlphaEndpoints(const float* values, const float* weights, int
         bool moved = false;
         float nextLo = lo;
         float nextHi = hi;
+        float candidateLo[9];
+        float candidateHi[9];
         for (int k = 0; k < 9; ++k) {
-            float candidateLo = lo + step * kOffsets[k / 3];
-            float candidateHi = hi + step * kOffsets[k % 3];
-            if (!(candidateLo > lowerLimit)) {
-                candidateLo = lowerLimit;
+            candidateLo[k] = lo + step * kOffsets[k / 3];
+            candidateHi[k] = hi + step * kOffsets[k % 3];
+            if (!(candidateLo[k] > lowerLimit)) {
+                candidateLo[k] = lowerLimit;
             }
-            if (!(candidateHi < upperLimit)) {
-                candidateHi = upperLimit;
+            if (!(candidateHi[k] < upperLimit)) {
+                candidateHi[k] = upperLimit;
             }
-            const float error =
-                RampError(path, values, weights, n, points, candidateLo, candidateHi, best);
-            if (error < best) {
-                best = error;
-                nextLo = candidateLo;
-                nextHi = candidateHi;
-                moved = true;
+        }
+        // The neighbours two at a time, taken in order.
+        for (int k = 0; k < 9; k += 2) {
+            const int count = k + 1 < 9 ? 2 : 1;
+            float errors[2];
+            MeasureRamps(path, values, weights, n, points, candidateLo + k, candidateHi + k, count,
+                         best, errors);
+            for (int m = 0; m < count; ++m) {
+                if (errors[m] < best) {
+                    best = errors[m];
+                    nextLo = candidateLo[k + m];
+                    nextHi = candidateHi[k + m];
+                    moved = true;
+                }
             }
         }
         if (!moved) {

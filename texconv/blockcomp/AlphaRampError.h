@@ -20,24 +20,52 @@ float RampErrorScalar(const float* values, const float* weights, int n, int poin
 float RampErrorSse2(const float* values, const float* weights, int n, int points, float lo,
                     float hi);
 
+// The errors of two ramps (lo[0], hi[0]) and (lo[1], hi[1]) over the same
+// values, each exactly as RampErrorSse2 gives it. The AVX2 build measures
+// both ramps in one 256-bit register.
+void RampErrorPairSse2(const float* values, const float* weights, int n, int points,
+                       const float* lo, const float* hi, float* errors);
+
 namespace avx2 {
-// The same routine compiled for AVX2: the same bits.
+// The same routines compiled for AVX2: the same bits.
 float RampErrorSse2(const float* values, const float* weights, int n, int points, float lo,
                     float hi);
+void RampErrorPairSse2(const float* values, const float* weights, int n, int points,
+                       const float* lo, const float* hi, float* errors);
 }  // namespace avx2
 
-inline float RampError(SimdPath path, const float* values, const float* weights, int n,
-                       int points, float lo, float hi, float bound)
+// The next count (1 or 2) ramps of a search that keeps the lowest error
+// below best, as the routine of path measures them one after the other: the
+// scalar routine's bound for the second ramp is the best after the first.
+// With count 1, errors[1] is left as it is.
+inline void MeasureRamps(SimdPath path, const float* values, const float* weights, int n,
+                         int points, const float* lo, const float* hi, int count, float best,
+                         float* errors)
 {
     switch (path) {
     case SimdPath::kAvx2:
-        return avx2::RampErrorSse2(values, weights, n, points, lo, hi);
+        if (count == 2) {
+            avx2::RampErrorPairSse2(values, weights, n, points, lo, hi, errors);
+        } else {
+            errors[0] = avx2::RampErrorSse2(values, weights, n, points, lo[0], hi[0]);
+        }
+        return;
     case SimdPath::kSse2:
-        return RampErrorSse2(values, weights, n, points, lo, hi);
+        if (count == 2) {
+            RampErrorPairSse2(values, weights, n, points, lo, hi, errors);
+        } else {
+            errors[0] = RampErrorSse2(values, weights, n, points, lo[0], hi[0]);
+        }
+        return;
     case SimdPath::kScalar:
         break;
     }
-    return RampErrorScalar(values, weights, n, points, lo, hi, bound);
+    for (int m = 0; m < count; ++m) {
+        errors[m] = RampErrorScalar(values, weights, n, points, lo[m], hi[m], best);
+        if (errors[m] < best) {
+            best = errors[m];
+        }
+    }
 }
 
 }  // namespace texconv

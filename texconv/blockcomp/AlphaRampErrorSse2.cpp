@@ -2,7 +2,7 @@
 #include "texconv/blockcomp/SimdBuild.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include "texconv/blockcomp/CandidateLanes.h"
 #endif
 
 namespace texconv {
@@ -10,34 +10,68 @@ TEXCONV_SIMD_BUILD_BEGIN
 
 #if defined(__SSE2__)
 
+namespace {
+
+// The errors of Lanes::kCandidates ramps (lo[m], hi[m]), four values at a
+// time per ramp.
+template <class Lanes>
+void RampErrors(const float* values, const float* weights, int n, int points, const float* lo,
+                const float* hi, float* errors)
+{
+    constexpr int kRamps = Lanes::kCandidates;
+    float step[kRamps];
+    float inverse[kRamps];
+    for (int m = 0; m < kRamps; ++m) {
+        step[m] = static_cast<float>((static_cast<double>(hi[m]) - lo[m]) / (points - 1));
+        inverse[m] = 1.0f / step[m];
+    }
+    using Floats = typename Lanes::Floats;
+    const Floats low = Lanes::PerCandidate(lo);
+    const Floats high = Lanes::PerCandidate(hi);
+    const Floats steps = Lanes::PerCandidate(step);
+    const Floats inverses = Lanes::PerCandidate(inverse);
+
+    // Lanes beyond n carry weight 0 and add nothing.
+    Floats sums = Lanes::Zero();
+    for (int i = 0; i < n; i += 4) {
+        const Floats v = Lanes::Shared(values + i);
+        const Floats w = Lanes::Shared(weights + i);
+        const Floats index = Lanes::RoundToWhole(Lanes::Mul(Lanes::Sub(v, low), inverses));
+        Floats level = Lanes::Add(low, Lanes::Mul(index, steps));
+        // A NaN level (from a NaN value) becomes lo here.
+        level = Lanes::Min(Lanes::Max(level, low), high);
+        const Floats diff = Lanes::Sub(v, level);
+        sums = Lanes::Add(sums, Lanes::Mul(w, Lanes::Mul(diff, diff)));
+    }
+    alignas(32) float lane[4 * kRamps];
+    Lanes::Store(lane, sums);
+    for (int m = 0; m < kRamps; ++m) {
+        const float* own = lane + 4 * m;
+        errors[m] = (own[0] + own[2]) + (own[1] + own[3]);
+    }
+}
+
+}  // namespace
+
 float RampErrorSse2(const float* values, const float* weights, int n, int points, float lo,
                     float hi)
 {
-    const float step = static_cast<float>((static_cast<double>(hi) - lo) / (points - 1));
-    const float inverse = 1.0f / step;
+    float error;
+    RampErrors<candidatelanes::OneCandidate>(values, weights, n, points, &lo, &hi, &error);
+    return error;
+}
 
-    const __m128 low = _mm_set1_ps(lo);
-    const __m128 high = _mm_set1_ps(hi);
-    const __m128 steps = _mm_set1_ps(step);
-    const __m128 inverses = _mm_set1_ps(inverse);
-
-    // Lanes beyond n carry weight 0 and add nothing.
-    __m128 sums = _mm_setzero_ps();
-    for (int i = 0; i < n; i += 4) {
-        const __m128 v = _mm_load_ps(values + i);
-        const __m128 w = _mm_load_ps(weights + i);
-        // Conversion under the default rounding mode: nearest, ties to even.
-        const __m128i index = _mm_cvtps_epi32(_mm_mul_ps(_mm_sub_ps(v, low), inverses));
-        __m128 level = _mm_add_ps(low, _mm_mul_ps(_mm_cvtepi32_ps(index), steps));
-        // A NaN level (from a NaN value) becomes lo here.
-        level = _mm_min_ps(_mm_max_ps(level, low), high);
-        const __m128 diff = _mm_sub_ps(v, level);
-        sums = _mm_add_ps(sums, _mm_mul_ps(w, _mm_mul_ps(diff, diff)));
+void RampErrorPairSse2(const float* values, const float* weights, int n, int points,
+                       const float* lo, const float* hi, float* errors)
+{
+#if defined(__AVX2__)
+    RampErrors<candidatelanes::TwoCandidates>(values, weights, n, points, lo, hi, errors);
+#else
+    for (int m = 0; m < 2; ++m) {
+        RampErrors<candidatelanes::OneCandidate>(values, weights, n, points, lo + m, hi + m,
+                                                 errors + m);
     }
-    // (lane 0 + lane 2) + (lane 1 + lane 3)
-    const __m128 pairs = _mm_add_ps(sums, _mm_movehl_ps(sums, sums));
-    const __m128 total = _mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 1, 1, 1)));
-    return _mm_cvtss_f32(total);
+#endif
 }
 
 #else
@@ -47,6 +81,14 @@ float RampErrorSse2(const float* values, const float* weights, int n, int points
                     float hi)
 {
     return RampErrorScalar(values, weights, n, points, lo, hi, __builtin_inff());
+}
+
+void RampErrorPairSse2(const float* values, const float* weights, int n, int points,
+                       const float* lo, const float* hi, float* errors)
+{
+    for (int m = 0; m < 2; ++m) {
+        errors[m] = RampErrorScalar(values, weights, n, points, lo[m], hi[m], __builtin_inff());
+    }
 }
 
 #endif
