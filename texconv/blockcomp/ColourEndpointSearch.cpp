@@ -28,12 +28,18 @@ void ScalarPalettePositions(const float* projections, int32_t count, float low, 
 }
 
 struct ScalarVariant {
-    static float FitError(const float* positions, const float* scaledWeights,
-                          const float* residuals, int32_t count, float low, float high,
-                          int32_t paletteSize, float cutoff)
+    // One after the other: the second pair's cutoff is the best after the first.
+    static void FitErrors(const float* positions, const float* scaledWeights,
+                          const float* residuals, int32_t count, const float* lows,
+                          const float* highs, int32_t paletteSize, float cutoff, float* errors)
     {
-        return AxisFitError(positions, scaledWeights, residuals, count, low, high, paletteSize,
-                            cutoff);
+        for (int m = 0; m < 2; ++m) {
+            errors[m] = AxisFitError(positions, scaledWeights, residuals, count, lows[m],
+                                     highs[m], paletteSize, cutoff);
+            if (errors[m] < cutoff) {
+                cutoff = errors[m];
+            }
+        }
     }
     static void PalettePositions(const float* projections, int32_t count, float low, float high,
                                  float step, int32_t paletteSize, int32_t* positions)

@@ -5,6 +5,8 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+
+#include "texconv/blockcomp/CandidateLanes.h"
 #endif
 
 #include "texconv/blockcomp/ColourLineFit.h"
@@ -38,13 +40,62 @@ void PalettePositionsSSE2(const float* projections, int32_t count, float low, fl
     }
 }
 
+// The fit errors of Lanes::kCandidates endpoint pairs (lows[m], highs[m]).
+template <class Lanes>
+void AxisFitErrors(const float* positions, const float* scaledWeights, const float* residuals,
+                   int32_t count, const float* lows, const float* highs, int32_t paletteSize,
+                   float* errors)
+{
+    constexpr int kPairs = Lanes::kCandidates;
+    float step[kPairs];
+    float inverse[kPairs];
+    for (int m = 0; m < kPairs; ++m) {
+        step[m] = float((double(highs[m]) - lows[m]) / (paletteSize - 1));
+        inverse[m] = float(1.0 / double(step[m]));
+    }
+    using Floats = typename Lanes::Floats;
+    const Floats stepV = Lanes::PerCandidate(step);
+    const Floats inverseStep = Lanes::PerCandidate(inverse);
+    const Floats lowV = Lanes::PerCandidate(lows);
+    const Floats highV = Lanes::PerCandidate(highs);
+    Floats sums = Lanes::Zero();
+    const int32_t groups = (count + 3) / 4;
+    for (int32_t g = 0; g < groups; ++g) {
+        const Floats tau = Lanes::Shared(positions + 4 * g);
+        const Floats steps = Lanes::RoundToWhole(Lanes::Mul(Lanes::Sub(tau, lowV), inverseStep));
+        Floats q = Lanes::Add(Lanes::Mul(steps, stepV), lowV);
+        q = Lanes::Min(Lanes::Max(q, lowV), highV);
+        const Floats off = Lanes::Sub(tau, q);
+        const Floats term = Lanes::Add(Lanes::Shared(residuals + 4 * g),
+                                       Lanes::Mul(Lanes::Shared(scaledWeights + 4 * g),
+                                                  Lanes::Mul(off, off)));
+        sums = Lanes::Add(sums, term);
+    }
+    alignas(32) float lane[4 * kPairs];
+    Lanes::Store(lane, sums);
+    for (int m = 0; m < kPairs; ++m) {
+        const float* own = lane + 4 * m;
+        errors[m] = (own[0] + own[2]) + (own[1] + own[3]);
+    }
+}
+
 struct Sse2Variant {
-    static float FitError(const float* positions, const float* scaledWeights,
-                          const float* residuals, int32_t count, float low, float high,
-                          int32_t paletteSize, float /*cutoff*/)
+    // Two endpoint pairs at once: in one 256-bit register in the AVX2 build.
+    static void FitErrors(const float* positions, const float* scaledWeights,
+                          const float* residuals, int32_t count, const float* lows,
+                          const float* highs, int32_t paletteSize, float /*cutoff*/,
+                          float* errors)
     {
-        return AxisFitErrorSSE2(positions, scaledWeights, residuals, count, low, high,
-                                paletteSize);
+#if defined(__AVX2__)
+        AxisFitErrors<candidatelanes::TwoCandidates>(positions, scaledWeights, residuals, count,
+                                                     lows, highs, paletteSize, errors);
+#else
+        for (int m = 0; m < 2; ++m) {
+            AxisFitErrors<candidatelanes::OneCandidate>(positions, scaledWeights, residuals,
+                                                        count, lows + m, highs + m, paletteSize,
+                                                        errors + m);
+        }
+#endif
     }
     static void PalettePositions(const float* projections, int32_t count, float low,
                                  float /*high*/, float step, int32_t paletteSize,
@@ -67,27 +118,10 @@ float AxisFitErrorSSE2(const float* positions, const float* scaledWeights,
                        const float* residuals, int32_t count, float low, float high,
                        int32_t paletteSize)
 {
-    const float step = float((double(high) - low) / (paletteSize - 1));
-    const __m128 stepV = _mm_set1_ps(step);
-    const __m128 inverseStep = _mm_set1_ps(float(1.0 / double(step)));
-    const __m128 lowV = _mm_set1_ps(low);
-    const __m128 highV = _mm_set1_ps(high);
-    __m128 lanes = _mm_setzero_ps();
-    const int32_t groups = (count + 3) / 4;
-    for (int32_t g = 0; g < groups; ++g) {
-        const __m128 tau = _mm_load_ps(positions + 4 * g);
-        const __m128 steps = _mm_cvtepi32_ps(_mm_cvtps_epi32(_mm_mul_ps(_mm_sub_ps(tau, lowV), inverseStep)));
-        __m128 q = _mm_add_ps(_mm_mul_ps(steps, stepV), lowV);
-        q = _mm_min_ps(_mm_max_ps(q, lowV), highV);
-        const __m128 off = _mm_sub_ps(tau, q);
-        const __m128 term = _mm_add_ps(_mm_load_ps(residuals + 4 * g),
-                                       _mm_mul_ps(_mm_load_ps(scaledWeights + 4 * g),
-                                                  _mm_mul_ps(off, off)));
-        lanes = _mm_add_ps(lanes, term);
-    }
-    alignas(16) float lane[4];
-    _mm_store_ps(lane, lanes);
-    return (lane[0] + lane[2]) + (lane[1] + lane[3]);
+    float error;
+    AxisFitErrors<candidatelanes::OneCandidate>(positions, scaledWeights, residuals, count, &low,
+                                                &high, paletteSize, &error);
+    return error;
 }
 
 ColourSearchResult SearchColourEndpointsSSE2(const DistinctColours& colours,

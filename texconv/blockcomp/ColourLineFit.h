@@ -1,6 +1,8 @@
 // The fitting loop shared by the scalar and SSE2 endpoint searches. Variant
 // supplies the kernels in which the two differ:
-//   float FitError(positions, scaledWeights, residuals, count, low, high, n, cutoff)
+//   void FitErrors(positions, scaledWeights, residuals, count, lows, highs, n, cutoff,
+//                  errors): the fit errors of two endpoint pairs, as measuring them one
+//                  after the other with the best so far as cutoff gives them
 //   void PalettePositions(projections, count, low, high, step, n, positions)
 //   RefinedEndpoints Refine(start, colours, n)
 #pragma once
@@ -105,16 +107,22 @@ bool FitColourLine(const ColourAxis& estimate, const float* weights, int32_t cou
         float low = float(lo0);
         for (int32_t a = 0; a < 8; ++a) {
             float high = float(hi0);
-            for (int32_t b = 0; b < 8; ++b) {
-                const float e = Variant::FitError(position, scaledWeight, residual, count, low,
-                                                  high, n, best);
-                if (e < best) {
-                    best = e;
-                    bestLow = low;
-                    bestHigh = high;
-                    found = true;
+            // Eight values of high, two at a time.
+            for (int32_t b = 0; b < 8; b += 2) {
+                const float lows[2] = {low, low};
+                const float highs[2] = {high, float(double(high) - 0.025)};
+                float errors[2];
+                Variant::FitErrors(position, scaledWeight, residual, count, lows, highs, n, best,
+                                   errors);
+                for (int32_t m = 0; m < 2; ++m) {
+                    if (errors[m] < best) {
+                        best = errors[m];
+                        bestLow = low;
+                        bestHigh = highs[m];
+                        found = true;
+                    }
                 }
-                high = float(double(high) - 0.025);
+                high = float(double(highs[1]) - 0.025);
             }
             low = float(double(low) + 0.025);
         }
