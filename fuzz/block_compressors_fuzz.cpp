@@ -1,8 +1,9 @@
 // The colour and alpha block compressors, scalar and SSE2, on arbitrary
 // pixels: any float bit pattern (NaN, infinities, huge, negative and
 // subnormal values) and any bytes. Each call must end (libFuzzer's -timeout
-// catches a loop that does not) and write every byte of its block. The
-// codecs' per-block entry points run too, with weights taken from the input.
+// catches a loop that does not) and write every byte of its block, and the
+// AVX2 build of the SSE2 routines must write the bytes of the baseline build.
+// The codecs' per-block entry points run too, with weights taken from the input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,22 @@ void CheckWritesAll(const char* name, size_t blockSize, Compress compress)
     }
 }
 
+// Compresses with compress(path, block) on the SSE2 path and, where the
+// processor has AVX2, on the AVX2 build of it; the blocks must agree.
+template <class Compress>
+void CheckSameOnBothBuilds(const char* name, Compress compress)
+{
+    if (!texconv::IsSse2Available() || !texconv::IsAvx2Available()) return;
+    uint8_t sse2[8];
+    uint8_t avx2[8];
+    compress(texconv::SimdPath::kSse2, sse2);
+    compress(texconv::SimdPath::kAvx2, avx2);
+    if (std::memcmp(sse2, avx2, sizeof sse2) != 0) {
+        std::fprintf(stderr, "block_compressors_fuzz: %s differs between the SSE2 and AVX2 builds\n", name);
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
@@ -66,6 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                    [&](uint8_t* b) { CompressColourBlock8(bytePixels, b, count, useSSE2, allowThree); });
     CheckWritesAll("CompressInterpAlphaF32", 8, [&](uint8_t* b) { CompressInterpAlphaF32(values, b, useSSE2); });
     CheckWritesAll("CompressInterpAlphaU8", 8, [&](uint8_t* b) { CompressInterpAlphaU8(byteValues, b, useSSE2); });
+
+    CheckSameOnBothBuilds("CompressColourBlock32F", [&](SimdPath path, uint8_t* b) {
+        CompressColourBlock32F(pixels, b, count, path, allowThree);
+    });
+    CheckSameOnBothBuilds("CompressColourBlock8", [&](SimdPath path, uint8_t* b) {
+        CompressColourBlock8(bytePixels, b, count, path, allowThree);
+    });
+    CheckSameOnBothBuilds("CompressInterpAlphaF32",
+                          [&](SimdPath path, uint8_t* b) { CompressInterpAlphaF32(values, b, path); });
+    CheckSameOnBothBuilds("CompressInterpAlphaU8",
+                          [&](SimdPath path, uint8_t* b) { CompressInterpAlphaU8(byteValues, b, path); });
 
     if (flags & 8) {
         std::unique_ptr<Codec> codec(CreateCodec(2 + in.Byte() % 13));
