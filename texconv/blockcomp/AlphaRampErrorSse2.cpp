@@ -43,12 +43,7 @@ void RampErrors(const float* values, const float* weights, int n, int points, co
         const Floats diff = Lanes::Sub(v, level);
         sums = Lanes::Add(sums, Lanes::Mul(w, Lanes::Mul(diff, diff)));
     }
-    alignas(32) float lane[4 * kRamps];
-    Lanes::Store(lane, sums);
-    for (int m = 0; m < kRamps; ++m) {
-        const float* own = lane + 4 * m;
-        errors[m] = (own[0] + own[2]) + (own[1] + own[3]);
-    }
+    candidatelanes::SumLanes<Lanes>(sums, errors);
 }
 
 }  // namespace

@@ -38,6 +38,19 @@ struct OneCandidate {
     static void Store(float* out, Floats a) { _mm_store_ps(out, a); }
 };
 
+// Each candidate's four lanes l0..l3 summed as (l0 + l2) + (l1 + l3), into
+// totals[m].
+template <class Lanes>
+void SumLanes(typename Lanes::Floats sums, float* totals)
+{
+    alignas(32) float lane[4 * Lanes::kCandidates];
+    Lanes::Store(lane, sums);
+    for (int m = 0; m < Lanes::kCandidates; ++m) {
+        const float* own = lane + 4 * m;
+        totals[m] = (own[0] + own[2]) + (own[1] + own[3]);
+    }
+}
+
 #if defined(__AVX2__)
 
 struct TwoCandidates {

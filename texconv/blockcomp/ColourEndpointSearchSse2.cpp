@@ -71,12 +71,7 @@ void AxisFitErrors(const float* positions, const float* scaledWeights, const flo
                                                   Lanes::Mul(off, off)));
         sums = Lanes::Add(sums, term);
     }
-    alignas(32) float lane[4 * kPairs];
-    Lanes::Store(lane, sums);
-    for (int m = 0; m < kPairs; ++m) {
-        const float* own = lane + 4 * m;
-        errors[m] = (own[0] + own[2]) + (own[1] + own[3]);
-    }
+    candidatelanes::SumLanes<Lanes>(sums, errors);
 }
 
 struct Sse2Variant {
