@@ -49,7 +49,7 @@ bool IsAvx2Available()
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) {
         return false;
     }
-    return (ebx & kAvx2Bit) != 0 && IsSse2Available();
+    return (ebx & kAvx2Bit) != 0;
 }
 
 #else
