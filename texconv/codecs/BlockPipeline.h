@@ -1,4 +1,4 @@
-// One parallel region per texture: the calling thread stages block inputs
+// One set of threads per texture: the calling thread stages block inputs
 // into a ring of slots and stores finished blocks in order, every thread
 // (the calling one included, when it has nothing else to do) works on staged
 // blocks in claimed chunks. Nothing waits at a barrier until the end, so a
@@ -11,11 +11,10 @@
 #include <cfenv>
 #include <cstdint>
 
-#include <omp.h>
-
 #include "texconv/codecs/AdoptedFloatEnvironment.h"
 #include "texconv/codecs/BlockStaging.h"
 #include "texconv/codecs/ThreadParking.h"
+#include "texconv/codecs/WorkerThreads.h"
 
 namespace texconv {
 namespace blockloop {
@@ -174,27 +173,41 @@ bool RunBlockPipeline(BlockStaging& staging, uint64_t total, Stage& stage, const
         }
     };
 
+    // The other threads' part: claim and work until the calling thread is
+    // done, sleeping whenever nothing is left to claim.
     std::fenv_t environment;
     std::fegetenv(&environment);
-#pragma omp parallel num_threads(staging.Threads())
-    {
+    auto help = [&shape, &counters, &parking, &work, &wakeForBacklog, &environment] {
         const AdoptedFloatEnvironment adopted(environment);
         Work ownWork = work;
-        if (omp_get_thread_num() == 0) {
-            coordinate(ownWork);
+        const PipelineShape ownShape = shape;
+        auto ended = [&counters] { return counters.ended.load(std::memory_order_acquire) != 0; };
+        while (!ended()) {
+            if (WorkOnChunk(ownShape, counters, parking, ownWork)) continue;
+            parking.workers.WaitUntil(
+                [&ownShape, &counters, &ended] { return ended() || HasClaimableChunk(ownShape, counters); });
+            // Pass the wake-up on while there is work for more threads.
+            if (!ended()) wakeForBacklog(ownShape, 2 * kStageBatch);
+        }
+    };
+
+    // Sends the other threads home however coordinate ends, before they are
+    // joined.
+    struct EndOnExit {
+        PipelineCounters& counters;
+        PipelineParking& parking;
+        ~EndOnExit()
+        {
             counters.ended.store(1, std::memory_order_release);
             parking.workers.WakeAll();
-        } else {
-            const PipelineShape ownShape = shape;
-            auto ended = [&counters] { return counters.ended.load(std::memory_order_acquire) != 0; };
-            while (!ended()) {
-                if (WorkOnChunk(ownShape, counters, parking, ownWork)) continue;
-                parking.workers.WaitUntil(
-                    [&ownShape, &counters, &ended] { return ended() || HasClaimableChunk(ownShape, counters); });
-                // Pass the wake-up on while there is work for more threads.
-                if (!ended()) wakeForBacklog(ownShape, 2 * kStageBatch);
-            }
         }
+    };
+
+    const WorkerThreads helpers(staging.Threads() - 1, help);
+    {
+        const EndOnExit ending{counters, parking};
+        Work ownWork = work;
+        coordinate(ownWork);
     }
     return counters.stopped.load(std::memory_order_relaxed) != 0;
 }
