@@ -2,6 +2,12 @@
 // may refuse a thread (resource limits); the set then simply holds fewer, so
 // a user must make progress with any number of them, none included.
 //
+// The threads start one another as a binary tree: each first starts up to
+// two more threads, which share the rest of the count between them, then
+// runs its body, then joins the ones it started. The thread that makes the
+// set pays for starting two threads, not all of them, and the last thread
+// starts after about log2(count) steps instead of count.
+//
 // The block pipeline starts its own threads for each texture instead of
 // using an OpenMP team: the runtime's idle threads poll for new work for a
 // while after every parallel region and at its closing barrier, which cost
@@ -13,7 +19,6 @@
 #include <new>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 namespace texconv {
 namespace blockloop {
@@ -24,24 +29,50 @@ public:
     template <class Body>
     WorkerThreads(int count, const Body& body)
     {
-        try {
-            threads.reserve(count > 0 ? static_cast<size_t>(count) : 0u);
-            for (int t = 0; t < count; ++t) threads.emplace_back(body);
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for.
-        } catch (const std::bad_alloc&) {
-        }
+        StartBranches(count, body, left, right);
     }
-    ~WorkerThreads()
-    {
-        for (std::thread& thread : threads) thread.join();
-    }
+    ~WorkerThreads() { JoinBranches(left, right); }
 
     WorkerThreads(const WorkerThreads&) = delete;
     WorkerThreads& operator=(const WorkerThreads&) = delete;
 
 private:
-    std::vector<std::thread> threads;
+    // Starts `count` threads as two subtrees (the left one takes the odd one).
+    template <class Body>
+    static void StartBranches(int count, const Body& body, std::thread& leftBranch, std::thread& rightBranch)
+    {
+        leftBranch = Start(count - count / 2, body);
+        if (leftBranch.joinable()) rightBranch = Start(count / 2, body);
+    }
+
+    // A thread that starts count - 1 more and runs body, or none when count
+    // is 0 or the system refuses.
+    template <class Body>
+    static std::thread Start(int count, const Body& body)
+    {
+        if (count <= 0) return std::thread();
+        try {
+            return std::thread([count, body] {
+                std::thread leftBranch;
+                std::thread rightBranch;
+                StartBranches(count - 1, body, leftBranch, rightBranch);
+                body();
+                JoinBranches(leftBranch, rightBranch);
+            });
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+        return std::thread();
+    }
+
+    static void JoinBranches(std::thread& leftBranch, std::thread& rightBranch)
+    {
+        if (leftBranch.joinable()) leftBranch.join();
+        if (rightBranch.joinable()) rightBranch.join();
+    }
+
+    std::thread left;
+    std::thread right;
 };
 
 }  // namespace blockloop
