@@ -16,7 +16,7 @@ using namespace codectest;
 
 namespace {
 
-constexpr auto kPause = std::chrono::milliseconds(100);
+constexpr auto kPause = std::chrono::milliseconds(200);
 
 double ProcessCpuSeconds()
 {
@@ -53,10 +53,11 @@ TEST(ParallelWaiting, OtherThreadsSleepWhileTheCallbackPauses)
     const double used = ProcessCpuSeconds() - before;
     ASSERT_EQ(rows, 4);
     // Threads polling through the three pauses before the last row would
-    // take 3 x 100 ms for each of at least two threads; sleeping ones take
-    // next to nothing, leaving only the compression itself (a few ms).
+    // take 3 x 200 ms for each of at least two threads; sleeping ones take
+    // next to nothing, leaving only the compression itself (a few ms, some
+    // tens under the sanitizers).
     const double pauses = 3 * std::chrono::duration<double>(kPause).count();
-    EXPECT_LT(used, pauses / 2) << "processor time " << used << " s across " << threads << " threads";
+    EXPECT_LT(used, pauses) << "processor time " << used << " s across " << threads << " threads";
 }
 
 }  // namespace
