@@ -10,8 +10,11 @@
 
 #include <omp.h>
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "texconv/texconv.h"
@@ -97,9 +100,46 @@ void CompressSquare(benchmark::State& state, int32_t format)
 void BM_CompressBC1_Side(benchmark::State& state) { CompressSquare(state, FormatBC1); }
 void BM_CompressBC4_Side(benchmark::State& state) { CompressSquare(state, FormatBC4); }
 
+// One call every 50 ms, as a program that compresses now and then: besides
+// the time of a call, "cpu/call" is the processor time of the whole process
+// per call, pauses included, so it also counts whatever idle threads spend
+// between the calls. Args: side, thread count.
+void BM_CompressBC1_Paced(benchmark::State& state)
+{
+    const uint32_t side = static_cast<uint32_t>(state.range(0));
+    omp_set_num_threads(ThreadsOf(state, 1));
+    std::vector<uint8_t> pixels = MakeImage(side, side);
+    std::vector<uint8_t> blocks(size_t{side / 4} * (side / 4) * BlockBytes(FormatBC1));
+    const TextureDesc source{sizeof(TextureDesc), side, side, 0, FormatRGBA8,
+                             static_cast<uint32_t>(pixels.size()), pixels.data()};
+    const TextureDesc target{sizeof(TextureDesc), side, side, 0, FormatBC1,
+                             static_cast<uint32_t>(blocks.size()), blocks.data()};
+    const std::clock_t before = std::clock();
+    for (auto _ : state) {
+        if (ConvertTexture(&source, &target, nullptr, nullptr, 0, 0) != ConvertOk) {
+            state.SkipWithError("ConvertTexture failed");
+            break;
+        }
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        state.ResumeTiming();
+    }
+    const double seconds = static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
+    state.counters["cpu/call"] = seconds / static_cast<double>(state.iterations());
+}
+
+void PacedSides(benchmark::internal::Benchmark* b)
+{
+    for (int side : {64, 256, 1024}) {
+        for (int threads : {1, 0}) b->Args({side, threads});
+    }
+    b->ArgNames({"side", "threads"})->Iterations(10)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
 BENCHMARK(BM_CompressBC1_2048)->Apply(ThreadCounts);
 BENCHMARK(BM_CompressBC3_2048)->Apply(ThreadCounts);
 BENCHMARK(BM_CompressBC1_Side)->Apply(SmallSides);
 BENCHMARK(BM_CompressBC4_Side)->Apply(SmallSides);
+BENCHMARK(BM_CompressBC1_Paced)->Apply(PacedSides);
 
 }  // namespace
