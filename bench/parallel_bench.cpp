@@ -1,14 +1,20 @@
 // Scaling of whole-texture compression over threads: ConvertTexture from
 // 8-bit RGBA to BC1 and BC3 on a 2048x2048 texture with 1, 2, 4, 8 and all
-// threads (omp_set_num_threads), reported as blocks per second, and two small
-// sizes near the point where the blocks start to be spread over threads.
+// threads (omp_set_num_threads), reported as blocks per second, and every
+// side from 8 to 512 to BC1 and to BC4 (the cheapest blocks) on one thread
+// and on all, around the point where the blocks start to be spread over
+// threads. Time is wall time; CPU is the CPU time of the whole process, all
+// threads together, so CPU / Time is the number of cores kept busy.
 // (Decompression always runs on the calling thread.)
 #include <benchmark/benchmark.h>
 
 #include <omp.h>
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "texconv/texconv.h"
@@ -39,15 +45,16 @@ std::vector<uint8_t> MakeImage(uint32_t width, uint32_t height)
 
 uint32_t BlockBytes(int32_t format) { return format == FormatBC1 || format == FormatBC4 ? 8 : 16; }
 
-// state.range(0): thread count, 0 for all processors.
-int ThreadsOf(const benchmark::State& state)
+// The last argument is the thread count, 0 for all processors.
+int ThreadsOf(const benchmark::State& state, int argument)
 {
-    return state.range(0) == 0 ? omp_get_num_procs() : static_cast<int>(state.range(0));
+    const int64_t threads = state.range(argument);
+    return threads == 0 ? omp_get_num_procs() : static_cast<int>(threads);
 }
 
-void Compress(benchmark::State& state, int32_t format, uint32_t width, uint32_t height)
+void Compress(benchmark::State& state, int32_t format, uint32_t width, uint32_t height, int threadArgument)
 {
-    const int threads = ThreadsOf(state);
+    const int threads = ThreadsOf(state, threadArgument);
     omp_set_num_threads(threads);
     std::vector<uint8_t> pixels = MakeImage(width, height);
     const uint64_t blockCount = uint64_t{(width + 3) / 4} * ((height + 3) / 4);
@@ -71,24 +78,68 @@ void Compress(benchmark::State& state, int32_t format, uint32_t width, uint32_t 
 void ThreadCounts(benchmark::internal::Benchmark* b)
 {
     for (int threads : {1, 2, 4, 8, 0}) b->Arg(threads);
-    b->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 
-void SmallThreadCounts(benchmark::internal::Benchmark* b)
+// Args: side, thread count.
+void SmallSides(benchmark::internal::Benchmark* b)
 {
-    for (int threads : {1, 0}) b->Arg(threads);
-    b->ArgName("threads")->Unit(benchmark::kMicrosecond)->UseRealTime();
+    for (int side = 8; side <= 512; side *= 2) {
+        for (int threads : {1, 0}) b->Args({side, threads});
+    }
+    b->ArgNames({"side", "threads"})->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 
-void BM_CompressBC1_2048(benchmark::State& state) { Compress(state, FormatBC1, 2048, 2048); }
-void BM_CompressBC3_2048(benchmark::State& state) { Compress(state, FormatBC3, 2048, 2048); }
-// Around the size where the blocks start to be spread over threads.
-void BM_CompressBC1_64(benchmark::State& state) { Compress(state, FormatBC1, 64, 64); }
-void BM_CompressBC1_32(benchmark::State& state) { Compress(state, FormatBC1, 32, 32); }
+void BM_CompressBC1_2048(benchmark::State& state) { Compress(state, FormatBC1, 2048, 2048, 0); }
+void BM_CompressBC3_2048(benchmark::State& state) { Compress(state, FormatBC3, 2048, 2048, 0); }
+void CompressSquare(benchmark::State& state, int32_t format)
+{
+    const uint32_t side = static_cast<uint32_t>(state.range(0));
+    Compress(state, format, side, side, 1);
+}
+void BM_CompressBC1_Side(benchmark::State& state) { CompressSquare(state, FormatBC1); }
+void BM_CompressBC4_Side(benchmark::State& state) { CompressSquare(state, FormatBC4); }
+
+// One call every 50 ms, as a program that compresses now and then: besides
+// the time of a call, "cpu/call" is the processor time of the whole process
+// per call, pauses included, so it also counts whatever idle threads spend
+// between the calls. Args: side, thread count.
+void BM_CompressBC1_Paced(benchmark::State& state)
+{
+    const uint32_t side = static_cast<uint32_t>(state.range(0));
+    omp_set_num_threads(ThreadsOf(state, 1));
+    std::vector<uint8_t> pixels = MakeImage(side, side);
+    std::vector<uint8_t> blocks(size_t{side / 4} * (side / 4) * BlockBytes(FormatBC1));
+    const TextureDesc source{sizeof(TextureDesc), side, side, 0, FormatRGBA8,
+                             static_cast<uint32_t>(pixels.size()), pixels.data()};
+    const TextureDesc target{sizeof(TextureDesc), side, side, 0, FormatBC1,
+                             static_cast<uint32_t>(blocks.size()), blocks.data()};
+    const std::clock_t before = std::clock();
+    for (auto _ : state) {
+        if (ConvertTexture(&source, &target, nullptr, nullptr, 0, 0) != ConvertOk) {
+            state.SkipWithError("ConvertTexture failed");
+            break;
+        }
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        state.ResumeTiming();
+    }
+    const double seconds = static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
+    state.counters["cpu/call"] = seconds / static_cast<double>(state.iterations());
+}
+
+void PacedSides(benchmark::internal::Benchmark* b)
+{
+    for (int side : {64, 256, 1024}) {
+        for (int threads : {1, 0}) b->Args({side, threads});
+    }
+    b->ArgNames({"side", "threads"})->Iterations(10)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
 
 BENCHMARK(BM_CompressBC1_2048)->Apply(ThreadCounts);
 BENCHMARK(BM_CompressBC3_2048)->Apply(ThreadCounts);
-BENCHMARK(BM_CompressBC1_64)->Apply(SmallThreadCounts);
-BENCHMARK(BM_CompressBC1_32)->Apply(SmallThreadCounts);
+BENCHMARK(BM_CompressBC1_Side)->Apply(SmallSides);
+BENCHMARK(BM_CompressBC4_Side)->Apply(SmallSides);
+BENCHMARK(BM_CompressBC1_Paced)->Apply(PacedSides);
 
 }  // namespace

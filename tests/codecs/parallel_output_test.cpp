@@ -106,8 +106,7 @@ TEST(ParallelOutputLarge, TextureLargerThanTheRingMatchesOneThread)
 
 // The other threads compute in the calling thread's floating-point
 // environment (here: rounding upwards, which changes blocks), so they produce
-// its blocks. The threads are started first, in the default environment,
-// since new threads would inherit the caller's.
+// its blocks; a compression in the default environment comes first.
 TEST(ParallelOutputLarge, OtherThreadsUseTheCallersRoundingMode)
 {
     const Size size{203, 77};

@@ -1,8 +1,8 @@
-// Worker threads start with the default floating-point environment, but the
-// compressors' results depend on the rounding mode and the flush-to-zero
+// The compressors' results depend on the rounding mode and the flush-to-zero
 // settings of the thread that runs them. A worker takes on the calling
-// thread's environment for the duration of a parallel region, so every block
-// is computed as the calling thread would compute it.
+// thread's environment explicitly while it works for a call, whatever
+// environment it started with, so every block is computed as the calling
+// thread would compute it.
 #pragma once
 
 #include <cfenv>

@@ -118,9 +118,14 @@ struct BlockCursor {
 
 // Blocks claimed at a time: compressing one takes several microseconds, so
 // small chunks keep the threads evenly busy. Blocks per thread: the least
-// work (about a millisecond) worth waking a thread for.
+// work worth starting a thread for. Starting one costs about 50 to 100
+// microseconds of processor time, and the cheapest blocks (BC4, about
+// 1.5 microseconds each) need about 128 per thread before an extra thread
+// makes a texture faster rather than slower (measured with parallel_bench;
+// see README, Threads). The choice changes only the speed: every block is
+// compressed by the same function on whichever thread runs it.
 constexpr uint32_t kCompressChunk = 4;
-constexpr uint32_t kCompressBlocksPerThread = 64;
+constexpr uint32_t kCompressBlocksPerThread = 128;
 
 // The block inputs keep one running copy: a read that fails leaves the
 // previous block's values in place, exactly as a walk on one thread would.

@@ -36,13 +36,13 @@ public:
     // chunks of `chunk` blocks (a power of two up to kRingBlocks). Every thread taking
     // part should get at least blocksPerThread blocks: waking a thread costs
     // more than a few blocks of work. Staging is usable (IsParallel) only
-    // when that allows two threads or more, a new parallel region would get
+    // when that allows two threads or more, the OpenMP settings allow
     // them and the memory could be obtained; otherwise the caller runs its
     // blocks on the calling thread.
     BlockStaging(uint64_t totalBlocks, uint32_t chunk, uint32_t blocksPerThread);
 
     bool IsParallel() const { return capacity != 0; }
-    // Threads for the parallel region (the calling one included).
+    // Threads to run the blocks on (the calling one included).
     int Threads() const { return threads; }
     // Slots in the ring: a power of two, at least Chunk() (0 when not parallel).
     uint32_t Capacity() const { return capacity; }
