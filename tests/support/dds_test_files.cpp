@@ -128,6 +128,25 @@ std::vector<LoadedImage> LoadTiffPages(const std::string& path)
     return images;
 }
 
+void SavePng(const std::string& path, uint32_t width, uint32_t height, const Pixels& pixels)
+{
+    FIBITMAP* bitmap = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 32);
+    if (bitmap == nullptr) throw std::runtime_error("cannot allocate a bitmap");
+    for (uint32_t y = 0; y < height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap, static_cast<int>(height - 1 - y));
+        for (uint32_t x = 0; x < width; ++x) {
+            const auto& pixel = pixels[size_t{y} * width + x];
+            row[4 * x + FI_RGBA_RED] = pixel[0];
+            row[4 * x + FI_RGBA_GREEN] = pixel[1];
+            row[4 * x + FI_RGBA_BLUE] = pixel[2];
+            row[4 * x + FI_RGBA_ALPHA] = pixel[3];
+        }
+    }
+    const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), 0);
+    FreeImage_Unload(bitmap);
+    if (!saved) throw std::runtime_error("cannot save " + path);
+}
+
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream file(path, std::ios::binary);

@@ -47,6 +47,9 @@ LoadedImage LoadImageFile(const std::string& path);
 // Every page of a multi-page TIFF (the mipmap levels as oiiotool writes them).
 std::vector<LoadedImage> LoadTiffPages(const std::string& path);
 
+// Saves an image (red, green, blue, alpha, top row first) as a 32-bit PNG.
+void SavePng(const std::string& path, uint32_t width, uint32_t height, const Pixels& pixels);
+
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
