@@ -145,7 +145,8 @@ std::string ExpectedMipLine(const Size& size)
 
 TEST_P(OpenImageIOReads, EveryLevel)
 {
-    std::vector<std::string> oiiotool = {"oiiotool"};
+    // One thread: the test cases run side by side.
+    std::vector<std::string> oiiotool = {"oiiotool", "--threads", "1"};
     for (const WrittenFile& file : files) {
         const ProgramRun info = RunReader({"iinfo", "-v", file.path});
         const std::regex header(" : +" + std::to_string(file.size.width) + " x +" +
