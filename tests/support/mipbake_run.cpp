@@ -18,13 +18,24 @@ extern char** environ;
 
 namespace {
 
-std::vector<std::string> ToolEnvironment(bool posixlyCorrect)
+bool SameName(const std::string& a, const char* b)
 {
+    const size_t length = a.find('=');
+    return std::strncmp(a.c_str(), b, length + 1) == 0;
+}
+
+std::vector<std::string> ToolEnvironment(const MipbakeRunOptions& options)
+{
+    std::vector<std::string> settings = options.environment;
+    settings.emplace_back("POSIXLY_CORRECT=");  // removed unless asked for
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "POSIXLY_CORRECT=", 16) != 0) environment.emplace_back(*entry);
+        const bool replaced = std::any_of(settings.begin(), settings.end(),
+                                          [&](const std::string& setting) { return SameName(setting, *entry); });
+        if (!replaced) environment.emplace_back(*entry);
     }
-    if (posixlyCorrect) environment.emplace_back("POSIXLY_CORRECT=1");
+    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    if (options.posixlyCorrect) environment.emplace_back("POSIXLY_CORRECT=1");
     return environment;
 }
 
@@ -67,7 +78,7 @@ MipbakeRun RunMipbake(const std::vector<std::string>& args, const MipbakeRunOpti
 {
     std::vector<std::string> argv = {"mipbake"};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> environment = ToolEnvironment(options.posixlyCorrect);
+    std::vector<std::string> environment = ToolEnvironment(options);
     std::vector<char*> argvPointers = Pointers(argv);
     std::vector<char*> environmentPointers = Pointers(environment);
 
