@@ -3,7 +3,6 @@
 #include <omp.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -107,7 +106,6 @@ unsigned RescaleThreads(int mipmaps)
 {
     const int budget = omp_get_max_threads();
     if (budget <= 1) return 0;
-    if (const char* forced = std::getenv("MIPBAKE_RESCALE_THREADS")) return static_cast<unsigned>(std::atoi(forced));
     const int threads = budget / 2;
     return static_cast<unsigned>(mipmaps < threads ? mipmaps : threads);
 }
