@@ -1,10 +1,15 @@
 #include "MipmapChain.h"
 
+#include <omp.h>
+
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "ConsoleCallbacks.h"
 #include "Fatal.h"
 #include "LevelPixels.h"
+#include "LevelRescaler.h"
 #include "TextureFilePair.h"
 #include "texconv/texconv.h"
 
@@ -64,7 +69,7 @@ void WriteCompressedLevel(const char* programName, FIBITMAP* image, const Level&
     files.WriteCompressedLevel(blocks.get(), destination.DataSize);
 }
 
-void BakeLevel(const char* programName, const BaseImage& image, int filter, const Level& level,
+void BakeLevel(const char* programName, const BaseImage& image, LevelRescaler& rescaler, const Level& level,
                TextureFilePair& files)
 {
     const uint32_t uncompressedSize = level.width * level.height * 3;
@@ -77,14 +82,32 @@ void BakeLevel(const char* programName, const BaseImage& image, int filter, cons
 
     std::printf("Uncompressed mipmap %d: %ux%u %u, size: %u\n", level.number, level.width, level.height,
                 1u << level.number, uncompressedSize);
-    // Always from the full-size image, so no level inherits the blur of the one above.
-    FreeImageHandle rescaled(FreeImage_Rescale(image.bitmap.get(), static_cast<int>(level.width),
-                                               static_cast<int>(level.height),
-                                               static_cast<FREE_IMAGE_FILTER>(filter)));
-    if (!rescaled) Fatal(1, "Failed to rescale mipmap %d\n", level.number);
-    if (FreeImage_GetPitch(rescaled.get()) == 0) Fatal(1, "wtf? sw should not be 0!\n");
-    WriteUncompressedLevel(programName, rescaled.get(), level, files);
-    WriteCompressedLevel(programName, rescaled.get(), level, files);
+    // Here a serial loop would rescale the level: its FreeImage messages and
+    // its failure come out at this point.
+    RescaledLevel rescaled = rescaler.Take(static_cast<size_t>(level.number - 1));
+    for (const FreeImageMessage& message : rescaled.messages) {
+        PrintFreeImageMessage(message.format, message.hasText ? message.text.c_str() : nullptr);
+    }
+    if (rescaled.error) std::rethrow_exception(rescaled.error);
+    if (!rescaled.bitmap) Fatal(1, "Failed to rescale mipmap %d\n", level.number);
+    if (FreeImage_GetPitch(rescaled.bitmap.get()) == 0) Fatal(1, "wtf? sw should not be 0!\n");
+    WriteUncompressedLevel(programName, rescaled.bitmap.get(), level, files);
+    WriteCompressedLevel(programName, rescaled.bitmap.get(), level, files);
+}
+
+// Threads rescaling levels beside the compression of the levels before them.
+// Their work is needed mostly while level 0 is compressed, when the
+// compressor's OpenMP team already has a thread on every core; half as many
+// rescale threads as that team gets the rescales done before the loop needs
+// them without doubling the threads that compete for the cores. One thread
+// in all (OMP_NUM_THREADS=1) means no pool: each level is rescaled on the
+// main thread when its turn comes, as in a serial loop.
+unsigned RescaleThreads(int mipmaps)
+{
+    const int budget = omp_get_max_threads();
+    if (budget <= 1) return 0;
+    const int threads = budget / 2;
+    return static_cast<unsigned>(mipmaps < threads ? mipmaps : threads);
 }
 
 }  // namespace
@@ -97,16 +120,25 @@ int CountMipmaps(uint32_t width, uint32_t height)
     return count;
 }
 
-void BakeMipmaps(const char* programName, const BaseImage& image, int filter, const char* outputBase)
+void BakeMipmaps(const char* programName, const BaseImage& image, int filter, const char* outputBase,
+                 const RescaleFunction& rescale)
 {
     TextureFilePair files(programName, outputBase);
     const int mipmaps = CountMipmaps(image.width, image.height);
     std::printf("%s: generating %d mipmaps\n", programName, mipmaps);
     files.WriteHeaders(image.width, image.height, static_cast<uint32_t>(mipmaps + 1));
 
+    // Every level below the full-size one, always rescaled from the full-size
+    // image (so no level inherits the blur of the one above), largest first,
+    // while the levels before it are compressed and written.
+    std::vector<RescaleSize> sizes;
+    for (int i = 1; i <= mipmaps; ++i) sizes.push_back({image.width >> i, image.height >> i});
+    LevelRescaler rescaler(image.bitmap.get(), std::move(sizes), static_cast<FREE_IMAGE_FILTER>(filter),
+                           RescaleThreads(mipmaps), rescale);
+
     for (int i = 0; i <= mipmaps; ++i) {
         const Level level = {i, image.width >> i, image.height >> i};
-        BakeLevel(programName, image, filter, level, files);
+        BakeLevel(programName, image, rescaler, level, files);
     }
     files.Commit();
 }
