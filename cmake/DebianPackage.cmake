@@ -16,6 +16,13 @@ and thirteen 4x4 block-compressed formats (BC1 to BC5 and swizzled BC3).
 mipbake builds the mipmap chain of an image and writes it uncompressed
 and as BC1.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TEXCONV_PYTHON)
+  # The Python package (in /usr/lib/python3/dist-packages) is built for this
+  # Python version and imports NumPy; the library and programs need neither.
+  math(EXPR next_minor "${Python_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), \
+python3 (<< ${Python_VERSION_MAJOR}.${next_minor}), python3-numpy")
+endif()
 # The shlibs file and the ldconfig trigger for libtexconv.so.<major>.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY "=")

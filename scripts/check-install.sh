@@ -3,11 +3,14 @@
 # installs it into a temporary prefix, builds and runs the two consumer
 # programs of tests/consumers (CMake package and pkg-config, each with the
 # shared and the static library), checks the installed headers, the shared
-# library's exported symbols and the man pages, then builds the Debian
-# package, unpacks it and runs its programs on the sample.
+# library's exported symbols and the man pages, runs the README's Python
+# example against the installed package, then builds the Debian package,
+# unpacks it and runs its programs (and the example) from it. Last, the
+# README must show the tested consumer files and example as they are.
 # Usage: scripts/check-install.sh [build directory]      (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source_dir=$(pwd)
 build=$(cd "${1:-build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -82,6 +85,20 @@ mkdir -p "$work/reference"
 step "installed programs on the sample"
 compare_programs "$prefix" installed
 
+# Runs the README's Python example with the package installed under <root>.
+python_package=false
+grep -q '^TEXCONV_PYTHON:BOOL=ON' "$build/CMakeCache.txt" && python_package=true
+run_python_example() {
+  local root=$1 label=$2
+  mkdir -p "$work/$label-python"
+  (cd "$work/$label-python" && PYTHONPATH=$root/lib/python3/dist-packages PYTHONDONTWRITEBYTECODE=1 \
+     /usr/bin/python3 "$source_dir/tests/python/readme_example.py" >/dev/null) || fail "the Python example fails ($label)"
+}
+if $python_package; then
+  step "the README's Python example with the installed package"
+  run_python_example "$prefix" installed
+fi
+
 step "Debian package"
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -92,8 +109,23 @@ echo "   Depends: $depends"
 for needed in libc6 libfreeimage3 libgomp1 libstdc++6; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] || fail "the package does not depend on $needed"
 done
+# What apt would do with it: every dependency must resolve.
+apt-get install --simulate "$package" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt cannot install the package"; }
 dpkg-deb -x "$package" "$work/deb"
 [ -f "$work/deb/usr/lib/$soname" ] || fail "the package has no usr/lib/$soname"
 dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -q shlibs || fail "the package has no shlibs file"
 compare_programs "$work/deb/usr" package
+$python_package && run_python_example "$work/deb/usr" package
+
+step "the README shows the consumers and the Python example as tested"
+/usr/bin/python3 - README.md tests/consumers/cmake/CMakeLists.txt tests/consumers/pkgconfig/Makefile \
+    tests/python/readme_example.py <<'PYTHON' || fail "README.md and the tested files differ"
+import sys
+readme = open(sys.argv[1]).read()
+for name in sys.argv[2:]:
+    # An indented code block: every line four spaces in (tabs kept), blank lines empty.
+    block = "".join(("    " + line) if line.strip() else "\n" for line in open(name).read().splitlines(True))
+    if block not in readme:
+        sys.exit(f"README.md does not show {name} as it is")
+PYTHON
 echo "check-install: all checks passed"
