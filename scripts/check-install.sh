@@ -70,18 +70,25 @@ for page in "$prefix"/share/man/man*/*; do
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q '^NAME' || fail "$(basename "$page") has no NAME section"
 done
 
-# Runs the programs under <root>/bin on the sample and compares their files
-# with those of the build tree's programs.
+# Runs the programs under <root>/bin (the build directory for the reference)
+# on the sample, writing into $work/<label>.
+run_programs() {
+  local bin=$1 label=$2
+  mkdir -p "$work/$label"
+  "$bin/mipbake" samples/sample.png "$work/$label/sample" >/dev/null || fail "$label mipbake failed"
+  if [ -x "$build/texconv" ]; then
+    "$bin/texconv" convert samples/sample.png -o "$work/$label/sample.dds" >/dev/null || fail "$label texconv failed"
+  fi
+}
+# The same, comparing the files with the build tree's programs' own.
 compare_programs() {
   local root=$1 label=$2
-  mkdir -p "$work/$label"
-  "$root/bin/mipbake" samples/sample.png "$work/$label/sample" >/dev/null
-  for ext in mbu mbc; do
-    cmp -s "$work/$label/sample.$ext" "$work/reference/sample.$ext" || fail "$label mipbake wrote a different .$ext"
+  run_programs "$root/bin" "$label"
+  for file in "$work"/reference/*; do
+    cmp -s "$file" "$work/$label/$(basename "$file")" || fail "$label programs wrote a different $(basename "$file")"
   done
 }
-mkdir -p "$work/reference"
-"$build/mipbake" samples/sample.png "$work/reference/sample" >/dev/null
+run_programs "$build" reference
 step "installed programs on the sample"
 compare_programs "$prefix" installed
 
@@ -106,7 +113,10 @@ package=$build/texconv_${version}_amd64.deb
 [ -f "$package" ] || fail "cpack made no $(basename "$package")"
 depends=$(dpkg-deb -f "$package" Depends)
 echo "   Depends: $depends"
-for needed in libc6 libfreeimage3 libgomp1 libstdc++6; do
+needs=(libc6 libfreeimage3 libgomp1 libstdc++6)
+# The confined decoder helper brings its seccomp filter.
+dpkg-deb -c "$package" | grep -q '/libexec/texconv/texconv-decode$' && needs+=(libseccomp2)
+for needed in "${needs[@]}"; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] || fail "the package does not depend on $needed"
 done
 # What apt would do with it: every dependency must resolve.

@@ -181,18 +181,24 @@ def _pixel_dtype(dtype):
     return native
 
 
-def _library_pixels(pixels):
-    """The pixels as a packed array in the library's layout, with its format."""
+def _checked_pixels(pixels):
+    """The pixels as an array of a usable shape and dtype, with the library's format for them."""
     array = numpy.asarray(pixels)
     if array.ndim != 3 or array.shape[2] != 4:
         raise ValueError(f"pixels must have the shape (height, width, 4), not {array.shape}")
     if array.shape[0] == 0 or array.shape[1] == 0:
         raise ValueError(f"pixels must have at least one row and one column, not the shape {array.shape}")
-    dtype = _pixel_dtype(array.dtype)
-    if dtype == numpy.uint8:
+    pixel_format = _PIXEL_FORMATS[_pixel_dtype(array.dtype)]
+    _checked_size(array.shape[1], array.shape[0], pixel_format)
+    return array, pixel_format
+
+
+def _packed_pixels(array, pixel_format):
+    """Checked pixels packed in the library's layout."""
+    if pixel_format == Format.RGBA8:
         # The library holds 8-bit pixels as blue, green, red, alpha.
-        return numpy.ascontiguousarray(array[..., [2, 1, 0, 3]]), Format.RGBA8
-    return numpy.ascontiguousarray(array, dtype=dtype), _PIXEL_FORMATS[dtype]
+        return numpy.ascontiguousarray(array[..., [2, 1, 0, 3]])
+    return numpy.ascontiguousarray(array, dtype=array.dtype.newbyteorder("="))
 
 
 def _encoded_bytes(data):
@@ -234,11 +240,11 @@ def compress(pixels, format, *, weights=None, adaptive=False, progress=None):
     weights = _weights(weights)
     if progress is not None and not callable(progress):
         raise TypeError("progress must be callable")
-    source, source_format = _library_pixels(pixels)
-    height, width = source.shape[:2]
+    array, source_format = _checked_pixels(pixels)
+    height, width = array.shape[:2]
     blocks = numpy.empty(_checked_size(width, height, target), numpy.uint8)
-    result = _native.convert(source, width, height, source_format, blocks, width, height, target,
-                             weights, bool(adaptive), progress)
+    result = _native.convert(_packed_pixels(array, source_format), width, height, source_format, blocks,
+                             width, height, target, weights, bool(adaptive), progress)
     _check_result(result, source_format, target)
     return blocks
 

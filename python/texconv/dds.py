@@ -14,7 +14,7 @@ from typing import List, NamedTuple
 
 import numpy
 
-from . import _native, Format, TexconvError, _library_pixels, _to_format, _checked_size, compress, decompress
+from . import _native, Format, TexconvError, _checked_pixels, _to_format, _checked_size, compress, decompress
 
 __all__ = ["Level", "Texture", "DdsError", "read", "write"]
 
@@ -74,8 +74,7 @@ def _level_data(level, index, width, height, format):
             raise ValueError(f"level {index} holds {data.size} bytes, "
                              f"a {width}x{height} {format.short_name} level takes {_checked_size(width, height, format)}")
         return data
-    pixels = numpy.asarray(level)
-    _library_pixels(pixels)  # refuses a wrong shape or dtype with a clear message
+    pixels, _ = _checked_pixels(level)
     if pixels.shape[:2] != (height, width):
         raise ValueError(f"level {index} is {pixels.shape[1]}x{pixels.shape[0]}, the chain needs {width}x{height}")
     return compress(pixels, format)

@@ -179,6 +179,9 @@ BAD_COMPRESS_ARGUMENTS = [
     (numpy.zeros((8, 8, 4), numpy.uint8), 3.0, {}, TypeError, "a format is"),
     (numpy.zeros((8, 8, 4), numpy.uint8), "bc1", {"weights": (1, 2)}, ValueError, "three numbers"),
     (numpy.zeros((8, 8, 4), numpy.uint8), "bc1", {"progress": 5}, TypeError, "callable"),
+    # 4.8 GB of pixels (one repeated): too large for 32-bit sizes.
+    (numpy.lib.stride_tricks.as_strided(numpy.zeros(4, numpy.uint8), (40000, 30000, 4), (0, 0, 1)), "bc1", {},
+     ValueError, "too large"),
 ]
 
 
