@@ -77,6 +77,13 @@ def test_levels_that_cannot_be_written_are_refused_and_leave_no_file(tmp_path, l
     assert os.listdir(tmp_path) == []
 
 
+def test_srgb_of_a_format_without_an_srgb_form_raises_dds_error(tmp_path):
+    with pytest.raises(texconv.dds.DdsError, match="cannot be written") as caught:
+        texconv.dds.write(tmp_path / "bad.dds", chain(4, 4), "bc4", srgb=True)
+    assert caught.value.result == 2
+    assert os.listdir(tmp_path) == []
+
+
 def test_a_level_of_another_format_is_refused(tmp_path):
     texconv.dds.write(tmp_path / "a.dds", chain(4, 4), "bc1")
     levels = texconv.dds.read(tmp_path / "a.dds").levels
