@@ -2,13 +2,15 @@
 # (shared and static), its public headers, its CMake package and pkg-config
 # file, and the man pages.
 
-# The public C headers: the library's interface, each compilable as C. The
-# other headers in texconv/ are internal.
-set(TEXCONV_PUBLIC_HEADER_NAMES texconv.h dds.h formatnames.h)
+# The public C headers are those of texconv/ that declare TEXCONV_API
+# functions (texconv.h, formatnames.h, dds.h, ...); the other headers there,
+# and those below it, are internal.
+file(GLOB TEXCONV_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/texconv/*.h)
 set(TEXCONV_PUBLIC_HEADERS)
-foreach(header ${TEXCONV_PUBLIC_HEADER_NAMES})
-  if(EXISTS ${CMAKE_SOURCE_DIR}/texconv/${header})
-    list(APPEND TEXCONV_PUBLIC_HEADERS ${CMAKE_SOURCE_DIR}/texconv/${header})
+foreach(header ${TEXCONV_HEADERS})
+  file(STRINGS ${header} exported REGEX "^TEXCONV_API ")
+  if(exported)
+    list(APPEND TEXCONV_PUBLIC_HEADERS ${header})
   endif()
 endforeach()
 install(FILES ${TEXCONV_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/texconv)
