@@ -56,7 +56,7 @@ def _format_members():
 # The library's TextureFormat values, named after their short names:
 # Format.RGBA8, Format.RGBA32F, Format.BC1, Format.BC3_XGBR, Format.BC5 (red
 # then green, standard BC5), Format.BC5_GR, Format.BC3_RG, ...
-Format = _FormatBase("Format", _format_members(), module=__name__)
+Format = _FormatBase("Format", _format_members(), module=__name__, qualname="Format")
 Format.__doc__ = "The texture formats of the library (an IntEnum of the TextureFormat values)."
 
 # Pixel dtypes and the uncompressed format holding each in the library.
