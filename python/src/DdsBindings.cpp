@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ContiguousBuffer.h"
+#include "PackedDataSize.h"
 #include "texconv/dds.h"
 #include "texconv/texconv.h"
 
@@ -17,12 +18,6 @@ namespace {
 uint32_t LevelSide(uint32_t side, uint32_t level)
 {
     return std::max<uint32_t>(1, side >> level);
-}
-
-uint32_t PackedSize(uint32_t width, uint32_t height, int32_t format)
-{
-    const TextureDesc desc{sizeof(TextureDesc), width, height, 0, format, 0, nullptr};
-    return GetTextureDataSize(&desc);
 }
 
 // (result, None) on failure; (DdsOk, (width, height, format, flags,
@@ -65,7 +60,7 @@ py::tuple WriteDds(uint32_t width, uint32_t height, int32_t format, uint32_t fla
     std::vector<uint32_t> sizes;
     uint64_t total = headerSize;
     for (uint32_t i = 0; i < desc.LevelCount; ++i) {
-        sizes.push_back(PackedSize(LevelSide(width, i), LevelSide(height, i), format));
+        sizes.push_back(PackedDataSize(LevelSide(width, i), LevelSide(height, i), format));
         if (sizes.back() == 0)
             return py::make_tuple(static_cast<int>(DdsTooLarge), py::none());
         total += sizes.back();

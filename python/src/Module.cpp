@@ -10,6 +10,7 @@
 
 #include "ContiguousBuffer.h"
 #include "DdsBindings.h"
+#include "PackedDataSize.h"
 #include "ProgressRelay.h"
 #include "texconv/formatnames.h"
 #include "texconv/texconv.h"
@@ -50,12 +51,6 @@ int Convert(py::handle source, uint32_t sourceWidth, uint32_t sourceHeight, int3
     return result;
 }
 
-uint32_t DataSize(uint32_t width, uint32_t height, int32_t format)
-{
-    const TextureDesc desc{sizeof(TextureDesc), width, height, 0, format, 0, nullptr};
-    return GetTextureDataSize(&desc);
-}
-
 std::optional<std::string> OptionalString(const char* text)
 {
     return text ? std::optional<std::string>(text) : std::nullopt;
@@ -71,7 +66,7 @@ PYBIND11_MODULE(_native, module)
                py::arg("target_format"), py::arg("weights") = py::none(), py::arg("adaptive") = false,
                py::arg("progress") = py::none(),
                "ConvertTexture between two packed buffers; returns the ConvertResult code.");
-    module.def("data_size", &DataSize, py::arg("width"), py::arg("height"), py::arg("format"),
+    module.def("data_size", &PackedDataSize, py::arg("width"), py::arg("height"), py::arg("format"),
                "GetTextureDataSize of a packed texture (0 when unusable or too large).");
     module.def(
         "format_name", [](int32_t format) { return OptionalString(GetTextureFormatName(format)); },
