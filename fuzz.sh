@@ -19,7 +19,7 @@ jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 
 CC=clang CXX=clang++ cmake -S . -B fuzz-build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTEXCONV_FUZZ=ON -DTEXCONV_TESTS=OFF -DTEXCONV_BENCH=OFF >/dev/null
+  -DTEXCONV_FUZZ=ON -DTEXCONV_TESTS=OFF -DTEXCONV_BENCH=OFF -DTEXCONV_PYTHON=OFF >/dev/null
 cmake --build fuzz-build -j"$jobs"
 
 seeds=fuzz-build/seeds

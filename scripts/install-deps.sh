@@ -4,7 +4,8 @@
 # Usage: scripts/install-deps.sh [extra packages...]
 set -euo pipefail
 packages=(cmake make g++ libfreeimage-dev libgtest-dev libbenchmark-dev libsquish-dev libstb-dev
-  python3-pil openimageio-tools imagemagick libnvtt-bin "$@")
+          pkgconf dpkg-dev file man-db openimageio-tools imagemagick libnvtt-bin
+          python3 python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest python3-pil "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,0 +1,276 @@
+"""Texture conversion between RGBA pixel arrays and 4x4 block-compressed formats.
+
+    import numpy, texconv
+    pixels = numpy.zeros((64, 64, 4), numpy.uint8)           # rows, columns, RGBA
+    blocks = texconv.compress(pixels, "bc1")                   # numpy uint8 array, 2048 bytes
+    again = texconv.decompress(blocks, 64, 64, texconv.Format.BC1)
+
+Pixel arrays have the shape (height, width, 4), channels red, green, blue,
+alpha, in uint8 (full scale 255), uint16 (65535) or float32 (1.0); any
+memory layout (strided views, Fortran order) is accepted. Encoded data is
+returned as a one-dimensional numpy uint8 array in the library's layout of
+the format. Wherever a format is asked for, a Format member, its value or its
+short name ("bc1", "bc5", "bc3-xgbr", ...) is accepted.
+
+The library runs without the GIL, so other Python threads go on meanwhile.
+A failed conversion raises a TexconvError subclass; arguments that cannot
+work (wrong shape or dtype, data too small, unknown format) raise TypeError
+or ValueError before the library is called.
+"""
+
+import enum
+import operator
+
+import numpy
+
+from . import _native
+
+__all__ = [
+    "Format", "compress", "decompress", "data_size",
+    "TexconvError", "CancelledError", "BadSourceError", "BadTargetError", "BadSourceFormatError",
+    "BadTargetFormatError", "SizeMismatchError", "UnsupportedConversionError", "ConversionFailedError",
+]
+
+
+class _FormatBase(enum.IntEnum):
+    @property
+    def short_name(self):
+        """The format's short name, as the command line spells it ("bc3-xgbr")."""
+        return _native.format_name(self.value)
+
+    @property
+    def summary(self):
+        """One line saying what the format holds."""
+        return _native.format_summary(self.value)
+
+
+def _format_members():
+    members = []
+    value = 0
+    while (name := _native.format_name(value)) is not None:
+        members.append((name.upper().replace("-", "_"), value))
+        value += 1
+    return members
+
+
+# The library's TextureFormat values, named after their short names:
+# Format.RGBA8, Format.RGBA32F, Format.BC1, Format.BC3_XGBR, Format.BC5 (red
+# then green, standard BC5), Format.BC5_GR, Format.BC3_RG, ...
+Format = _FormatBase("Format", _format_members(), module=__name__, qualname="Format")
+Format.__doc__ = "The texture formats of the library (an IntEnum of the TextureFormat values)."
+
+# Pixel dtypes and the uncompressed format holding each in the library.
+_PIXEL_FORMATS = {
+    numpy.dtype(numpy.uint8): Format.RGBA8,
+    numpy.dtype(numpy.uint16): Format.RGBA16,
+    numpy.dtype(numpy.float32): Format.RGBA32F,
+}
+
+
+class TexconvError(Exception):
+    """A conversion the library refused or could not finish; `result` is its ConvertResult code."""
+
+    def __init__(self, message, result):
+        super().__init__(message)
+        self.result = result
+
+
+class CancelledError(TexconvError):
+    """The progress callable asked to stop."""
+
+
+class BadSourceError(TexconvError):
+    """The source description is unusable (no data, data too small, size beyond 32 bits)."""
+
+
+class BadTargetError(TexconvError):
+    """The target description is unusable (no data, data too small, size beyond 32 bits)."""
+
+
+class BadSourceFormatError(TexconvError):
+    """The source format or pitch is not valid."""
+
+
+class BadTargetFormatError(TexconvError):
+    """The target format or pitch is not valid."""
+
+
+class SizeMismatchError(TexconvError):
+    """Source and target differ in size."""
+
+
+class UnsupportedConversionError(TexconvError):
+    """No such conversion (for example between two different block formats)."""
+
+
+class ConversionFailedError(TexconvError):
+    """The library failed inside (for example it ran out of memory)."""
+
+
+_RESULT_ERRORS = {
+    1: (CancelledError, "conversion cancelled by the progress callable"),
+    2: (BadSourceError, "unusable source texture (no data, data too small or size beyond 32 bits)"),
+    3: (BadTargetError, "unusable target texture (no data, data too small or size beyond 32 bits)"),
+    4: (BadSourceFormatError, "bad source format or pitch"),
+    5: (BadTargetFormatError, "bad target format or pitch"),
+    6: (SizeMismatchError, "source and target sizes differ"),
+    7: (UnsupportedConversionError, "no such conversion"),
+    8: (ConversionFailedError, "internal failure of the library"),
+}
+
+
+def _check_result(result, source_format, target_format):
+    """Raises the TexconvError subclass of a ConvertResult code other than 0."""
+    if result == 0:
+        return
+    error, text = _RESULT_ERRORS.get(result, (TexconvError, "unknown result"))
+    raise error(f"{_describe(source_format)} to {_describe(target_format)}: {text} (result {result})", result)
+
+
+def _describe(format):
+    try:
+        return Format(format).short_name
+    except ValueError:
+        return f"format {format}"
+
+
+def _to_format(format):
+    """A Format member from a member, its value or a short name (any case)."""
+    if isinstance(format, str):
+        value = _native.find_format(format) if "\0" not in format else -1
+        if value < 0:
+            known = ", ".join(member.short_name for member in Format)
+            raise ValueError(f"unknown format name {format!r}; known names: {known}")
+        return Format(value)
+    try:
+        value = operator.index(format)
+    except TypeError:
+        raise TypeError(f"a format is a texconv.Format, its value or its short name, not {type(format).__name__}") from None
+    try:
+        return Format(value)
+    except ValueError:
+        raise ValueError(f"no format has the value {value}") from None
+
+
+def _to_side(value, name):
+    try:
+        side = operator.index(value)
+    except TypeError:
+        raise TypeError(f"{name} must be an integer, not {type(value).__name__}") from None
+    if not 1 <= side <= 0xFFFFFFFF:
+        raise ValueError(f"{name} must be between 1 and 4294967295, not {side}")
+    return side
+
+
+def _checked_size(width, height, format):
+    size = _native.data_size(width, height, format)
+    if size == 0:
+        raise ValueError(f"a {width}x{height} {format.short_name} texture is too large: "
+                         "its data size does not fit in 32 bits")
+    return size
+
+
+def _pixel_dtype(dtype):
+    try:
+        dtype = numpy.dtype(dtype)
+    except TypeError:
+        raise TypeError(f"pixels are uint8, uint16 or float32, not {dtype!r}") from None
+    native = dtype.newbyteorder("=")
+    if native not in _PIXEL_FORMATS:
+        raise TypeError(f"pixels are uint8, uint16 or float32, not {dtype}")
+    return native
+
+
+def _checked_pixels(pixels):
+    """The pixels as an array of a usable shape and dtype, with the library's format for them."""
+    array = numpy.asarray(pixels)
+    if array.ndim != 3 or array.shape[2] != 4:
+        raise ValueError(f"pixels must have the shape (height, width, 4), not {array.shape}")
+    if array.shape[0] == 0 or array.shape[1] == 0:
+        raise ValueError(f"pixels must have at least one row and one column, not the shape {array.shape}")
+    pixel_format = _PIXEL_FORMATS[_pixel_dtype(array.dtype)]
+    _checked_size(array.shape[1], array.shape[0], pixel_format)
+    return array, pixel_format
+
+
+def _packed_pixels(array, pixel_format):
+    """Checked pixels packed in the library's layout."""
+    if pixel_format == Format.RGBA8:
+        # The library holds 8-bit pixels as blue, green, red, alpha.
+        return numpy.ascontiguousarray(array[..., [2, 1, 0, 3]])
+    return numpy.ascontiguousarray(array, dtype=array.dtype.newbyteorder("="))
+
+
+def _encoded_bytes(data):
+    """Encoded data of any buffer (bytes, bytearray, memoryview, numpy array) as packed uint8."""
+    if isinstance(data, numpy.ndarray):
+        return numpy.ascontiguousarray(data).reshape(-1).view(numpy.uint8)
+    try:
+        return numpy.frombuffer(data, dtype=numpy.uint8)
+    except (TypeError, ValueError, BufferError):
+        raise TypeError("encoded data must be a numpy array or a contiguous bytes-like object, "
+                        f"not {type(data).__name__}") from None
+
+
+def _weights(weights):
+    if weights is None:
+        return None
+    values = tuple(float(w) for w in weights)
+    if len(values) != 3:
+        raise ValueError(f"weights are three numbers (red, green, blue), not {len(values)}")
+    return values
+
+
+def data_size(width, height, format):
+    """Bytes a width x height texture of the format takes (whole 4x4 blocks for block formats)."""
+    format = _to_format(format)
+    return _checked_size(_to_side(width, "width"), _to_side(height, "height"), format)
+
+
+def compress(pixels, format, *, weights=None, adaptive=False, progress=None):
+    """Converts a (height, width, 4) pixel array to the format; returns a 1-D numpy uint8 array.
+
+    weights: the red, green and blue weights of the codec (three numbers); adaptive:
+    adaptive weighting. The library stores both, though its output does not depend
+    on them. progress: a callable taking the percentage done (a float), called on
+    this thread after each row of blocks; a true result stops the conversion with
+    CancelledError, and an exception it raises stops it and is raised again.
+    """
+    target = _to_format(format)
+    weights = _weights(weights)
+    if progress is not None and not callable(progress):
+        raise TypeError("progress must be callable")
+    array, source_format = _checked_pixels(pixels)
+    height, width = array.shape[:2]
+    blocks = numpy.empty(_checked_size(width, height, target), numpy.uint8)
+    result = _native.convert(_packed_pixels(array, source_format), width, height, source_format, blocks,
+                             width, height, target, weights, bool(adaptive), progress)
+    _check_result(result, source_format, target)
+    return blocks
+
+
+def decompress(blocks, width, height, format, dtype=numpy.uint8):
+    """Converts encoded data of a width x height texture in the format to a (height, width, 4) array.
+
+    dtype is uint8, uint16 or float32; channels come out as red, green, blue, alpha.
+    Bytes beyond the texture's data size are ignored.
+    """
+    source_format = _to_format(format)
+    width = _to_side(width, "width")
+    height = _to_side(height, "height")
+    dtype = _pixel_dtype(dtype)
+    data = _encoded_bytes(blocks)
+    needed = _checked_size(width, height, source_format)
+    if data.size < needed:
+        raise ValueError(f"a {width}x{height} {source_format.short_name} texture takes {needed} bytes, "
+                         f"the data holds {data.size}")
+    target_format = _PIXEL_FORMATS[dtype]
+    pixels = numpy.empty((height, width, 4), dtype)
+    result = _native.convert(data, width, height, source_format, pixels, width, height, target_format)
+    _check_result(result, source_format, target_format)
+    if dtype == numpy.uint8:
+        pixels[..., [0, 2]] = pixels[..., [2, 0]]
+    return pixels
+
+
+from . import dds  # noqa: E402  (texconv.dds uses the names above)

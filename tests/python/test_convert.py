@@ -1,0 +1,251 @@
+"""texconv.compress / decompress / data_size against the C library."""
+
+import threading
+import time
+
+import numpy
+import pytest
+
+import texconv
+from images import gradient, noise, to_unit
+
+DTYPES = [numpy.uint8, numpy.uint16, numpy.float32]
+
+# The channels (red, green, blue, alpha) each format keeps.
+KEPT_CHANNELS = {
+    "rgba8": "rgba", "rgba16": "rgba", "rgba32f": "rgba",
+    "bc1": "rgb", "bc2": "rgba", "bc3": "rgba",
+    "bc3-xgbr": "rgb", "bc3-rxbg": "rgb", "bc3-rbxg": "rgb", "bc3-xrbg": "rgb", "bc3-rgxb": "rgb",
+    "bc3-xgxr": "rg", "bc4": "r", "bc5-gr": "rg", "bc5": "rg", "bc3-rg": "rg",
+}
+# The uncompressed formats and the dtype each holds exactly.
+UNCOMPRESSED = {"rgba8": numpy.uint8, "rgba16": numpy.uint16, "rgba32f": numpy.float32}
+
+
+def test_every_format_has_a_member_named_after_its_short_name():
+    assert set(KEPT_CHANNELS) == {member.short_name for member in texconv.Format}
+    assert texconv.Format.BC5 == 14 and texconv.Format.BC5_GR == 13 and texconv.Format.BC3_RG == 15
+    assert texconv.Format.BC3_XGBR.short_name == "bc3-xgbr"
+
+
+@pytest.mark.parametrize("format", list(texconv.Format), ids=lambda f: f.short_name)
+@pytest.mark.parametrize("source_dtype", DTYPES, ids=lambda d: numpy.dtype(d).name)
+@pytest.mark.parametrize("target_dtype", DTYPES, ids=lambda d: numpy.dtype(d).name)
+def test_round_trip_keeps_the_channels_of_the_format(format, source_dtype, target_dtype):
+    # 30x22: partial blocks on both edges.
+    pixels = gradient(22, 30, source_dtype)
+    blocks = texconv.compress(pixels, format)
+    assert blocks.dtype == numpy.uint8 and blocks.shape == (texconv.data_size(30, 22, format),)
+    back = texconv.decompress(blocks, 30, 22, format, dtype=target_dtype)
+    assert back.shape == (22, 30, 4) and back.dtype == target_dtype
+    kept = ["rgba".index(c) for c in KEPT_CHANNELS[format.short_name]]
+    error = numpy.abs(to_unit(back) - to_unit(pixels))[..., kept].max()
+    if UNCOMPRESSED.get(format.short_name) == source_dtype == target_dtype:
+        assert error == 0
+    elif format.short_name in UNCOMPRESSED:
+        assert error <= 1.5 / 255
+    else:
+        assert error <= 0.1
+
+
+@pytest.mark.parametrize("format", list(texconv.Format), ids=lambda f: f.short_name)
+def test_bytes_agree_with_the_c_library(c_library, format):
+    rgba = noise(13, 9)
+    bgra = rgba[..., [2, 1, 0, 3]].tobytes()
+    expected = c_library.convert(bgra, 9, 13, texconv.Format.RGBA8, format)
+    assert texconv.compress(rgba, format).tobytes() == expected
+    # Back to 8-bit pixels: the library's BGRA, swapped to RGBA by the package.
+    decoded = numpy.frombuffer(c_library.convert(expected, 9, 13, format, texconv.Format.RGBA8), numpy.uint8)
+    assert numpy.array_equal(texconv.decompress(expected, 9, 13, format), decoded.reshape(13, 9, 4)[..., [2, 1, 0, 3]])
+    # 16-bit and float pixels are in the library's own channel order.
+    for dtype, pixel_format in [(numpy.uint16, texconv.Format.RGBA16), (numpy.float32, texconv.Format.RGBA32F)]:
+        pixels = gradient(13, 9, dtype)
+        assert (texconv.compress(pixels, format).tobytes()
+                == c_library.convert(pixels.tobytes(), 9, 13, pixel_format, format))
+
+
+@pytest.mark.parametrize("view", [
+    lambda a: a[::2, ::3],                       # rows and columns skipped
+    lambda a: a.transpose(1, 0, 2),              # columns first in memory
+    lambda a: numpy.asfortranarray(a),
+    lambda a: a[::-1, :, :],                     # negative row stride
+    lambda a: numpy.lib.stride_tricks.as_strided(a[0, :1], (20, 12, 4), (0, 0, a.strides[2])),  # one pixel repeated
+], ids=["skipping", "transposed", "fortran", "reversed", "broadcast"])
+@pytest.mark.parametrize("dtype", DTYPES, ids=lambda d: numpy.dtype(d).name)
+def test_strided_pixels_give_the_bytes_of_their_packed_copy(view, dtype):
+    pixels = view(gradient(40, 36, dtype))
+    assert not pixels.flags.c_contiguous
+    assert numpy.array_equal(texconv.compress(pixels, "bc3"), texconv.compress(numpy.ascontiguousarray(pixels), "bc3"))
+
+
+def test_pixels_of_the_other_byte_order_give_the_same_bytes():
+    pixels = gradient(8, 8, numpy.uint16)
+    swapped = pixels.astype(pixels.dtype.newbyteorder())
+    assert numpy.array_equal(texconv.compress(swapped, "bc1"), texconv.compress(pixels, "bc1"))
+
+
+def test_formats_by_member_value_or_short_name_in_any_case():
+    pixels = noise(8, 8)
+    expected = texconv.compress(pixels, texconv.Format.BC5)
+    for format in [14, "bc5", "BC5", numpy.int32(14)]:
+        assert numpy.array_equal(texconv.compress(pixels, format), expected)
+    assert texconv.data_size(9, 5, "bc1") == 3 * 2 * 8
+    assert texconv.data_size(9, 5, texconv.Format.RGBA32F) == 9 * 5 * 16
+
+
+def test_encoded_data_of_any_buffer_type_decompresses():
+    blocks = texconv.compress(noise(8, 8), "bc1")
+    expected = texconv.decompress(blocks, 8, 8, "bc1")
+    for data in [blocks.tobytes(), bytearray(blocks.tobytes()), memoryview(blocks.tobytes()),
+                 blocks.view(numpy.uint16), numpy.concatenate([blocks, numpy.zeros(5, numpy.uint8)])]:
+        assert numpy.array_equal(texconv.decompress(data, 8, 8, "bc1"), expected)
+
+
+def test_weights_and_adaptive_weighting_are_accepted():
+    pixels = noise(8, 8)
+    assert numpy.array_equal(texconv.compress(pixels, "bc1", weights=(0.5, 0.3, 0.2), adaptive=True),
+                             texconv.compress(pixels, "bc1"))
+
+
+class TestProgress:
+    def test_reports_rise_from_zero_below_one_hundred_on_the_calling_thread(self):
+        reports = []
+        texconv.compress(noise(16, 8), "bc1", progress=lambda p: reports.append((p, threading.get_ident())))
+        assert [p for p, _ in reports] == [0.0, 25.0, 50.0, 75.0]
+        assert {thread for _, thread in reports} == {threading.get_ident()}
+
+    def test_a_true_result_cancels(self):
+        reports = []
+
+        def progress(percent):
+            reports.append(percent)
+            return percent >= 50
+
+        with pytest.raises(texconv.CancelledError, match="cancelled") as caught:
+            texconv.compress(noise(16, 8), "bc3", progress=progress)
+        assert caught.value.result == 1
+        assert reports == [0.0, 25.0, 50.0]
+
+    def test_an_exception_in_the_callable_stops_and_is_raised(self):
+        calls = []
+
+        def progress(percent):
+            calls.append(percent)
+            raise KeyError("stop here")
+
+        with pytest.raises(KeyError, match="stop here"):
+            texconv.compress(noise(16, 8), "bc1", progress=progress)
+        assert calls == [0.0]
+
+
+def test_other_threads_run_while_the_library_works():
+    # The worker's progress callable is a builtin (list.append), so no Python
+    # code runs in the worker from the start of the conversion to its end:
+    # this thread can see a number of reports strictly between none and all
+    # only if the library runs without the GIL.
+    reports = []
+    finished = threading.Event()
+    pixels = noise(512, 2048)
+
+    def work():
+        try:
+            texconv.compress(pixels, "bc3", progress=reports.append)
+        finally:
+            finished.set()
+
+    worker = threading.Thread(target=work)
+    worker.start()
+    seen = set()
+    while not finished.is_set():
+        seen.add(len(reports))
+        time.sleep(0.0002)
+    worker.join()
+    assert len(reports) == 512 // 4
+    assert any(0 < count < len(reports) for count in seen)
+
+
+BAD_COMPRESS_ARGUMENTS = [
+    (numpy.zeros((8, 8, 3), numpy.uint8), "bc1", {}, ValueError, "shape"),
+    (numpy.zeros((8, 8), numpy.uint8), "bc1", {}, ValueError, "shape"),
+    (numpy.zeros((8, 8, 4, 1), numpy.uint8), "bc1", {}, ValueError, "shape"),
+    (numpy.zeros((0, 8, 4), numpy.uint8), "bc1", {}, ValueError, "at least one row"),
+    (numpy.zeros((8, 8, 4), numpy.int32), "bc1", {}, TypeError, "uint8, uint16 or float32"),
+    (numpy.zeros((8, 8, 4), numpy.float64), "bc1", {}, TypeError, "uint8, uint16 or float32"),
+    (numpy.zeros((8, 8, 4), bool), "bc1", {}, TypeError, "uint8, uint16 or float32"),
+    ([[[1, 2, 3, 4]]], "bc1", {}, TypeError, "uint8, uint16 or float32"),
+    (numpy.zeros((8, 8, 4), numpy.uint8), "bc9", {}, ValueError, "unknown format name 'bc9'"),
+    (numpy.zeros((8, 8, 4), numpy.uint8), "bc1\0", {}, ValueError, "unknown format name"),
+    (numpy.zeros((8, 8, 4), numpy.uint8), 16, {}, ValueError, "no format has the value 16"),
+    (numpy.zeros((8, 8, 4), numpy.uint8), 3.0, {}, TypeError, "a format is"),
+    (numpy.zeros((8, 8, 4), numpy.uint8), "bc1", {"weights": (1, 2)}, ValueError, "three numbers"),
+    (numpy.zeros((8, 8, 4), numpy.uint8), "bc1", {"progress": 5}, TypeError, "callable"),
+    # 4.8 GB of pixels (one repeated): too large for 32-bit sizes.
+    (numpy.lib.stride_tricks.as_strided(numpy.zeros(4, numpy.uint8), (40000, 30000, 4), (0, 0, 1)), "bc1", {},
+     ValueError, "too large"),
+]
+
+
+@pytest.mark.parametrize("pixels, format, options, error, message", BAD_COMPRESS_ARGUMENTS)
+def test_bad_compress_arguments_are_refused_before_the_library_is_called(monkeypatch, pixels, format, options,
+                                                                         error, message):
+    monkeypatch.setattr(texconv._native, "convert", None)
+    with pytest.raises(error, match=message):
+        texconv.compress(pixels, format, **options)
+
+
+BAD_DECOMPRESS_ARGUMENTS = [
+    (bytes(31), 8, 8, "bc1", numpy.uint8, ValueError, "takes 32 bytes, the data holds 31"),
+    (bytes(32), 0, 8, "bc1", numpy.uint8, ValueError, "width must be between"),
+    (bytes(32), 8, -1, "bc1", numpy.uint8, ValueError, "height must be between"),
+    (bytes(32), 8.0, 8, "bc1", numpy.uint8, TypeError, "width must be an integer"),
+    (bytes(32), 8, 8, "bc1", numpy.int8, TypeError, "uint8, uint16 or float32"),
+    (bytes(32), 8, 8, "nope", numpy.uint8, ValueError, "unknown format name"),
+    ("text", 8, 8, "bc1", numpy.uint8, TypeError, "encoded data"),
+    (memoryview(bytes(64))[::2], 8, 8, "bc1", numpy.uint8, TypeError, "encoded data"),
+    (bytes(32), 0x10000, 0x10000, "rgba32f", numpy.uint8, ValueError, "too large"),
+]
+
+
+@pytest.mark.parametrize("data, width, height, format, dtype, error, message", BAD_DECOMPRESS_ARGUMENTS)
+def test_bad_decompress_arguments_are_refused_before_the_library_is_called(monkeypatch, data, width, height,
+                                                                           format, dtype, error, message):
+    monkeypatch.setattr(texconv._native, "convert", None)
+    with pytest.raises(error, match=message):
+        texconv.decompress(data, width, height, format, dtype)
+
+
+def test_sizes_beyond_32_bits_are_refused():
+    with pytest.raises(ValueError, match="too large"):
+        texconv.data_size(0x10000, 0x10000, "rgba8")
+    with pytest.raises(ValueError, match="between 1 and"):
+        texconv.data_size(2 ** 32, 1, "bc1")
+
+
+def raw_convert(source_size=64, source_format=0, target_size=32, target_format=3, target_side=4):
+    """The native call with sizes and formats as given, unchecked."""
+    return texconv._native.convert(bytes(source_size), 4, 4, source_format, bytearray(target_size),
+                                   target_side, target_side, target_format)
+
+
+@pytest.mark.parametrize("result, error", [
+    (raw_convert(source_size=63), texconv.BadSourceError),
+    (raw_convert(target_size=7), texconv.BadTargetError),
+    (raw_convert(source_format=99), texconv.BadSourceFormatError),
+    (raw_convert(target_format=-1), texconv.BadTargetFormatError),
+    (raw_convert(target_side=8, target_size=128), texconv.SizeMismatchError),
+    (raw_convert(source_size=8, source_format=3, target_size=16, target_format=5), texconv.UnsupportedConversionError),
+    (8, texconv.ConversionFailedError),
+], ids=lambda value: getattr(value, "__name__", str(value)))
+def test_every_library_failure_raises_its_own_exception(result, error):
+    with pytest.raises(error) as caught:
+        texconv._check_result(result, texconv.Format.RGBA8, texconv.Format.BC1)
+    assert isinstance(caught.value, texconv.TexconvError)
+    assert caught.value.result == result
+    assert str(caught.value).startswith("rgba8 to bc1: ") and f"(result {result})" in str(caught.value)
+
+
+def test_native_layer_refuses_buffers_it_cannot_use():
+    with pytest.raises(TypeError, match="target must be a C-contiguous, writable buffer"):
+        texconv._native.convert(bytes(64), 4, 4, 0, bytes(8), 4, 4, 3)
+    with pytest.raises(TypeError, match="source must be a C-contiguous buffer"):
+        texconv._native.convert(numpy.zeros((8, 8))[:, ::2], 4, 4, 0, bytearray(8), 4, 4, 3)

@@ -1,0 +1,120 @@
+"""texconv.dds: files with every level, read back by the package and by Pillow."""
+
+import os
+
+import numpy
+import pytest
+from PIL import Image
+
+import texconv
+from images import gradient
+
+
+def chain(width, height, dtype=numpy.uint8):
+    """A full mipmap chain of gradients, largest first."""
+    levels = []
+    while True:
+        levels.append(gradient(height, width, dtype))
+        if width == 1 and height == 1:
+            return levels
+        width, height = max(1, width // 2), max(1, height // 2)
+
+
+@pytest.mark.parametrize("format", list(texconv.Format), ids=lambda f: f.short_name)
+def test_every_level_comes_back_as_written(tmp_path, format):
+    path = tmp_path / "chain.dds"
+    levels = chain(24, 10)
+    texconv.dds.write(path, levels, format)
+    texture = texconv.dds.read(path)
+    # BC5 with green first is stored as standard BC5, with the same pixels.
+    stored = texconv.Format.BC5 if format == texconv.Format.BC5_GR else format
+    assert (texture.width, texture.height, texture.format, texture.srgb) == (24, 10, stored, False)
+    assert [(level.width, level.height) for level in texture.levels] == [(24, 10), (12, 5), (6, 2), (3, 1), (1, 1)]
+    for level, pixels in zip(texture.levels, levels):
+        expected = texconv.decompress(texconv.compress(pixels, format), level.width, level.height, format)
+        assert numpy.array_equal(level.decompress(), expected)
+
+
+def test_levels_read_from_a_file_write_the_same_file(tmp_path):
+    texconv.dds.write(tmp_path / "a.dds", chain(16, 16, numpy.float32), "bc3", srgb=True)
+    texture = texconv.dds.read(tmp_path / "a.dds")
+    assert texture.srgb
+    texconv.dds.write(tmp_path / "b.dds", texture.levels, texture.format, srgb=True)
+    assert (tmp_path / "a.dds").read_bytes() == (tmp_path / "b.dds").read_bytes()
+
+
+@pytest.mark.parametrize("format, mode, channels, tolerance", [
+    ("rgba8", "RGBA", "rgba", 0),
+    ("bc1", "RGBA", "rgba", 1),
+    ("bc2", "RGBA", "rgba", 1),
+    ("bc3", "RGBA", "rgba", 1),
+    ("bc5", "RGB", "rg", 1),
+])
+def test_pillow_reads_what_the_package_writes(tmp_path, format, mode, channels, tolerance):
+    path = tmp_path / "pillow.dds"
+    levels = chain(32, 16)
+    texconv.dds.write(path, levels, format)
+    ours = texconv.dds.read(path).levels[0].decompress().astype(int)
+    with Image.open(path) as image:
+        assert image.format == "DDS" and image.size == (32, 16) and image.mode == mode
+        theirs = numpy.asarray(image.convert("RGBA")).astype(int)
+    kept = ["rgba".index(c) for c in channels]
+    assert numpy.abs(theirs - ours)[..., kept].max() <= tolerance
+
+
+@pytest.mark.parametrize("levels, format, error, message", [
+    ([], "bc1", ValueError, "at least one level"),
+    ([numpy.zeros((8, 8, 3), numpy.uint8)], "bc1", ValueError, "shape"),
+    ([numpy.zeros((8, 8, 4), numpy.int16)], "bc1", TypeError, "uint8, uint16 or float32"),
+    ([numpy.zeros((8, 8, 4), numpy.uint8), numpy.zeros((3, 4, 4), numpy.uint8)], "bc1", ValueError,
+     "level 1 is 4x3, the chain needs 4x4"),
+    ([numpy.zeros((1, 1, 4), numpy.uint8)] * 2, "bc1", texconv.dds.DdsError, "level"),
+    ([numpy.zeros((8, 8, 4), numpy.uint8)], "bc7", ValueError, "unknown format name"),
+])
+def test_levels_that_cannot_be_written_are_refused_and_leave_no_file(tmp_path, levels, format, error, message):
+    with pytest.raises(error, match=message):
+        texconv.dds.write(tmp_path / "bad.dds", levels, format)
+    assert os.listdir(tmp_path) == []
+
+
+def test_srgb_of_a_format_without_an_srgb_form_raises_dds_error(tmp_path):
+    with pytest.raises(texconv.dds.DdsError, match="cannot be written") as caught:
+        texconv.dds.write(tmp_path / "bad.dds", chain(4, 4), "bc4", srgb=True)
+    assert caught.value.result == 2
+    assert os.listdir(tmp_path) == []
+
+
+def test_a_level_of_another_format_is_refused(tmp_path):
+    texconv.dds.write(tmp_path / "a.dds", chain(4, 4), "bc1")
+    levels = texconv.dds.read(tmp_path / "a.dds").levels
+    with pytest.raises(ValueError, match="level 0 holds bc1, not bc3"):
+        texconv.dds.write(tmp_path / "b.dds", levels, "bc3")
+
+
+def test_a_failed_write_keeps_the_old_file(tmp_path):
+    path = tmp_path / "keep.dds"
+    path.write_bytes(b"old contents")
+    with pytest.raises(ValueError):
+        texconv.dds.write(path, [numpy.zeros((4, 4, 3), numpy.uint8)], "bc1")
+    assert path.read_bytes() == b"old contents"
+    assert os.listdir(tmp_path) == ["keep.dds"]
+
+
+@pytest.mark.parametrize("contents, message", [
+    (b"", "truncated|ends"),
+    (b"PNG " + bytes(200), "DDS"),
+])
+def test_files_that_are_no_dds_raise_dds_error(tmp_path, contents, message):
+    path = tmp_path / "broken.dds"
+    path.write_bytes(contents)
+    with pytest.raises(texconv.dds.DdsError, match=message) as caught:
+        texconv.dds.read(path)
+    assert str(path) in str(caught.value) and caught.value.result != 0
+
+
+def test_a_truncated_file_raises_dds_error(tmp_path):
+    path = tmp_path / "cut.dds"
+    texconv.dds.write(path, chain(16, 16), "bc3")
+    path.write_bytes(path.read_bytes()[:-1])
+    with pytest.raises(texconv.dds.DdsError):
+        texconv.dds.read(path)
