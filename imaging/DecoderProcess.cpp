@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -47,6 +48,7 @@ public:
 DecoderProcess::~DecoderProcess()
 {
     if (replyFd >= 0) close(replyFd);
+    if (errorFd >= 0) close(errorFd);
     if (pid > 0) KillAndReap();
 }
 
@@ -54,13 +56,20 @@ bool DecoderProcess::Start(const std::string& helper, const char* mode, int inpu
                            std::chrono::milliseconds timeout, std::string& error)
 {
     deadline = std::chrono::steady_clock::now() + timeout;
-    int pipeFds[2];
+    int pipeFds[2], errorPipe[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         error = std::strerror(errno);
         return false;
     }
     replyFd = AboveStandard(pipeFds[0]);
     const int writeFd = AboveStandard(pipeFds[1]);
+    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        close(writeFd);
+        return false;
+    }
+    errorFd = AboveStandard(errorPipe[0]);
+    const int errorWriteFd = AboveStandard(errorPipe[1]);
     const int input = AboveStandard(fcntl(inputFd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
     // A larger pipe means fewer wake-ups while the pixels come through.
     if (replyFd >= 0) fcntl(replyFd, F_SETPIPE_SZ, 1 << 20);
@@ -76,7 +85,7 @@ bool DecoderProcess::Start(const std::string& helper, const char* mode, int inpu
     posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawn_file_actions_adddup2(&setup.actions, input, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions, writeFd, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&setup.actions, errorWriteFd, STDERR_FILENO);
 
     std::string modeArgument = mode;
     std::string nameArgument = name;
@@ -84,11 +93,12 @@ bool DecoderProcess::Start(const std::string& helper, const char* mode, int inpu
     char* argv[] = {program.data(), modeArgument.data(), nameArgument.data(), nullptr};
     char* envp[] = {nullptr};
     int result = EBADF;
-    if (replyFd >= 0 && writeFd >= 0 && input >= 0) {
+    if (replyFd >= 0 && writeFd >= 0 && errorFd >= 0 && errorWriteFd >= 0 && input >= 0) {
         result = posix_spawn(&pid, helper.c_str(), &setup.actions, &setup.attributes, argv, envp);
     }
-    if (writeFd >= 0) close(writeFd);
-    if (input >= 0) close(input);
+    for (int fd : {writeFd, errorWriteFd, input}) {
+        if (fd >= 0) close(fd);
+    }
     if (result != 0) {
         pid = -1;
         error = std::strerror(result);
@@ -103,15 +113,38 @@ int DecoderProcess::RemainingMilliseconds() const
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-ssize_t DecoderProcess::ReadSome(void* data, size_t size)
+void DecoderProcess::ReadDiagnostics()
+{
+    char chunk[4096];
+    const ssize_t count = read(errorFd, chunk, sizeof chunk);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (count <= 0) {
+        close(errorFd);
+        errorFd = -1;
+        return;
+    }
+    const size_t room = kMaxDiagnostics - diagnostics.size();
+    diagnostics.append(chunk, static_cast<size_t>(count) < room ? static_cast<size_t>(count) : room);
+}
+
+bool DecoderProcess::WaitForReply()
 {
     for (;;) {
         const int wait = RemainingMilliseconds();
-        if (wait == 0) return -1;
-        pollfd ready = {replyFd, POLLIN, 0};
-        const int polled = poll(&ready, 1, wait);
-        if (polled < 0 && errno != EINTR) return -1;
+        if (wait == 0) return false;
+        pollfd ready[2] = {{replyFd, POLLIN, 0}, {errorFd, POLLIN, 0}};
+        const int polled = poll(ready, errorFd >= 0 ? 2 : 1, wait);
+        if (polled < 0 && errno != EINTR) return false;
         if (polled <= 0) continue;
+        if (errorFd >= 0 && ready[1].revents != 0) ReadDiagnostics();
+        if (ready[0].revents != 0) return true;
+    }
+}
+
+ssize_t DecoderProcess::ReadSome(void* data, size_t size)
+{
+    for (;;) {
+        if (!WaitForReply()) return -1;
         const ssize_t count = read(replyFd, data, size);
         if (count >= 0) return count;
         if (errno != EINTR && errno != EAGAIN) return -1;
@@ -139,8 +172,13 @@ bool DecoderProcess::AtEnd()
 bool DecoderProcess::Finish()
 {
     if (pid <= 0) return false;
-    // The reply has been read; the helper only has to end. Its own process
-    // id is waited for, so other children of the program are left alone.
+    // The reply has been read; the helper only has to end, which closes its
+    // standard error.
+    while (errorFd >= 0 && RemainingMilliseconds() > 0) {
+        pollfd ready = {errorFd, POLLIN, 0};
+        if (poll(&ready, 1, RemainingMilliseconds()) > 0) ReadDiagnostics();
+    }
+    // Its own process id is waited for, so other children of the program are left alone.
     for (;;) {
         int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);

@@ -20,7 +20,7 @@ public:
     DecoderProcess& operator=(const DecoderProcess&) = delete;
 
     // Starts helper with arguments mode and name, standard input inputFd,
-    // standard output the reply pipe, standard error /dev/null, an empty
+    // standard output the reply pipe, standard error a second pipe, an empty
     // environment, default signal dispositions and an empty signal mask.
     // False with a description in error when it cannot be started.
     bool Start(const std::string& helper, const char* mode, int inputFd, const char* name,
@@ -33,14 +33,24 @@ public:
     // with status 0. A helper still running at the deadline is killed.
     bool Finish();
 
+    // What the helper wrote to its standard error (the first kMaxDiagnostics bytes).
+    const std::string& Diagnostics() const { return diagnostics; }
+    static constexpr size_t kMaxDiagnostics = 1 << 20;
+
 private:
     // Reads what is there, waiting at most until the deadline: the count
     // read, 0 at the end of the reply, -1 on an error or at the deadline.
     ssize_t ReadSome(void* data, size_t size);
+    // Waits for the reply or the standard error pipe; keeps what comes on
+    // the latter. False at the deadline or on an error.
+    bool WaitForReply();
+    void ReadDiagnostics();
     int RemainingMilliseconds() const;
     void KillAndReap();
 
     pid_t pid = -1;
     int replyFd = -1;
+    int errorFd = -1;
+    std::string diagnostics;
     std::chrono::steady_clock::time_point deadline;
 };

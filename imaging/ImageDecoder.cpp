@@ -54,5 +54,6 @@ DecodedImage DecodeImageFile(int fd, const char* name, DecodeMode mode, const De
     // A malformed reply ends the helper at once (the process object kills it);
     // only a helper that then ends normally vouches for a well-formed one.
     if (!ReadDecodeReply(process, mode, image) || !process.Finish()) return failed;
+    image.diagnostics = process.Diagnostics();
     return image;
 }

@@ -42,6 +42,9 @@ struct DecodedImage {
     // Status Ok only: the pixels (see the modes below).
     FreeImageHandle bitmap;
     std::vector<DecoderMessage> messages;
+    // What the readers' libraries printed on standard error (libtiff does),
+    // to be written to the caller's standard error along with the messages.
+    std::string diagnostics;
     // Set when the helper could not be started at all (a broken installation);
     // status is then Unreadable.
     std::string decoderFailure;

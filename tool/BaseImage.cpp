@@ -3,6 +3,7 @@
 #include "ConsoleCallbacks.h"
 #include "Fatal.h"
 
+#include <cstdio>
 #include <utility>
 
 BaseImage LoadBaseImage(const char* programName, const char* path, const DecodeOptions& options)
@@ -14,6 +15,10 @@ BaseImage AcceptBaseImage(const char* programName, const char* path, DecodedImag
 {
     // The messages FreeImage gave while loading, where an in-process load would have printed them.
     for (const DecoderMessage& message : decoded.messages) PrintFreeImageMessage(message.format, message.text.c_str());
+    if (!decoded.diagnostics.empty()) {
+        std::fflush(stdout);
+        std::fwrite(decoded.diagnostics.data(), 1, decoded.diagnostics.size(), stderr);
+    }
     if (!decoded.decoderFailure.empty()) {
         Fatal(1, "%s: cannot start the image decoder: %s", programName, decoded.decoderFailure.c_str());
     }
