@@ -89,7 +89,7 @@ MipbakeRun RunMipbake(const std::vector<std::string>& args, const MipbakeRunOpti
                                   static_cast<rlim_t>(options.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        execve(MIPBAKE_PATH, argvPointers.data(), environmentPointers.data());
+        execve(options.program.c_str(), argvPointers.data(), environmentPointers.data());
         _exit(127);
     }
     close(outPipe[1]);

@@ -13,6 +13,7 @@ struct MipbakeRun {
 struct MipbakeRunOptions {
     bool posixlyCorrect = false;  // set POSIXLY_CORRECT in the tool's environment
     long long fileSizeLimit = -1; // RLIMIT_FSIZE in bytes for the tool, -1 for none
+    std::string program = MIPBAKE_PATH;  // another copy of the tool
 };
 
 // Runs the tool with argv[0] "mipbake" and the given arguments; POSIXLY_CORRECT
