@@ -27,11 +27,18 @@ extern "C" {
 #define DDS_MAX_LEVELS 32u
 
 /* Tag words: a writer may record up to DDS_MAX_TAG_WORDS words of its own in
- * the header's reserved1 area. The area then holds DDS_TAG_MAGIC ("TXCV" in
- * file order) in reserved1[0], the word count in reserved1[1] and the words in
- * reserved1[2] onwards. Other readers ignore the area. */
+ * the header's reserved1 area (eleven words, header offsets 28 to 71). The
+ * area then holds DDS_TAG_MAGIC ("TXCV" in file order) in reserved1[0], the
+ * word count in reserved1[1] and the words in reserved1[2] onwards;
+ * reserved1[9] and [10] stay 0, as NVIDIA's tools sign their files there.
+ * Other readers ignore the area. */
 #define DDS_TAG_MAGIC 0x56435854u
-#define DDS_MAX_TAG_WORDS 9u
+#define DDS_MAX_TAG_WORDS 7u
+
+/* DdsInfo.Conversion: what ReadDdsLevel does to the stored bytes of an
+ * uncompressed 8-bit file to give FormatRGBA8 (0: copied as stored). */
+#define DDS_CONVERT_SWAP_RED_BLUE 0x1u /* stored red first (R8G8B8A8, A8B8G8R8 masks) */
+#define DDS_CONVERT_SET_OPAQUE 0x2u    /* stored without alpha (X8R8G8B8): alpha set to 255 */
 
 /* DdsWriteDesc.Flags and DdsInfo.Flags. */
 #define DDS_FLAG_SRGB 0x1u          /* colour is sRGB (written as a DX10 _SRGB format) */
@@ -103,6 +110,7 @@ typedef struct DdsInfo {
     uint32_t FourCC;       /* the pixel format's FourCC as stored, 0 when it has none */
     uint32_t SwizzleCode;  /* for FourCC files: the bit-count word (a swizzle code such as "xGxR"), else 0 */
     uint32_t DxgiFormat;   /* from the DX10 header, 0 without one */
+    uint32_t Conversion;   /* DDS_CONVERT_... */
     uint32_t HeaderSize;   /* where the first level starts */
     uint32_t TagWordCount; /* our tag words, when DDS_FLAG_TAG is set */
     uint32_t TagWords[DDS_MAX_TAG_WORDS];
