@@ -1,6 +1,6 @@
 #include "ImageDecoding.h"
 
-#include "BaseImage.h"
+#include "DecodeProtocol.h"
 
 namespace {
 
