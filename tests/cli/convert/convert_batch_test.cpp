@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hostile_reproducers.h"
 #include "mipbake_run.h"
 #include "texconv_run.h"
 
@@ -69,4 +70,30 @@ TEST(ConvertBatch, InputsWithTheSameNameDoNotOverwriteEachOther)
     // The first one's result.
     const ParsedDds dds = ReadDds(dir.File("out/x.dds"));
     EXPECT_EQ(ddstest::DecodeLevel(FormatBC1, {4, 4, dds.Level(0)})[0][0], 0);
+}
+
+TEST(ConvertBatch, ImagesThatCrashTheDecoderAreOneFailureEach)
+{
+    // The reproducers that crash FreeImage or declare huge sides; those that
+    // hang it until the decoder's CPU limit are left to mipbake's tests of
+    // the same decoder (15 s each).
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("good1.png"), 16, 16, Flat(256, 10));
+    ddstest::SavePng(dir.File("good2.png"), 8, 8, Flat(64, 99));
+    std::vector<std::string> args = {"convert", "-o", dir.File("out/"), dir.File("good1.png")};
+    const std::vector<HostileFile> hostile = {JpegWithExifIfd0AtOffsetZero(), PbmWithWidth4294967295(),
+                                              SunRasterWithHeightFFFFFFFF(), DdsDeclaring32768(),
+                                              SgiDeclaring65535()};
+    for (const HostileFile& file : hostile) {
+        ddstest::WriteFileBytes(dir.File(file.name), file.bytes);
+        args.push_back(dir.File(file.name));
+    }
+    args.push_back(dir.File("good2.png"));
+    const ProgramRun run = RunTexconv(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(CountLines(run.err), hostile.size()) << run.err;
+    for (const HostileFile& file : hostile) {
+        EXPECT_NE(run.err.find("texconv: " + dir.File(file.name) + ": "), std::string::npos) << file.name;
+    }
+    EXPECT_EQ(Entries(dir.File("out")), (std::vector<std::string>{"good1.dds", "good2.dds"}));
 }
