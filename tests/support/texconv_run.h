@@ -11,11 +11,7 @@
 #include "texconv/dds.h"
 
 // Runs texconv with the given arguments (argv[0] "texconv").
-ProgramRun RunTexconv(const std::vector<std::string>& args);
-
-// Runs texconv with its standard error on a pseudo-terminal (standard output
-// stays a pipe); err holds what the terminal received.
-ProgramRun RunTexconvOnTerminal(const std::vector<std::string>& args);
+ProgramRun RunTexconv(const std::vector<std::string>& args, const ProgramRunOptions& options = {});
 
 // A DDS file parsed by the library's DDS module, with its bytes.
 struct ParsedDds {

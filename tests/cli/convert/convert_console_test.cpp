@@ -46,7 +46,9 @@ TEST(ConvertConsole, ProgressLineOnlyOnATerminalAndNotWithQuiet)
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.err, "");
 
-    const ProgramRun terminal = RunTexconvOnTerminal(args);
+    ProgramRunOptions onTerminal;
+    onTerminal.errorOnTerminal = true;
+    const ProgramRun terminal = RunTexconv(args, onTerminal);
     EXPECT_EQ(terminal.status, 0);
     // Redrawn in place: carriage returns, no line feed before the last state.
     const std::regex progress("\r2/2 files, 100\\.0% of blocks, \\d+:\\d\\d elapsed, 0:00 left *\r?\n$");
@@ -55,7 +57,7 @@ TEST(ConvertConsole, ProgressLineOnlyOnATerminalAndNotWithQuiet)
 
     std::vector<std::string> quiet = args;
     quiet.push_back("-q");
-    const ProgramRun silent = RunTexconvOnTerminal(quiet);
+    const ProgramRun silent = RunTexconv(quiet, onTerminal);
     EXPECT_EQ(silent.status, 0);
     EXPECT_EQ(silent.err, "");
 }
