@@ -47,6 +47,32 @@ OwnedTexture TopDownTexture(FIBITMAP* bitmap, bool clampToUnit)
     return texture;
 }
 
+OwnedTexture ConvertPixels(const TextureDesc& texture, int32_t format)
+{
+    OwnedTexture clamped;
+    const TextureDesc* from = &texture;
+    if (texture.Format == FormatRGBAFloat && format != FormatRGBAFloat) {
+        clamped.data.reset(new uint8_t[texture.DataSize]);
+        clamped.desc = texture;
+        clamped.desc.Data = clamped.data.get();
+        const size_t rowValues = size_t{texture.Width} * 4;
+        const size_t pitch = texture.Pitch != 0 ? texture.Pitch : rowValues * sizeof(float);
+        for (uint32_t y = 0; y < texture.Height; ++y) {
+            const float* values = reinterpret_cast<const float*>(texture.Data + y * pitch);
+            float* to = reinterpret_cast<float*>(clamped.data.get() + y * pitch);
+            for (size_t i = 0; i < rowValues; ++i) to[i] = ClampToUnit(values[i]);
+        }
+        from = &clamped.desc;
+    }
+    OwnedTexture converted;
+    converted.desc = {sizeof(TextureDesc), texture.Width, texture.Height, 0, format, 0, nullptr};
+    converted.desc.DataSize = GetTextureDataSize(&converted.desc);
+    converted.data.reset(new uint8_t[converted.desc.DataSize]);
+    converted.desc.Data = converted.data.get();
+    if (ConvertTexture(from, &converted.desc, nullptr, nullptr, 0, 0) != ConvertOk) throw std::bad_alloc();
+    return converted;
+}
+
 FreeImageHandle BitmapFromTopDownRows(const TextureDesc& texture)
 {
     const int width = static_cast<int>(texture.Width);

@@ -23,6 +23,12 @@ struct OwnedTexture {
 // memory cannot be obtained.
 OwnedTexture TopDownTexture(FIBITMAP* bitmap, bool clampToUnit);
 
+// The pixels of an uncompressed texture in another uncompressed format,
+// through the library's value mappings; floats are clamped to 0..1 (NaN to
+// 0) first when the target is not float, so that they saturate instead of
+// wrapping around. Throws std::bad_alloc when memory cannot be obtained.
+OwnedTexture ConvertPixels(const TextureDesc& texture, int32_t format);
+
 // A bitmap of the texture's pixels (FormatRGBA8, FormatRGBA16 or
 // FormatRGBAFloat, any pitch). Throws std::bad_alloc when FreeImage cannot
 // allocate it.

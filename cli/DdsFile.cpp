@@ -63,7 +63,9 @@ int32_t DdsFile::DecodedFormat() const
     return FormatRGBA8;
 }
 
-FreeImageHandle DdsFile::DecodeLevel(uint32_t level) const
+FreeImageHandle DdsFile::DecodeLevel(uint32_t level) const { return BitmapFromTopDownRows(DecodeLevelTexture(level).desc); }
+
+OwnedTexture DdsFile::DecodeLevelTexture(uint32_t level) const
 {
     const DdsLevelInfo& stored = info.Levels[level];
     std::unique_ptr<uint8_t[]> blocks = Allocate(stored.Size);
@@ -72,12 +74,13 @@ FreeImageHandle DdsFile::DecodeLevel(uint32_t level) const
 
     TextureDesc source = {sizeof(TextureDesc), stored.Width, stored.Height, 0, info.Format, stored.Size,
                           blocks.get()};
-    TextureDesc decoded = {sizeof(TextureDesc), stored.Width, stored.Height, 0, DecodedFormat(), 0, nullptr};
-    decoded.DataSize = GetTextureDataSize(&decoded);
-    if (decoded.DataSize == 0) throw InputFailure("DDS level too large");
-    std::unique_ptr<uint8_t[]> pixels = Allocate(decoded.DataSize);
-    decoded.Data = pixels.get();
-    const ConvertResult result = ConvertTexture(&source, &decoded, nullptr, nullptr, 0, 0);
+    OwnedTexture decoded;
+    decoded.desc = {sizeof(TextureDesc), stored.Width, stored.Height, 0, DecodedFormat(), 0, nullptr};
+    decoded.desc.DataSize = GetTextureDataSize(&decoded.desc);
+    if (decoded.desc.DataSize == 0) throw InputFailure("DDS level too large");
+    decoded.data = Allocate(decoded.desc.DataSize);
+    decoded.desc.Data = decoded.data.get();
+    const ConvertResult result = ConvertTexture(&source, &decoded.desc, nullptr, nullptr, 0, 0);
     if (result != ConvertOk) throw InputFailure("cannot decode the DDS level (result " + std::to_string(result) + ")");
-    return BitmapFromTopDownRows(decoded);
+    return decoded;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "BitmapRows.h"
 #include "FreeImageHandle.h"
 #include "texconv/dds.h"
 
@@ -24,8 +25,10 @@ public:
     // rest (every block format holds 8-bit values).
     int32_t DecodedFormat() const;
 
-    // Decodes one level into a FreeImage bitmap (bottom row first) of
-    // DecodedFormat(): 32-bit FIT_BITMAP, FIT_RGBA16 or FIT_RGBAF.
+    // Decodes one level (below Info().LevelCount) into a texture of DecodedFormat().
+    OwnedTexture DecodeLevelTexture(uint32_t level) const;
+    // The same as a FreeImage bitmap (bottom row first): 32-bit FIT_BITMAP,
+    // FIT_RGBA16 or FIT_RGBAF.
     FreeImageHandle DecodeLevel(uint32_t level) const;
 
 private:

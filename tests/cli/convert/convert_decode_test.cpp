@@ -69,6 +69,20 @@ TEST(ConvertDecode, SixteenBitAndFloatDdsDecodeInTheirDepth)
     EXPECT_EQ(top[0].blue, 0.3f);
     FreeImage_Unload(back);
 
+    // PNG holds no floats: the nearest depth it writes, 16-bit, clamped to 0..1.
+    ASSERT_EQ(RunTexconv({"convert", dir.File("f.dds"), "-o", dir.File("f.png")}).status, 0);
+    FIBITMAP* narrow = FreeImage_Load(FIF_PNG, dir.File("f.png").c_str(), 0);
+    ASSERT_NE(narrow, nullptr);
+    ASSERT_EQ(FreeImage_GetImageType(narrow), FIT_RGBA16);
+    const FIRGBA16* narrowRow = reinterpret_cast<const FIRGBA16*>(FreeImage_GetScanLine(narrow, 1));
+    EXPECT_EQ(narrowRow[0].red, 65535);  // 2.5
+    EXPECT_EQ(narrowRow[0].green, 8192); // 0.125 * 65535 rounded
+    FreeImage_Unload(narrow);
+    // JPEG holds 24 bits only.
+    const ProgramRun jpeg = RunTexconv({"convert", dir.File("f.dds"), "-o", dir.File("f.jpg")});
+    EXPECT_EQ(jpeg.status, 0) << jpeg.err;
+    EXPECT_EQ(ddstest::LoadImageFile(dir.File("f.jpg")).width, 3u);
+
     // 16-bit into a 16-bit PNG, value for value.
     ddstest::SavePng(dir.File("in.png"), 3, 2, Picture(3, 2));
     ASSERT_EQ(RunTexconv({"convert", dir.File("in.png"), "-f", "rgba16", "-o", dir.File("w.dds")}).status, 0);
