@@ -2,7 +2,7 @@
 // lines, and the progress line on a terminal only.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 
 #include "mipbake_run.h"
 #include "texconv_run.h"
@@ -15,6 +15,22 @@ void SaveInputs(const MipbakeTempDir& dir)
     ddstest::SavePng(dir.File("b.png"), 8, 8, ddstest::Pixels(64, {90, 20, 200, 100}));
 }
 
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// "<input> -> <output>: <sides> <format>, <n> levels, <bytes> bytes, <t> s, level 0 PSNR <x> dB|lossless"
+bool IsFileLine(const std::string& line, const std::string& start)
+{
+    const size_t bytes = line.find(" bytes, ");
+    const size_t seconds = line.find(" s, level 0 PSNR ");
+    return StartsWith(line, start) && bytes != std::string::npos && seconds != std::string::npos && bytes < seconds &&
+           (EndsWith(line, " dB") || EndsWith(line, " lossless"));
+}
+
 }  // namespace
 
 TEST(ConvertConsole, VerbosePrintsOneLinePerFile)
@@ -24,15 +40,13 @@ TEST(ConvertConsole, VerbosePrintsOneLinePerFile)
     const ProgramRun run = RunTexconv({"convert", "-v", "-o", dir.File("out/"), dir.File("a.png"), dir.File("b.png")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    const std::regex aLine(".*/a\\.png -> .*/out/a\\.dds: 64x32 bc1, 7 levels, \\d+ bytes, \\d+\\.\\d\\d s, "
-                           "level 0 PSNR (\\d+\\.\\d\\d dB|lossless)\n");
-    const std::regex bLine(".*/b\\.png -> .*/out/b\\.dds: 8x8 bc3, 4 levels, \\d+ bytes, .*\n");
-    std::smatch match;
-    const size_t split = run.out.find('\n') + 1;
-    const std::string first = run.out.substr(0, split), second = run.out.substr(split);
+    const std::string a = dir.File("a.png") + " -> " + dir.File("out/a.dds") + ": 64x32 bc1, 7 levels, ";
+    const std::string b = dir.File("b.png") + " -> " + dir.File("out/b.dds") + ": 8x8 bc3, 4 levels, ";
+    ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+    const size_t split = run.out.find('\n');
+    const std::string first = run.out.substr(0, split), second = run.out.substr(split + 1, run.out.size() - split - 2);
     // The two files may finish in either order.
-    EXPECT_TRUE((std::regex_match(first, aLine) && std::regex_match(second, bLine)) ||
-                (std::regex_match(first, bLine) && std::regex_match(second, aLine)))
+    EXPECT_TRUE((IsFileLine(first, a) && IsFileLine(second, b)) || (IsFileLine(first, b) && IsFileLine(second, a)))
         << run.out;
 }
 
@@ -64,9 +78,14 @@ TEST(ConvertConsole, ProgressLineOnlyOnATerminalAndNotWithQuiet)
     onTerminal.errorOnTerminal = true;
     const ProgramRun terminal = RunTexconv(args, onTerminal);
     EXPECT_EQ(terminal.status, 0);
-    // Redrawn in place: carriage returns, no line feed before the last state.
-    const std::regex progress("\r2/2 files, 100\\.0% of blocks, \\d+:\\d\\d elapsed, 0:00 left *\r?\n$");
-    EXPECT_TRUE(std::regex_search(terminal.err, progress)) << terminal.err;
+    // Redrawn in place: carriage returns, one line feed after the last state
+    // (which the terminal hands on as a carriage return and a line feed).
+    ASSERT_TRUE(EndsWith(terminal.err, "\r\n")) << terminal.err;
+    EXPECT_EQ(std::count(terminal.err.begin(), terminal.err.end(), '\n'), 1) << terminal.err;
+    const std::string drawn = terminal.err.substr(0, terminal.err.size() - 2);
+    const std::string last = drawn.substr(drawn.rfind('\r') + 1);
+    EXPECT_TRUE(StartsWith(last, "2/2 files, 100.0% of blocks, ")) << terminal.err;
+    EXPECT_NE(last.find(" elapsed, 0:00 left"), std::string::npos) << terminal.err;
     EXPECT_EQ(std::count(terminal.err.begin(), terminal.err.end(), '\n'), 1) << terminal.err;
 
     std::vector<std::string> quiet = args;
