@@ -1,6 +1,7 @@
 #include "FileConversion.h"
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -99,7 +100,10 @@ void SpawnCompression(FileJob& job, size_t index, std::shared_ptr<const OwnedTex
     EncodedLevel& level = job.levels[index];
     TextureDesc target = {sizeof(TextureDesc), level.width, level.height, 0, job.format, 0, nullptr};
     level.size = GetTextureDataSize(&target);
-    if (level.size == 0) throw InputFailure("level too large");
+    if (level.size == 0) {
+        throw InputFailure("level " + std::to_string(index) + " is too large for " + GetTextureFormatName(job.format) +
+                           " (its data does not fit in 32 bits)");
+    }
     level.data.reset(new uint8_t[level.size]);
     const bool measure = index == 0 && job.levelZeroError;
     for (const TextureStripe& stripe : CutIntoStripes(level.width, level.height, kStripeBlocks)) {
@@ -138,6 +142,12 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
     FIBITMAP* const full = image.bitmap.get();
     const uint32_t width = FreeImage_GetWidth(full);
     const uint32_t height = FreeImage_GetHeight(full);
+    // The library's sizes are 32-bit: level 0 as held must fit (every other
+    // level, even in float, is a quarter of that in pixels or less).
+    if (uint64_t{width} * height * UncompressedPixelBytes(BitmapFormat(full)) > UINT32_MAX) {
+        throw InputFailure("image too large (" + std::to_string(width) + "x" + std::to_string(height) +
+                           "): its data sizes do not fit in 32 bits");
+    }
     job.levels.resize(LevelCount(settings, width, height));
     std::vector<RescaleSize> sizes;
     for (size_t i = 0; i < job.levels.size(); ++i) {
