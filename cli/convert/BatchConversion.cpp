@@ -2,6 +2,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -19,16 +20,16 @@ struct Batch {
     std::atomic<size_t> failed{0};
 };
 
-// Converts the next file not taken yet, then hands on to a new task for
-// the one after it, so a thread waiting inside one file's task group that
-// picks up this task returns to its own file after a single file.
-void ConvertNext(Batch& batch)
+// Converts the files not taken yet, one after the other. The lanes are all
+// created at the start, so with at least as many threads as lanes each one
+// starts on a thread of its own; only with fewer threads does a thread that
+// waits inside a file's task group take up another lane, and then a stack
+// holds at most every lane, never one frame per file.
+void RunLane(Batch& batch)
 {
-    const size_t index = batch.next++;
-    if (index >= batch.tasks.size()) return;
-    if (!ConvertFile(batch.tasks[index], batch.settings, batch.console)) ++batch.failed;
-#pragma omp task default(none) shared(batch)
-    ConvertNext(batch);
+    for (size_t index = batch.next++; index < batch.tasks.size(); index = batch.next++) {
+        if (!ConvertFile(batch.tasks[index], batch.settings, batch.console)) ++batch.failed;
+    }
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ size_t ConvertBatch(const std::vector<FileTask>& tasks, const ConvertSettings& s
     {
         for (size_t lane = 0; lane < lanes; ++lane) {
 #pragma omp task default(none) shared(batch)
-            ConvertNext(batch);
+            RunLane(batch);
         }
     }
     return batch.failed;
