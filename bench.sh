@@ -3,7 +3,7 @@
 #
 #   ./bench.sh [benchmark options]   every bench/*_bench program (Google Benchmark)
 #   ./bench.sh compare [images...]   texconv next to libsquish and stb_dxt: quality and speed
-#   ./bench.sh tools [images...]     mipbake (all cores, one thread) next to nvcompress, with the phase
+#   ./bench.sh tools [images...]     mipbake and texconv (all cores, one thread) next to nvcompress, with the phase
 #                                    times and the floor; images: atlas4096 atlas8192 detail2048 detail4096
 #
 # Installs what is missing (Debian packages) when run as root or with sudo.
@@ -91,7 +91,7 @@ run_tools() {
   local repeats=${TOOLS_REPEAT:-3}
   local names=("$@")
   [ ${#names[@]} -gt 0 ] || names=(atlas4096 atlas8192 detail2048 detail4096)
-  build mipbake mipbake_phases make_test_image make_atlas level0_psnr
+  build mipbake texconv_command mipbake_phases make_test_image make_atlas level0_psnr
   local work=build/tools-bench
   mkdir -p "$work"
   local cores
@@ -110,10 +110,12 @@ run_tools() {
     make_tool_image "$name" "$image"
     best=() low=() high=()
     for ((r = 0; r < repeats; r++)); do
-      for tool in all one nvcompress; do
+      for tool in all one texconv texconv1 nvcompress; do
         case "$tool" in
           all) out="$work/${name}_all.mbc"; result=$(measure env -u OMP_NUM_THREADS build/mipbake "$image" "${out%.mbc}") ;;
           one) out="$work/${name}_one.mbc"; result=$(measure env OMP_NUM_THREADS=1 build/mipbake "$image" "${out%.mbc}") ;;
+          texconv) out="$work/${name}_texconv.dds"; result=$(measure env -u OMP_NUM_THREADS build/texconv convert -q -f bc1 "$image" -o "$out") ;;
+          texconv1) out="$work/${name}_texconv1.dds"; result=$(measure env OMP_NUM_THREADS=1 build/texconv convert -q -f bc1 "$image" -o "$out") ;;
           nvcompress) out="$work/${name}_nvcompress.dds"; result=$(measure nvcompress -bc1 -nocuda "$image" "$out") ;;
         esac
         if [ -z "${best[$tool]:-}" ] || is_less "${result%% *}" "${best[$tool]%% *}"; then best[$tool]=$result; fi
@@ -125,13 +127,15 @@ run_tools() {
     if ! cmp -s "$work/${name}_all.mbc" "$work/${name}_one.mbc" || ! cmp -s "$work/${name}_all.mbu" "$work/${name}_one.mbu"; then
       echo "warning: mipbake wrote different files on all cores and on one ($name)" >&2
     fi
-    for tool in all one nvcompress; do
+    for tool in all one texconv texconv1 nvcompress; do
       read -r wall cpu rss <<<"${best[$tool]}"
       psnr=${low[$tool]}
       [ "${low[$tool]}" = "${high[$tool]}" ] || psnr="${low[$tool]} to ${high[$tool]}"
       case "$tool" in
         all) label="mipbake, $cores threads" ;;
         one) label="mipbake, 1 thread" ;;
+        texconv) label="texconv convert, $cores threads" ;;
+        texconv1) label="texconv convert, 1 thread" ;;
         nvcompress) label="nvcompress" ;;
       esac
       rows+="| $name | $label | $wall | $cpu | $rss | $psnr |"$'\n'
@@ -157,8 +161,51 @@ run_tools() {
   echo "| Image | Load | Rescales | Conversions | Compression | Writes | Floor | mipbake wall | Ratio to floor | Faster than nvcompress | CPU all / one |"
   echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   printf '%s' "$summary"
+  run_tools_batch "$repeats" "$cores" "$work"
   echo
   echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
+# Many files at once: texconv convert on the whole corpus in one run (all
+# cores, then one thread), next to nvcompress run on the files one after the
+# other (it converts one file per run).
+run_tools_batch() {
+  local repeats=$1 cores=$2 work=$3
+  local inputs=() f
+  for f in ../shared/corpus/*.jpg ../shared/corpus/*.png; do
+    [ "$(basename "$f")" = truncated.jpg ] || inputs+=("$f")
+  done
+  local -A best=()
+  local tool result r
+  for ((r = 0; r < repeats; r++)); do
+    for tool in texconv texconv1 nvcompress; do
+      rm -rf "$work/batch_$tool"
+      mkdir -p "$work/batch_$tool"
+      case "$tool" in
+        texconv) result=$(measure env -u OMP_NUM_THREADS build/texconv convert -q -f bc1 -o "$work/batch_$tool/" "${inputs[@]}") ;;
+        texconv1) result=$(measure env OMP_NUM_THREADS=1 build/texconv convert -q -f bc1 -o "$work/batch_$tool/" "${inputs[@]}") ;;
+        nvcompress) result=$(measure sh -c 'out=$1; shift; for f; do b=${f##*/}; nvcompress -bc1 -nocuda "$f" "$out/${b%.*}.dds" || exit 1; done' \
+          batch "$work/batch_$tool" "${inputs[@]}") ;;
+      esac
+      if [ -z "${best[$tool]:-}" ] || is_less "${result%% *}" "${best[$tool]%% *}"; then best[$tool]=$result; fi
+    done
+  done
+  echo
+  echo "A batch: the ${#inputs[@]} images of ../shared/corpus (512x512 each) into BC1 DDS files with full chains,"
+  echo "best of $repeats runs."
+  echo
+  echo "| Tool | Wall (s) | CPU (s) | Peak memory (MiB) |"
+  echo "|---|---:|---:|---:|"
+  local wall cpu rss label
+  for tool in texconv texconv1 nvcompress; do
+    read -r wall cpu rss <<<"${best[$tool]}"
+    case "$tool" in
+      texconv) label="texconv convert -o out/ (one run), $cores threads" ;;
+      texconv1) label="texconv convert -o out/ (one run), 1 thread" ;;
+      nvcompress) label="nvcompress, one run per file" ;;
+    esac
+    echo "| $label | $wall | $cpu | $rss |"
+  done
 }
 
 case "$mode" in

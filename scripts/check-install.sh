@@ -115,7 +115,7 @@ depends=$(dpkg-deb -f "$package" Depends)
 echo "   Depends: $depends"
 needs=(libc6 libfreeimage3 libgomp1 libstdc++6)
 # The confined decoder helper brings its seccomp filter.
-dpkg-deb -c "$package" | grep -q '/libexec/texconv/texconv-decode$' && needs+=(libseccomp2)
+dpkg-deb -c "$package" | grep '/libexec/texconv/texconv-decode$' >/dev/null && needs+=(libseccomp2)
 for needed in "${needs[@]}"; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] || fail "the package does not depend on $needed"
 done
@@ -123,7 +123,7 @@ done
 apt-get install --simulate "$package" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt cannot install the package"; }
 dpkg-deb -x "$package" "$work/deb"
 [ -f "$work/deb/usr/lib/$soname" ] || fail "the package has no usr/lib/$soname"
-dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -q shlibs || fail "the package has no shlibs file"
+dpkg-deb --ctrl-tarfile "$package" | tar -t | grep shlibs >/dev/null || fail "the package has no shlibs file"
 compare_programs "$work/deb/usr" package
 $python_package && run_python_example "$work/deb/usr" package
 

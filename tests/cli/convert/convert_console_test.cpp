@@ -1,0 +1,96 @@
+// What texconv convert prints: nothing on success unless asked, the -v file
+// lines, and the progress line on a terminal only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "mipbake_run.h"
+#include "texconv_run.h"
+
+namespace {
+
+void SaveInputs(const MipbakeTempDir& dir)
+{
+    ddstest::SavePng(dir.File("a.png"), 64, 32, ddstest::Pixels(64 * 32, {90, 20, 200, 255}));
+    ddstest::SavePng(dir.File("b.png"), 8, 8, ddstest::Pixels(64, {90, 20, 200, 100}));
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// "<input> -> <output>: <sides> <format>, <n> levels, <bytes> bytes, <t> s, level 0 PSNR <x> dB|lossless"
+bool IsFileLine(const std::string& line, const std::string& start)
+{
+    const size_t bytes = line.find(" bytes, ");
+    const size_t seconds = line.find(" s, level 0 PSNR ");
+    return StartsWith(line, start) && bytes != std::string::npos && seconds != std::string::npos && bytes < seconds &&
+           (EndsWith(line, " dB") || EndsWith(line, " lossless"));
+}
+
+}  // namespace
+
+TEST(ConvertConsole, VerbosePrintsOneLinePerFile)
+{
+    MipbakeTempDir dir;
+    SaveInputs(dir);
+    const ProgramRun run = RunTexconv({"convert", "-v", "-o", dir.File("out/"), dir.File("a.png"), dir.File("b.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string a = dir.File("a.png") + " -> " + dir.File("out/a.dds") + ": 64x32 bc1, 7 levels, ";
+    const std::string b = dir.File("b.png") + " -> " + dir.File("out/b.dds") + ": 8x8 bc3, 4 levels, ";
+    ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+    const size_t split = run.out.find('\n');
+    const std::string first = run.out.substr(0, split), second = run.out.substr(split + 1, run.out.size() - split - 2);
+    // The two files may finish in either order.
+    EXPECT_TRUE((IsFileLine(first, a) && IsFileLine(second, b)) || (IsFileLine(first, b) && IsFileLine(second, a)))
+        << run.out;
+}
+
+TEST(ConvertConsole, VerbosePsnrComparesWithTheCompressedPixels)
+{
+    MipbakeTempDir dir;
+    SaveInputs(dir);
+    // Uncompressed 8-bit output of an 8-bit image loses nothing.
+    const ProgramRun exact = RunTexconv({"convert", "-v", "-f", "rgba8", dir.File("b.png"), "-o", dir.File("b.dds")});
+    EXPECT_NE(exact.out.find("level 0 PSNR lossless\n"), std::string::npos) << exact.out;
+    // BC4 keeps red only: one flat value is stored exactly, whatever green and blue hold.
+    const ProgramRun red = RunTexconv({"convert", "-v", "-f", "bc4", dir.File("a.png"), "-o", dir.File("a.dds")});
+    EXPECT_NE(red.out.find("level 0 PSNR lossless\n"), std::string::npos) << red.out;
+    const ProgramRun colour = RunTexconv({"convert", "-v", "-f", "bc1", dir.File("a.png"), "-o", dir.File("c.dds")});
+    EXPECT_NE(colour.out.find(" dB\n"), std::string::npos) << colour.out;  // 5:6:5 rounds the colour
+}
+
+TEST(ConvertConsole, ProgressLineOnlyOnATerminalAndNotWithQuiet)
+{
+    MipbakeTempDir dir;
+    SaveInputs(dir);
+    const std::vector<std::string> args = {"convert", "-o", dir.File("out/"), dir.File("a.png"), dir.File("b.png")};
+
+    const ProgramRun piped = RunTexconv(args);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+
+    ProgramRunOptions onTerminal;
+    onTerminal.errorOnTerminal = true;
+    const ProgramRun terminal = RunTexconv(args, onTerminal);
+    EXPECT_EQ(terminal.status, 0);
+    // Redrawn in place: carriage returns, one line feed after the last state
+    // (which the terminal hands on as a carriage return and a line feed).
+    ASSERT_TRUE(EndsWith(terminal.err, "\r\n")) << terminal.err;
+    EXPECT_EQ(std::count(terminal.err.begin(), terminal.err.end(), '\n'), 1) << terminal.err;
+    const std::string drawn = terminal.err.substr(0, terminal.err.size() - 2);
+    const std::string last = drawn.substr(drawn.rfind('\r') + 1);
+    EXPECT_TRUE(StartsWith(last, "2/2 files, 100.0% of blocks, ")) << terminal.err;
+    EXPECT_NE(last.find(" elapsed, 0:00 left"), std::string::npos) << terminal.err;
+    EXPECT_EQ(std::count(terminal.err.begin(), terminal.err.end(), '\n'), 1) << terminal.err;
+
+    std::vector<std::string> quiet = args;
+    quiet.push_back("-q");
+    const ProgramRun silent = RunTexconv(quiet, onTerminal);
+    EXPECT_EQ(silent.status, 0);
+    EXPECT_EQ(silent.err, "");
+}
