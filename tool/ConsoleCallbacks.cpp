@@ -2,8 +2,12 @@
 
 #include <cstdio>
 
+#include "LevelRescaler.h"
+
 void PrintFreeImageMessage(FREE_IMAGE_FORMAT format, const char* message)
 {
+    // A rescale on another thread: printed later, with its level.
+    if (KeepRescaleMessage(format, message)) return;
     const char* formatName = FreeImage_GetFormatFromFIF(format);
     std::fputs("\n*** ", stdout);
     std::printf("%s Format\n", formatName != nullptr ? formatName : "Unknown");

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-// FreeImage's message callback: the format's name, then the message.
+// FreeImage's message callback: the format's name, then the message. A
+// message raised by a level rescale is kept with that level instead
+// (KeepRescaleMessage) and printed when the level is taken.
 void PrintFreeImageMessage(FREE_IMAGE_FORMAT format, const char* message);
 
 // texconv's progress callback; user1 points to the current level number (an

@@ -1,10 +1,16 @@
 #include "MipmapChain.h"
 
+#include <omp.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "ConsoleCallbacks.h"
 #include "Fatal.h"
 #include "LevelPixels.h"
+#include "LevelRescaler.h"
 #include "TextureFilePair.h"
 #include "texconv/texconv.h"
 
@@ -64,7 +70,7 @@ void WriteCompressedLevel(const char* programName, FIBITMAP* image, const Level&
     files.WriteCompressedLevel(blocks.get(), destination.DataSize);
 }
 
-void BakeLevel(const char* programName, const BaseImage& image, int filter, const Level& level,
+void BakeLevel(const char* programName, const BaseImage& image, LevelRescaler& rescaler, const Level& level,
                TextureFilePair& files)
 {
     const uint32_t uncompressedSize = level.width * level.height * 3;
@@ -77,14 +83,26 @@ void BakeLevel(const char* programName, const BaseImage& image, int filter, cons
 
     std::printf("Uncompressed mipmap %d: %ux%u %u, size: %u\n", level.number, level.width, level.height,
                 1u << level.number, uncompressedSize);
-    // Always from the full-size image, so no level inherits the blur of the one above.
-    FreeImageHandle rescaled(FreeImage_Rescale(image.bitmap.get(), static_cast<int>(level.width),
-                                               static_cast<int>(level.height),
-                                               static_cast<FREE_IMAGE_FILTER>(filter)));
-    if (!rescaled) Fatal(1, "Failed to rescale mipmap %d\n", level.number);
-    if (FreeImage_GetPitch(rescaled.get()) == 0) Fatal(1, "wtf? sw should not be 0!\n");
-    WriteUncompressedLevel(programName, rescaled.get(), level, files);
-    WriteCompressedLevel(programName, rescaled.get(), level, files);
+    // Here a serial loop would rescale the level: its FreeImage messages and
+    // its failure come out at this point.
+    RescaledLevel rescaled = rescaler.Take(static_cast<size_t>(level.number - 1));
+    for (const FreeImageMessage& message : rescaled.messages) {
+        PrintFreeImageMessage(message.format, message.hasText ? message.text.c_str() : nullptr);
+    }
+    if (rescaled.error) std::rethrow_exception(rescaled.error);
+    if (!rescaled.bitmap) Fatal(1, "Failed to rescale mipmap %d\n", level.number);
+    if (FreeImage_GetPitch(rescaled.bitmap.get()) == 0) Fatal(1, "wtf? sw should not be 0!\n");
+    WriteUncompressedLevel(programName, rescaled.bitmap.get(), level, files);
+    WriteCompressedLevel(programName, rescaled.bitmap.get(), level, files);
+}
+
+// Threads rescaling levels beside the compression of the levels before them.
+unsigned RescaleThreads(int mipmaps)
+{
+    const int budget = omp_get_max_threads();
+    if (budget <= 1) return 0;  // one thread: every level rescaled when its turn comes
+    if (const char* forced = std::getenv("MIPBAKE_RESCALE_THREADS")) return static_cast<unsigned>(std::atoi(forced));
+    return static_cast<unsigned>(mipmaps < budget ? mipmaps : budget);
 }
 
 }  // namespace
@@ -104,9 +122,17 @@ void BakeMipmaps(const char* programName, const BaseImage& image, int filter, co
     std::printf("%s: generating %d mipmaps\n", programName, mipmaps);
     files.WriteHeaders(image.width, image.height, static_cast<uint32_t>(mipmaps + 1));
 
+    // Every level below the full-size one, always rescaled from the full-size
+    // image (so no level inherits the blur of the one above), largest first,
+    // while the levels before it are compressed and written.
+    std::vector<RescaleSize> sizes;
+    for (int i = 1; i <= mipmaps; ++i) sizes.push_back({image.width >> i, image.height >> i});
+    LevelRescaler rescaler(image.bitmap.get(), std::move(sizes), static_cast<FREE_IMAGE_FILTER>(filter),
+                           RescaleThreads(mipmaps));
+
     for (int i = 0; i <= mipmaps; ++i) {
         const Level level = {i, image.width >> i, image.height >> i};
-        BakeLevel(programName, image, filter, level, files);
+        BakeLevel(programName, image, rescaler, level, files);
     }
     files.Commit();
 }

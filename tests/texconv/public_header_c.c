@@ -1,4 +1,13 @@
-/* Compiled as C: the public header must stay C-compatible. */
+/* Compiled as C: the public headers must stay C-compatible. */
+#include "texconv/dds.h"
+#include "texconv/formatnames.h"
 #include "texconv/texconv.h"
 
 uint32_t texconv_c_probe(const TextureDesc* desc) { return GetTextureDataSize(desc); }
+
+const char* texconv_c_format_probe(void) { return GetTextureFormatName(FindTextureFormat("BC1")); }
+
+DdsResult texconv_c_dds_probe(const uint8_t* data, uint64_t size, DdsInfo* info)
+{
+    return ReadDdsInfo(data, size, info);
+}

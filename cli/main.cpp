@@ -1,0 +1,23 @@
+// texconv: converts images into block-compressed DDS textures (and DDS
+// textures back into images), in subcommands.
+#include <cstdio>
+#include <new>
+
+#include "CommandSet.h"
+#include "convert/ConvertCommand.h"
+
+#ifndef TEXCONV_VERSION
+#define TEXCONV_VERSION "0"
+#endif
+
+int main(int argc, char** argv)
+{
+    try {
+        CommandSet commands(TEXCONV_VERSION);
+        RegisterConvertCommand(commands);
+        return commands.Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("texconv: out of memory\n", stderr);
+        return kExitSomeInputsFailed;
+    }
+}

@@ -1,0 +1,169 @@
+// Reading DDS files from memory. Every field is treated as hostile: sizes,
+// counts and offsets are checked against the file's length with 64-bit
+// arithmetic before anything is derived from them.
+#include <cstring>
+
+#include "texconv/dds.h"
+#include "texconv/dds/DdsLayout.h"
+#include "texconv/dds/DdsLevels.h"
+#include "texconv/dds/DdsPixelFormats.h"
+
+namespace texconv {
+namespace dds {
+namespace {
+
+DdsResult CheckMagic(const uint8_t* data, uint64_t size)
+{
+    static const uint8_t kMagicBytes[4] = {'D', 'D', 'S', ' '};
+    const uint64_t present = size < 4 ? size : 4;
+    if (std::memcmp(data, kMagicBytes, present) != 0) return DdsNotDds;
+    return size < DDS_HEADER_SIZE ? DdsTruncated : DdsOk;
+}
+
+DdsResult CheckKind(const uint8_t* data)
+{
+    const uint32_t caps2 = ReadWord(data, kCaps2Offset);
+    if ((caps2 & (kCaps2CubeMap | kCaps2Volume)) != 0) return DdsUnsupportedKind;
+    if ((ReadWord(data, kFlagsOffset) & kFlagDepth) != 0 && ReadWord(data, kDepthOffset) > 1)
+        return DdsUnsupportedKind;
+    return DdsOk;
+}
+
+DdsResult ReadDx10Header(const uint8_t* data, uint64_t size, RecognisedForm* form, DdsInfo* info)
+{
+    if (size < DDS_DX10_HEADER_SIZE) return DdsTruncated;
+    info->Flags |= DDS_FLAG_DX10;
+    info->DxgiFormat = ReadWord(data, kDxgiFormatOffset);
+    if (ReadWord(data, kResourceDimensionOffset) != kDimensionTexture2D) return DdsUnsupportedKind;
+    if ((ReadWord(data, kMiscFlagOffset) & kMiscTextureCube) != 0) return DdsUnsupportedKind;
+    if (ReadWord(data, kArraySizeOffset) != 1) return DdsUnsupportedKind;
+    if (!RecogniseDxgiFormat(info->DxgiFormat, form)) return DdsUnsupportedFormat;
+    if ((ReadWord(data, kMiscFlags2Offset) & kAlphaModeMask) == kAlphaModePremultiplied)
+        form->flags |= DDS_FLAG_PREMULTIPLIED;
+    info->HeaderSize = DDS_DX10_HEADER_SIZE;
+    return DdsOk;
+}
+
+DdsResult ReadPixelFormat(const uint8_t* data, uint64_t size, DdsInfo* info)
+{
+    const uint32_t pfFlags = ReadWord(data, kPfFlagsOffset);
+    const uint32_t bitCount = ReadWord(data, kPfBitCountOffset);
+    RecognisedForm form{};
+    info->HeaderSize = DDS_HEADER_SIZE;
+    if ((pfFlags & kPfFourCC) != 0) {
+        info->FourCC = ReadWord(data, kPfFourCCOffset);
+        if (info->FourCC == kFourCCDx10) {
+            const DdsResult result = ReadDx10Header(data, size, &form, info);
+            if (result != DdsOk) return result;
+        } else {
+            info->SwizzleCode = bitCount;
+            if (!RecogniseFourCC(info->FourCC, bitCount, pfFlags, &form)) return DdsUnsupportedFormat;
+        }
+    } else {
+        const uint32_t masks[4] = {ReadWord(data, kPfRedMaskOffset), ReadWord(data, kPfGreenMaskOffset),
+                                   ReadWord(data, kPfBlueMaskOffset), ReadWord(data, kPfAlphaMaskOffset)};
+        if (!RecogniseMasks(pfFlags, bitCount, masks, &form)) return DdsUnsupportedFormat;
+    }
+    info->Format = form.format;
+    info->Flags |= form.flags;
+    if ((pfFlags & kPfNormalMap) != 0) info->Flags |= DDS_FLAG_NORMAL_MAP;
+    info->Conversion = form.conversion;
+    return DdsOk;
+}
+
+void ReadTag(const uint8_t* data, DdsInfo* info)
+{
+    if (ReadWord(data, kReserved1Offset) != DDS_TAG_MAGIC) return;
+    const uint32_t count = ReadWord(data, kReserved1Offset + 4);
+    if (count == 0 || count > DDS_MAX_TAG_WORDS) return;
+    info->Flags |= DDS_FLAG_TAG;
+    info->TagWordCount = count;
+    for (uint32_t i = 0; i < count; ++i) info->TagWords[i] = ReadWord(data, kReserved1Offset + 8 + 4 * i);
+}
+
+DdsResult ReadLevels(const uint8_t* data, uint64_t size, DdsInfo* info)
+{
+    const uint32_t stored = ReadWord(data, kMipMapCountOffset);
+    // Many writers leave the count 0 (and its flag clear) for a single level.
+    const uint32_t count = stored == 0 ? 1 : stored;
+    if (count > DDS_MAX_LEVELS || count > GetDdsFullLevelCount(info->Width, info->Height))
+        return DdsDamagedHeader;
+    uint64_t offset = info->HeaderSize;
+    for (uint32_t level = 0; level < count; ++level) {
+        DdsLevelInfo& entry = info->Levels[level];
+        entry.Width = LevelSide(info->Width, level);
+        entry.Height = LevelSide(info->Height, level);
+        entry.Size = LevelDataSize(info->Format, entry.Width, entry.Height);
+        if (entry.Size == 0) return DdsTooLarge;
+        entry.Offset = offset;
+        // offset never exceeds size here, so the subtraction cannot wrap.
+        if (entry.Size > size - offset) return DdsTruncated;
+        offset += entry.Size;
+    }
+    info->LevelCount = count;
+    return DdsOk;
+}
+
+DdsResult Parse(const uint8_t* data, uint64_t size, DdsInfo* info)
+{
+    DdsResult result = CheckMagic(data, size);
+    if (result != DdsOk) return result;
+    if (ReadWord(data, kHeaderSizeOffset) != kHeaderSize || ReadWord(data, kPfSizeOffset) != kPixelFormatSize)
+        return DdsDamagedHeader;
+    info->Width = ReadWord(data, kWidthOffset);
+    info->Height = ReadWord(data, kHeightOffset);
+    if (info->Width == 0 || info->Height == 0) return DdsDamagedHeader;
+    if ((result = CheckKind(data)) != DdsOk) return result;
+    if ((result = ReadPixelFormat(data, size, info)) != DdsOk) return result;
+    ReadTag(data, info);
+    return ReadLevels(data, size, info);
+}
+
+void ConvertPixels(uint32_t conversion, uint8_t* pixels, uint32_t size)
+{
+    for (uint32_t i = 0; i + 4 <= size; i += 4) {
+        if (conversion & DDS_CONVERT_SWAP_RED_BLUE) {
+            const uint8_t red = pixels[i];
+            pixels[i] = pixels[i + 2];
+            pixels[i + 2] = red;
+        }
+        if (conversion & DDS_CONVERT_SET_OPAQUE) pixels[i + 3] = 0xFF;
+    }
+}
+
+}  // namespace
+}  // namespace dds
+}  // namespace texconv
+
+using namespace texconv::dds;
+
+extern "C" DdsResult ReadDdsInfo(const uint8_t* data, uint64_t size, DdsInfo* info)
+{
+    if (info == nullptr || info->StructSize != sizeof(DdsInfo)) return DdsBadArgument;
+    std::memset(info, 0, sizeof *info);
+    info->StructSize = sizeof *info;
+    if (data == nullptr && size != 0) return DdsBadArgument;
+    if (data == nullptr) return DdsTruncated;
+    const DdsResult result = Parse(data, size, info);
+    if (result != DdsOk) {
+        std::memset(info, 0, sizeof *info);
+        info->StructSize = sizeof *info;
+    }
+    return result;
+}
+
+extern "C" DdsResult ReadDdsLevel(const DdsInfo* info, const uint8_t* data, uint64_t size, uint32_t level,
+                                  uint8_t* target, uint32_t targetSize)
+{
+    if (info == nullptr || info->StructSize != sizeof(DdsInfo) || data == nullptr || target == nullptr)
+        return DdsBadArgument;
+    if (info->LevelCount > DDS_MAX_LEVELS || level >= info->LevelCount) return DdsBadArgument;
+    const DdsLevelInfo& entry = info->Levels[level];
+    if (entry.Offset > size || entry.Size > size - entry.Offset || targetSize < entry.Size) return DdsBadArgument;
+    const uint32_t known = DDS_CONVERT_SWAP_RED_BLUE | DDS_CONVERT_SET_OPAQUE;
+    if ((info->Conversion & ~known) != 0 || (info->Conversion != 0 && info->Format != FormatRGBA8))
+        return DdsBadArgument;
+    std::memcpy(target, data + entry.Offset, entry.Size);
+    if (info->Conversion != 0) ConvertPixels(info->Conversion, target, entry.Size);
+    return DdsOk;
+}
