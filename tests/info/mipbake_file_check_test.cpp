@@ -113,7 +113,7 @@ TEST(MipbakeFileCheck, DamagedFilesGetExactVerdicts)
         Bytes bytes = MakeFile(0, 4, 4, 3);
         c.damage(bytes);
         const MipbakeFile file = Read(bytes);
-        EXPECT_TRUE(file.verdict.damaged) << c.what;
+        EXPECT_EQ(file.verdict.kind, StructureVerdict::Kind::Damaged) << c.what;
         EXPECT_EQ(file.verdict.Text(), c.verdict) << c.what;
     }
 }
