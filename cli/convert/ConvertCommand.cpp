@@ -19,7 +19,7 @@ CLI::Validator FormatName()
             if (FindTextureFormat(name.c_str()) >= 0) return {};
             return "unknown format '" + name + "' (texconv convert --list-formats lists them)";
         },
-        "FORMAT");
+        "");
 }
 
 CLI::Validator FilterName()
@@ -29,7 +29,7 @@ CLI::Validator FilterName()
             if (FindFilter(name) >= 0) return {};
             return "unknown filter '" + name + "' (" + ListFilterNames() + ")";
         },
-        "FILTER");
+        "");
 }
 
 void PrintFormats()

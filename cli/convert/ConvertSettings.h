@@ -5,13 +5,8 @@
 #include <string>
 #include <vector>
 
-// How the smaller levels are made from the full-size image.
-struct LevelFiltering {
-    int filter = 3;               // FREE_IMAGE_FILTER value (B-spline by default, as mipbake)
-    bool srgb = false;            // filter in linear light, tag the DDS as sRGB
-    bool alphaWeighting = true;   // weight colour by alpha while filtering
-    bool normalMap = false;       // renormalise the vectors of every rescaled level
-};
+#include "LevelFiltering.h"
+
 
 struct ConvertSettings {
     std::vector<std::string> inputs;

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-struct MipbakeRun {
-    int status = -1;  // exit status; 128 + signal number when killed by a signal
-    std::string out;
-    std::string err;
-};
+#include "program_run.h"
+
+using MipbakeRun = ProgramRun;
 
 struct MipbakeRunOptions {
     bool posixlyCorrect = false;  // set POSIXLY_CORRECT in the tool's environment

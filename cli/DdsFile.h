@@ -1,0 +1,35 @@
+// A DDS file read through the library's DDS module, mapped into memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "FreeImageHandle.h"
+#include "texconv/dds.h"
+
+class DdsFile {
+public:
+    // Maps and parses the file; InputFailure when it cannot be read or is
+    // no DDS file the module reads.
+    explicit DdsFile(const std::string& path);
+    ~DdsFile();
+
+    DdsFile(const DdsFile&) = delete;
+    DdsFile& operator=(const DdsFile&) = delete;
+
+    const DdsInfo& Info() const { return info; }
+
+    // The uncompressed format a level decodes to without losing anything:
+    // FormatRGBA16 or FormatRGBAFloat for those files, FormatRGBA8 for the
+    // rest (every block format holds 8-bit values).
+    int32_t DecodedFormat() const;
+
+    // Decodes one level into a FreeImage bitmap (bottom row first) of
+    // DecodedFormat(): 32-bit FIT_BITMAP, FIT_RGBA16 or FIT_RGBAF.
+    FreeImageHandle DecodeLevel(uint32_t level) const;
+
+private:
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    DdsInfo info = {};
+};

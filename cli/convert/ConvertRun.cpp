@@ -1,0 +1,77 @@
+#include "ConvertRun.h"
+
+#include <FreeImage.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "BatchConversion.h"
+#include "CommandSet.h"
+#include "DdsOutput.h"
+#include "ImageOutput.h"
+#include "LevelRescaler.h"
+#include "OutputPlan.h"
+#include "texconv/formatnames.h"
+
+namespace {
+
+// FreeImage's messages are kept with the level being rescaled; others
+// (from loading) are dropped: every failure is reported by the command.
+void KeepFreeImageMessage(FREE_IMAGE_FORMAT format, const char* message) { KeepRescaleMessage(format, message); }
+
+void CheckEncodingSettings(const ConvertSettings& settings)
+{
+    if (settings.decodeLevelGiven) throw UsageError("-l applies only when decoding a DDS file into an image");
+    if (settings.filtering.srgb && settings.format >= 0 && !HasSrgbForm(settings.format)) {
+        throw UsageError(std::string("--srgb: format ") + GetTextureFormatName(settings.format) +
+                         " has no sRGB form in DDS files (rgba8, bc1, bc2 and bc3 have)");
+    }
+}
+
+// Creates the output folder when it does not exist yet; false on failure.
+bool MakeFolder(const std::string& folder)
+{
+    if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
+    std::fprintf(stderr, "texconv: cannot create folder %s: %s\n", folder.c_str(), std::strerror(errno));
+    return false;
+}
+
+int RunEncoding(const ConvertSettings& settings, OutputKind kind)
+{
+    CheckEncodingSettings(settings);
+    const OutputPlan plan = PlanDdsOutputs(settings, kind);
+    if (kind == OutputKind::Folder && !MakeFolder(settings.output)) return kExitSomeInputsFailed;
+
+    const bool showProgress = !settings.quiet && isatty(STDERR_FILENO);
+    RunConsole console(plan.tasks.size() + plan.clashes.size(), showProgress);
+    for (const FileTask& clash : plan.clashes) {
+        console.Failure("texconv: " + clash.input + ": output " + clash.output +
+                        " is also the output of an earlier input; not converted");
+        console.FileDone();
+    }
+    const size_t failed = ConvertBatch(plan.tasks, settings, console) + plan.clashes.size();
+    console.Finish();
+    return failed == 0 ? kExitOk : kExitSomeInputsFailed;
+}
+
+int RunDecoding(const ConvertSettings& settings)
+{
+    if (settings.inputs.size() != 1) throw UsageError("decoding into an image file takes exactly one DDS input");
+    if (settings.encodingOptionsGiven) {
+        throw UsageError("-f, -m, --no-mips, -r, --srgb, --normal-map and --no-alpha-weighting apply only to DDS output");
+    }
+    return DecodeDdsToImage(settings) ? kExitOk : kExitSomeInputsFailed;
+}
+
+}  // namespace
+
+int RunConvert(const ConvertSettings& settings)
+{
+    if (settings.inputs.empty()) throw UsageError("no input given");
+    const OutputKind kind = ClassifyOutput(settings.output);
+    FreeImage_SetOutputMessage(KeepFreeImageMessage);
+    if (kind == OutputKind::ImageFile) return RunDecoding(settings);
+    return RunEncoding(settings, kind);
+}

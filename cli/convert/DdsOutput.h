@@ -1,0 +1,28 @@
+// Writes a texture's levels as one DDS file, under a temporary name renamed
+// into place at the end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct EncodedLevel {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t size = 0;  // bytes
+    std::unique_ptr<uint8_t[]> data;
+};
+
+struct DdsContent {
+    int32_t format = 0;
+    uint32_t flags = 0;  // DDS_FLAG_...
+    std::vector<uint32_t> tagWords;
+    std::vector<EncodedLevel> levels;  // largest first; their data is changed into the stored layout
+};
+
+// The file's size; InputFailure (naming the output) when it cannot be written.
+uint64_t WriteDdsFile(const std::string& path, DdsContent& content);
+
+// True when the format has an sRGB form in DDS files.
+bool HasSrgbForm(int32_t format);

@@ -1,0 +1,22 @@
+// One input converted into one DDS file, its work spread as OpenMP tasks
+// over the team of the enclosing parallel region: the smaller levels are
+// rescaled concurrently (one task each, through the shared LevelRescaler,
+// which then runs no threads of its own), and every level is compressed in
+// stripes of block rows (one task each, each stripe's ConvertTexture call on
+// one thread, since the region is already active). Must be called inside a
+// parallel region; returns when the file is written or has failed.
+#pragma once
+
+#include <string>
+
+#include "ConvertSettings.h"
+#include "RunConsole.h"
+
+struct FileTask {
+    std::string input;
+    std::string output;  // the DDS file to write
+};
+
+// Reports the outcome on the console (a failure line, or with -v the file
+// line); true when the file was written.
+bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConsole& console);

@@ -1,0 +1,8 @@
+// A DDS input decoded into an image file (-o <image name>).
+#pragma once
+
+#include "ConvertSettings.h"
+
+// Decodes level settings.decodeLevel of the one input into settings.output.
+// True when written; a failure is reported on standard error.
+bool DecodeDdsToImage(const ConvertSettings& settings);

@@ -1,0 +1,78 @@
+#include "LevelError.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr unsigned kRed = 1, kGreen = 2, kBlue = 4, kAlpha = 8;
+
+// The channels of the source a format keeps (the two-channel formats
+// rebuild blue from red and green, so only those count).
+unsigned KeptChannels(int32_t format)
+{
+    switch (format) {
+    case FormatBC1:
+    case FormatBC3xGBR:
+    case FormatBC3RxBG:
+    case FormatBC3RBxG:
+    case FormatBC3xRBG:
+    case FormatBC3RGxB: return kRed | kGreen | kBlue;
+    case FormatBC3xGxR:
+    case FormatBC5GR:
+    case FormatBC5RG:
+    case FormatBC3TwoChannel: return kRed | kGreen;
+    case FormatBC4: return kRed;
+    default: return kRed | kGreen | kBlue | kAlpha;
+    }
+}
+
+std::unique_ptr<float[]> AsFloat(const TextureDesc& texture)
+{
+    TextureDesc floats = {sizeof(TextureDesc), texture.Width, texture.Height, 0, FormatRGBAFloat, 0, nullptr};
+    floats.DataSize = GetTextureDataSize(&floats);
+    std::unique_ptr<float[]> values(new (std::nothrow) float[size_t{floats.DataSize} / 4]);
+    if (!values) return nullptr;
+    floats.Data = reinterpret_cast<uint8_t*>(values.get());
+    if (ConvertTexture(&texture, &floats, nullptr, nullptr, 0, 0) != ConvertOk) return nullptr;
+    return values;
+}
+
+}  // namespace
+
+LevelError::LevelError(int32_t format, bool sourceHasAlpha) : channelMask(KeptChannels(format))
+{
+    if (!sourceHasAlpha) channelMask &= ~kAlpha;
+}
+
+bool LevelError::Add(const TextureDesc& source, const TextureDesc& converted)
+{
+    const std::unique_ptr<float[]> expected = AsFloat(source);
+    const std::unique_ptr<float[]> actual = AsFloat(converted);
+    if (!expected || !actual) return false;
+    double sum = 0.0;
+    uint64_t count = 0;
+    const size_t pixels = size_t{source.Width} * source.Height;
+    for (size_t i = 0; i < pixels; ++i) {
+        for (unsigned channel = 0; channel < 4; ++channel) {
+            if ((channelMask & (1u << channel)) == 0) continue;
+            const double difference = double{expected[i * 4 + channel]} - actual[i * 4 + channel];
+            sum += difference * difference;
+            ++count;
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    squaredError += sum;
+    values += count;
+    return true;
+}
+
+std::string LevelError::PsnrText() const
+{
+    if (values == 0 || squaredError == 0.0) return "lossless";
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2f dB", 10.0 * std::log10(values / squaredError));
+    return text;
+}

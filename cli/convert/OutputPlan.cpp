@@ -1,0 +1,75 @@
+#include "OutputPlan.h"
+
+#include <FreeImage.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <set>
+
+#include "CommandSet.h"
+
+namespace {
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string Extension(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return path.substr(dot + 1);
+}
+
+// "textures/rock.png" gives "rock"; a name without extension stays whole.
+std::string Stem(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+}  // namespace
+
+OutputKind ClassifyOutput(const std::string& output)
+{
+    if (output.empty()) throw UsageError("no output given (-o <file or folder>)");
+    if (output.back() == '/' || IsDirectory(output)) return OutputKind::Folder;
+    const std::string extension = Extension(output);
+    if (strcasecmp(extension.c_str(), "dds") == 0) return OutputKind::DdsFile;
+    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(output.c_str());
+    if (!extension.empty() && format != FIF_UNKNOWN && FreeImage_FIFSupportsWriting(format)) {
+        return OutputKind::ImageFile;
+    }
+    throw UsageError("cannot tell what to write to '" + output +
+                     "': give a .dds file, a folder (ending in '/'), or an image file to decode into");
+}
+
+OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind)
+{
+    OutputPlan plan;
+    if (kind == OutputKind::DdsFile) {
+        if (settings.inputs.size() > 1) {
+            throw UsageError("several inputs need a folder for -o (for example -o out/)");
+        }
+        plan.tasks.push_back({settings.inputs.front(), settings.output});
+        return plan;
+    }
+    std::string folder = settings.output;
+    if (folder.back() != '/') folder += '/';
+    std::set<std::string> taken;
+    for (const std::string& input : settings.inputs) {
+        FileTask task{input, folder + Stem(input) + ".dds"};
+        if (taken.insert(task.output).second) {
+            plan.tasks.push_back(task);
+        } else {
+            plan.clashes.push_back(task);
+        }
+    }
+    return plan;
+}

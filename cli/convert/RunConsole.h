@@ -1,0 +1,46 @@
+// What a conversion run prints on the console: failures (always), one line
+// per file (with -v) and, when standard error is a terminal, one progress
+// line for the whole run, redrawn in place. Safe to use from any thread;
+// lines never break into the progress line.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class RunConsole {
+public:
+    // showProgress: draw the progress line (the caller checks for a terminal and -q).
+    RunConsole(size_t fileCount, bool showProgress);
+
+    void Failure(const std::string& line);  // one line on standard error
+    void FileLine(const std::string& line); // one line on standard output
+
+    // A file's block count became known (once per file that loaded).
+    void AddFileBlocks(uint64_t blocks);
+    void BlocksDone(uint64_t blocks);
+    void FileDone();  // converted or failed
+    // Draws the final state of the progress line and ends it.
+    void Finish();
+
+private:
+    void Redraw(bool force);      // mutex held
+    void ClearProgress();         // mutex held
+    std::string ProgressText() const;
+
+    const size_t fileCount;
+    const bool showProgress;
+    const std::chrono::steady_clock::time_point start;
+    std::mutex mutex;
+    std::atomic<uint64_t> blocksDone{0};
+    uint64_t blocksKnown = 0;
+    size_t filesKnown = 0;
+    size_t filesDone = 0;
+    size_t drawnLength = 0;
+    std::chrono::steady_clock::time_point lastDraw;
+};
+
+// "1:05" or "1:02:03".
+std::string FormatDuration(double seconds);

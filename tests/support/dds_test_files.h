@@ -1,0 +1,56 @@
+// Textures with a test pattern per level, their DDS files written through the
+// library's DDS module, and image files read back for comparison.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ddstest {
+
+struct Level {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> data;  // the library's layout for the texture's format
+};
+
+struct Texture {
+    int32_t format = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<Level> levels;
+};
+
+// Every level max(1, width >> i) by max(1, height >> i) holds its own noisy
+// gradient, converted to the format by ConvertTexture.
+Texture MakeTexture(int32_t format, uint32_t width, uint32_t height, uint32_t levelCount);
+
+// The texture's DDS file (header from WriteDdsHeader, levels through WriteDdsLevel).
+std::vector<uint8_t> WriteDdsBytes(const Texture& texture, uint32_t flags = 0,
+                                   const std::vector<uint32_t>& tag = {});
+
+// Pixels in red, green, blue, alpha order, top row first.
+using Pixels = std::vector<std::array<uint8_t, 4>>;
+
+// One level decoded by the library to 8-bit RGBA.
+Pixels DecodeLevel(int32_t format, const Level& level);
+
+// An image file as FreeImage loads it, converted to 32 bits, top row first.
+struct LoadedImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    Pixels pixels;
+};
+// Throws when the file does not load.
+LoadedImage LoadImageFile(const std::string& path);
+// Every page of a multi-page TIFF (the mipmap levels as oiiotool writes them).
+std::vector<LoadedImage> LoadTiffPages(const std::string& path);
+
+// Saves an image (red, green, blue, alpha, top row first) as a 32-bit PNG.
+void SavePng(const std::string& path, uint32_t width, uint32_t height, const Pixels& pixels);
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+
+}  // namespace ddstest
