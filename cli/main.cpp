@@ -5,6 +5,7 @@
 
 #include "CommandSet.h"
 #include "convert/ConvertCommand.h"
+#include "info/InfoCommand.h"
 
 #ifndef TEXCONV_VERSION
 #define TEXCONV_VERSION "0"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     try {
         CommandSet commands(TEXCONV_VERSION);
         RegisterConvertCommand(commands);
+        RegisterInfoCommand(commands);
         return commands.Run(argc, argv);
     } catch (const std::bad_alloc&) {
         std::fputs("texconv: out of memory\n", stderr);

@@ -14,6 +14,7 @@ public:
     DdsInput(const std::string& path, std::vector<uint8_t> bytes);
 
     RgbaImage DecodeLevel(size_t index) const override;
+    unsigned Channels() const override { return StoredChannels(info.Format); }
 
     const DdsInfo& Info() const { return info; }
 

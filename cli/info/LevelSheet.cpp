@@ -39,10 +39,12 @@ void DrawPanel(RgbaImage& sheet, uint32_t left, const SheetLevelPlace& place, ui
     }
 }
 
-int LargestChannelError(const uint8_t* a, const uint8_t* b)
+int LargestChannelError(const uint8_t* a, const uint8_t* b, unsigned channels)
 {
     int largest = 0;
-    for (int c = 0; c < 4; ++c) largest = std::max(largest, std::abs(int{a[c]} - int{b[c]}));
+    for (int c = 0; c < 4; ++c) {
+        if (channels & (1u << c)) largest = std::max(largest, std::abs(int{a[c]} - int{b[c]}));
+    }
     return largest;
 }
 
@@ -94,7 +96,8 @@ RgbaImage RenderSheet(const std::vector<SheetLevel>& levels)
         DrawPanel(sheet, layout.columnX[1], place, decoded.width, decoded.height, picture(decoded));
         DrawPanel(sheet, layout.columnX[2], place, decoded.width, decoded.height,
                   [&](uint32_t x, uint32_t y, uint8_t (&colour)[3]) {
-                      HeatColour(LargestChannelError(reference.At(x, y), decoded.At(x, y)), colour);
+                      HeatColour(LargestChannelError(reference.At(x, y), decoded.At(x, y), levels[i].channels),
+                                 colour);
                   });
         DrawText(sheet, kSheetMargin, place.captionY, levels[i].caption, kSheetTextScale, kTextColour);
     }

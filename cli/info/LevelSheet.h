@@ -9,7 +9,7 @@
 #include "RgbaImage.h"
 #include "SheetLayout.h"
 
-// Heat map: the largest absolute channel error of a pixel (alpha included),
+// Heat map: the largest absolute error of a pixel in the compared channels,
 // times kErrorAmplification, runs black (exact), red, yellow, white (255 and
 // above). Pictures are drawn opaque; their alpha shows only in the error.
 constexpr int kErrorAmplification = 8;
@@ -18,6 +18,7 @@ struct SheetLevel {
     const RgbaImage* reference;
     const RgbaImage* decoded;  // same sides as the reference
     std::string caption;
+    unsigned channels = 15;  // kChannel... bits of the channels compared
 };
 
 // The three column labels above the panels.

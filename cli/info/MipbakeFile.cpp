@@ -115,6 +115,6 @@ MipbakeFile ReadMipbakeFile(const uint8_t* data, size_t size)
                    : file.contentCode == kBc1Content ? MipbakeContent::Bc1
                                                      : MipbakeContent::Unknown;
     file.verdict = CheckHeader(data, file);
-    if (!file.verdict.IsSound()) file.verdict = ReadLevels(data, size, file);
+    if (file.verdict.IsSound()) file.verdict = ReadLevels(data, size, file);
     return file;
 }

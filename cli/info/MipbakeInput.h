@@ -13,6 +13,7 @@ public:
     MipbakeInput(const std::string& path, std::vector<uint8_t> bytes);
 
     RgbaImage DecodeLevel(size_t index) const override;
+    unsigned Channels() const override { return kChannelR | kChannelG | kChannelB; }
 
 private:
     std::vector<uint8_t> bytes;

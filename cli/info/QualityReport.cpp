@@ -26,6 +26,7 @@ QualityReport CompareWithReference(const TextureInput& decoded, ReferenceLevels&
     report.referencePath = reference.Path();
     report.referenceNote = reference.Note();
     const std::vector<ReportLevel>& levels = decoded.Report().levels;
+    reference.Expect(levels);
     for (size_t i = 0; i < levels.size(); ++i) {
         if (i >= reference.LevelCount()) {
             report.notes.push_back("levels " + std::to_string(i) + " to " + std::to_string(levels.size() - 1) +
@@ -34,7 +35,7 @@ QualityReport CompareWithReference(const TextureInput& decoded, ReferenceLevels&
         }
         ComparedLevel pair = {reference.Level(i, levels[i].width, levels[i].height), decoded.DecodeLevel(i)};
         report.levels.push_back({static_cast<uint32_t>(i), levels[i].width, levels[i].height,
-                                 MeasureLevelQuality(pair.reference, pair.decoded)});
+                                 MeasureLevelQuality(pair.reference, pair.decoded, decoded.Channels())});
         if (pictures != nullptr) pictures->push_back(std::move(pair));
     }
     return report;

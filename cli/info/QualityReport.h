@@ -33,6 +33,9 @@ public:
     virtual std::string Note() const { return {}; }
     // How many levels it can give (a chain of any length for rescaled images).
     virtual size_t LevelCount() const = 0;
+    // Called once before the levels are asked for, with the sides they will
+    // be asked for (so that the work can start at once, in parallel).
+    virtual void Expect(const std::vector<ReportLevel>& levels) { (void)levels; }
     virtual RgbaImage Level(size_t index, uint32_t width, uint32_t height) = 0;
 };
 
@@ -54,7 +57,8 @@ struct ComparedLevel {
     RgbaImage decoded;
 };
 
-// Compares every complete level of `decoded` that the reference has; the
+// Compares every complete level of `decoded` that the reference has, in the
+// channels `decoded` stores; the
 // pictures are kept in `pictures` when it is not null (for the sheet).
 QualityReport CompareWithReference(const TextureInput& decoded, ReferenceLevels& reference,
                                    std::vector<ComparedLevel>* pictures = nullptr);

@@ -6,6 +6,27 @@ namespace {
 
 nlohmann::json Psnr(double value) { return std::isinf(value) ? nlohmann::json(nullptr) : nlohmann::json(value); }
 
+// The compared channels only; an exact one is null.
+nlohmann::json PsnrJson(const LevelQuality& q)
+{
+    nlohmann::json psnr = nlohmann::json::object();
+    const std::pair<const char*, double> figures[] = {
+        {"r", q.psnrR}, {"g", q.psnrG}, {"b", q.psnrB}, {"a", q.psnrA}, {"rgb", q.psnrRgb}};
+    for (const auto& figure : figures) {
+        if (!std::isnan(figure.second)) psnr[figure.first] = Psnr(figure.second);
+    }
+    return psnr;
+}
+
+std::string ChannelNames(unsigned channels)
+{
+    std::string names;
+    for (int c = 0; c < 4; ++c) {
+        if (channels & (1u << c)) names += "RGBA"[c];
+    }
+    return names;
+}
+
 nlohmann::json OrNull(const std::string& text) { return text.empty() ? nlohmann::json(nullptr) : nlohmann::json(text); }
 
 nlohmann::json QualityJson(const QualityReport& report)
@@ -17,8 +38,8 @@ nlohmann::json QualityJson(const QualityReport& report)
             {"level", level.level},
             {"width", level.width},
             {"height", level.height},
-            {"psnr", {{"r", Psnr(q.psnrR)}, {"g", Psnr(q.psnrG)}, {"b", Psnr(q.psnrB)}, {"a", Psnr(q.psnrA)},
-                      {"rgb", Psnr(q.psnrRgb)}}},
+            {"channels", ChannelNames(q.channels)},
+            {"psnr", PsnrJson(q)},
             {"largestError",
              {{"value", q.maxError},
               {"channel", q.maxError == 0 ? nlohmann::json(nullptr) : nlohmann::json(std::string(1, q.maxErrorChannel))},

@@ -6,5 +6,6 @@
 #include "QualityReport.h"
 #include "TextureReport.h"
 
-// PSNR figures of exact channels are null (JSON has no infinity).
+// PSNR figures of exact channels are null (JSON has no infinity); channels
+// not compared have none.
 nlohmann::json TextureReportJson(const TextureReport& report, const QualityReport* quality);

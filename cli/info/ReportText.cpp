@@ -37,6 +37,7 @@ std::string Tags(const TextureTags& tags)
 
 std::string FormatPsnr(double psnr)
 {
+    if (std::isnan(psnr)) return "-";
     if (std::isinf(psnr)) return "inf";
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", psnr);

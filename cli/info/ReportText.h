@@ -6,7 +6,7 @@
 #include "QualityReport.h"
 #include "TextureReport.h"
 
-// "37.55", or "inf" for an exact channel.
+// "37.55", "inf" for an exact channel, "-" for one not compared.
 std::string FormatPsnr(double psnr);
 
 // "G 41 at (10, 203)": the channel, the error and where it is.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "LevelQuality.h"
 #include "RgbaImage.h"
 #include "TextureReport.h"
 
@@ -17,6 +18,9 @@ public:
     // Level `index` of Report().levels as a picture, top row first. Throws
     // std::runtime_error when it cannot be decoded.
     virtual RgbaImage DecodeLevel(size_t index) const = 0;
+
+    // The channels (kChannel... bits) its levels store, which comparisons look at.
+    virtual unsigned Channels() const = 0;
 
 protected:
     TextureReport report;
