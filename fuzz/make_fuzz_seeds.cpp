@@ -1,9 +1,12 @@
 // Writes the seed corpora of the fuzz targets: make_fuzz_seeds <directory>
 // creates <directory>/<target>/ for every target and fills it with small
-// valid inputs (descriptions of every format pair, blocks, pixels, and
-// small images in every format FreeImage can write).
+// valid inputs (descriptions of every format pair, blocks, pixels, small
+// images in every format FreeImage can write, and DDS files of every form
+// the DDS reader knows).
 #include <FreeImage.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -151,6 +154,115 @@ void ImageSeeds(const fs::path& directory)
     }
 }
 
+void AppendWord(Bytes& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+constexpr uint32_t Code(const char* code)
+{
+    return uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 | uint32_t(uint8_t(code[2])) << 16 |
+           uint32_t(uint8_t(code[3])) << 24;
+}
+
+// One DDS pixel format: FourCC (or bit masks), the bit-count word, the
+// DX10 format when the FourCC is DX10, and how many bytes a 4x4 block (or,
+// with perBlock false, a pixel) takes.
+struct DdsForm {
+    const char* name;
+    uint32_t pfFlags;
+    uint32_t fourCC;
+    uint32_t bitCount;
+    std::array<uint32_t, 4> masks;
+    uint32_t dxgi;
+    uint32_t bytes;
+    bool perBlock;
+};
+
+// Layout read by dds_read_fuzz: a whole DDS file (magic, 124-byte header,
+// the DX10 header when named, then every level of the chain).
+Bytes DdsFile(const DdsForm& form, uint32_t width, uint32_t height, uint32_t levels, std::mt19937& rng,
+              uint32_t caps2 = 0, bool tag = false)
+{
+    Bytes file;
+    AppendWord(file, Code("DDS "));
+    AppendWord(file, 124);
+    AppendWord(file, 0x1007 | (levels > 1 ? 0x20000u : 0u) | (form.perBlock ? 0x80000u : 0x8u));
+    AppendWord(file, height);
+    AppendWord(file, width);
+    AppendWord(file, 0);  // pitch or linear size: readers do not trust it
+    AppendWord(file, 0);
+    AppendWord(file, levels);
+    const uint32_t tagWords[11] = {Code("TXCV"), 2, 5, 6};
+    for (uint32_t word : tagWords) AppendWord(file, tag ? word : 0);
+    AppendWord(file, 32);
+    AppendWord(file, form.pfFlags);
+    AppendWord(file, form.fourCC);
+    AppendWord(file, form.bitCount);
+    for (uint32_t mask : form.masks) AppendWord(file, mask);
+    AppendWord(file, 0x1000 | (levels > 1 ? 0x400008u : 0u));
+    AppendWord(file, caps2);
+    for (int i = 0; i < 3; ++i) AppendWord(file, 0);
+    if (form.fourCC == Code("DX10")) {
+        const uint32_t extension[5] = {form.dxgi, 3, 0, 1, 0};
+        for (uint32_t word : extension) AppendWord(file, word);
+    }
+    for (uint32_t level = 0; level < levels; ++level) {
+        const uint32_t w = std::max(1u, width >> level), h = std::max(1u, height >> level);
+        const uint32_t units = form.perBlock ? ((w + 3) / 4) * ((h + 3) / 4) : w * h;
+        for (uint32_t i = 0; i < units * form.bytes; ++i) file.push_back(static_cast<uint8_t>(rng()));
+    }
+    return file;
+}
+
+void DdsSeeds(const fs::path& directory, std::mt19937& rng)
+{
+    const uint32_t fourCC = 0x4, rgb = 0x40, alpha = 0x1, normal = 0x80000000u;
+    const std::array<uint32_t, 4> bgra = {0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
+    const std::array<uint32_t, 4> rgba = {0xFF, 0xFF00, 0xFF0000, 0xFF000000u};
+    std::vector<DdsForm> forms = {
+        {"dxt1", fourCC, Code("DXT1"), 0, {}, 0, 8, true},
+        {"dxt2", fourCC, Code("DXT2"), 0, {}, 0, 16, true},
+        {"dxt3", fourCC, Code("DXT3"), 0, {}, 0, 16, true},
+        {"dxt4", fourCC, Code("DXT4"), 0, {}, 0, 16, true},
+        {"dxt5", fourCC, Code("DXT5"), 0, {}, 0, 16, true},
+        {"dxt5-normal", fourCC | normal, Code("DXT5"), Code("xGxR"), {}, 0, 16, true},
+        {"ati1", fourCC, Code("ATI1"), 0, {}, 0, 8, true},
+        {"bc4u", fourCC, Code("BC4U"), 0, {}, 0, 8, true},
+        {"ati2", fourCC | normal, Code("ATI2"), Code("A2XY"), {}, 0, 16, true},
+        {"bc5u", fourCC, Code("BC5U"), 0, {}, 0, 16, true},
+        {"d3d-rgba16", fourCC, 36, 0, {}, 0, 8, false},
+        {"d3d-rgba32f", fourCC, 116, 0, {}, 0, 16, false},
+        {"bgra", rgb | alpha, 0, 32, bgra, 0, 4, false},
+        {"rgba", rgb | alpha, 0, 32, rgba, 0, 4, false},
+        {"bgrx", rgb, 0, 32, bgra, 0, 4, false},
+    };
+    for (const char* code : {"xGBR", "RxBG", "RBxG", "xRBG", "RGxB", "xGxR"})
+        forms.push_back({code, fourCC, Code("DXT5"), Code(code), {}, 0, 16, true});
+    const struct {
+        uint32_t dxgi;
+        uint32_t bytes;
+        bool perBlock;
+    } dx10[] = {{2, 16, false},  {11, 8, false},  {28, 4, false}, {29, 4, false}, {71, 8, true},
+                {72, 8, true},   {74, 16, true},  {75, 16, true}, {77, 16, true}, {78, 16, true},
+                {80, 8, true},   {83, 16, true},  {87, 4, false}, {88, 4, false}, {91, 4, false}};
+    for (const auto& entry : dx10) {
+        forms.push_back({"dx10", fourCC, Code("DX10"), 0, {}, entry.dxgi, entry.bytes, entry.perBlock});
+    }
+    const uint32_t sides[][3] = {{5, 3, 3}, {1, 1, 1}, {8, 8, 4}, {17, 2, 1}};
+    int n = 0;
+    for (const DdsForm& form : forms) {
+        const uint32_t* side = sides[n % 4];
+        const std::string name = std::string("dds-") + form.name + "-" + std::to_string(n++);
+        WriteSeed(directory, name, DdsFile(form, side[0], side[1], side[2], rng, 0, n % 3 == 0));
+    }
+    Bytes cube = DdsFile(forms[0], 4, 4, 1, rng, 0xFE00);
+    WriteSeed(directory, "dds-cube", cube);
+    Bytes cut = DdsFile(forms[4], 8, 8, 4, rng);
+    cut.resize(cut.size() - 5);
+    WriteSeed(directory, "dds-cut", cut);
+}
+
 void Silent(FREE_IMAGE_FORMAT, const char*) {}
 
 }  // namespace
@@ -172,6 +284,7 @@ int main(int argc, char** argv)
         {"block_decoders_fuzz", DecoderSeeds},
         {"block_compressors_fuzz", CompressorSeeds},
         {"image_load_fuzz", [](const fs::path& directory, std::mt19937&) { ImageSeeds(directory); }},
+        {"dds_read_fuzz", DdsSeeds},
     };
     for (const auto& target : targets) {
         fs::create_directories(root / target.name);
