@@ -83,8 +83,9 @@ Comparison PrepareComparison(const InfoSettings& settings, const TextureInput& i
                                                            std::string(GetFilterName(recipe.filtering.filter)));
         } else {
             LevelFiltering filtering;
-            filtering.filter = kDefaultFilter;
-            comparison.reference = OpenImageReference(settings.compare, filtering, "rescaled with bspline");
+            filtering.filter = settings.filter >= 0 ? settings.filter : kDefaultFilter;
+            comparison.reference = OpenImageReference(settings.compare, filtering,
+                                                       std::string("rescaled with ") + GetFilterName(filtering.filter));
         }
         return comparison;
     }
@@ -92,11 +93,15 @@ Comparison PrepareComparison(const InfoSettings& settings, const TextureInput& i
     return comparison;
 }
 
-void WriteSheet(const std::string& path, const QualityReport& quality, const std::vector<ComparedLevel>& pictures,
-                unsigned channels)
+void WriteSheet(const std::string& path, unsigned from, const QualityReport& quality,
+                const std::vector<ComparedLevel>& pictures, unsigned channels)
 {
+    if (from >= pictures.size()) {
+        throw std::runtime_error("--sheet-from " + std::to_string(from) + ": only " + std::to_string(pictures.size()) +
+                                 " levels were compared");
+    }
     std::vector<SheetLevel> rows;
-    for (size_t i = 0; i < pictures.size(); ++i) {
+    for (size_t i = from; i < pictures.size(); ++i) {
         rows.push_back({&pictures[i].reference, &pictures[i].decoded, FormatSheetCaption(quality.levels[i]), channels});
     }
     SavePng(RenderSheet(rows), path);
@@ -159,7 +164,9 @@ private:
             quality->notes.push_back("the reference is " + comparison.referenceInput->Report().verdict.Text());
             failed = true;
         }
-        if (!settings.sheet.empty()) WriteSheet(settings.sheet, *quality, pictures, comparison.decoded->Channels());
+        if (!settings.sheet.empty()) {
+            WriteSheet(settings.sheet, settings.sheetFrom, *quality, pictures, comparison.decoded->Channels());
+        }
         return quality;
     }
 
