@@ -96,6 +96,7 @@ Comparison PrepareComparison(const InfoSettings& settings, const TextureInput& i
 void WriteSheet(const std::string& path, unsigned from, const QualityReport& quality,
                 const std::vector<ComparedLevel>& pictures, unsigned channels)
 {
+    if (pictures.empty()) throw std::runtime_error("no complete level to draw");
     if (from >= pictures.size()) {
         throw std::runtime_error("--sheet-from " + std::to_string(from) + ": only " + std::to_string(pictures.size()) +
                                  " levels were compared");

@@ -33,10 +33,10 @@ SheetLayout LayoutSheet(const std::vector<SheetLevelSides>& levels, const std::v
         layout.levels.push_back(place);
     }
     for (int column = 0; column < 3; ++column) {
-        layout.columnX[column] = kSheetMargin + static_cast<uint32_t>(column) * (columnWidth + kSheetMargin);
+        layout.columnX[column] = kSheetMargin + static_cast<uint32_t>(column) * (columnWidth + kColumnGap);
     }
 
-    uint32_t widest = 3 * columnWidth + 2 * kSheetMargin;
+    uint32_t widest = 3 * columnWidth + 2 * kColumnGap;
     for (const std::string& caption : captions) widest = std::max(widest, TextWidth(caption, kSheetTextScale));
     layout.width = widest + 2 * kSheetMargin;
     layout.height = y - kRowGap + kSheetMargin;

@@ -10,7 +10,8 @@
 #include <vector>
 
 constexpr uint32_t kMinimumPanelSide = 64;
-constexpr uint32_t kSheetMargin = 8;       // around the sheet and between columns
+constexpr uint32_t kSheetMargin = 8;       // around the sheet
+constexpr uint32_t kColumnGap = 16;        // between the columns
 constexpr uint32_t kSheetTextScale = 2;    // font pixels are 2x2 sheet pixels
 constexpr uint32_t kCaptionGap = 4;        // between a row's panels and its caption
 constexpr uint32_t kRowGap = 12;           // after a caption

@@ -37,10 +37,10 @@ TEST(SheetLayout, SmallLevelsAreEnlargedAndStackedLargestFirst)
     // 128x64 down to 2x1: every panel is at least 64 pixels across.
     const std::vector<SheetLevelSides> sides = {{128, 64}, {64, 32}, {32, 16}, {2, 1}};
     const SheetLayout layout = LayoutSheet(sides, {"REFERENCE", "DECODED", "ERROR x8"}, {"L0", "L1", "L2", "L3"});
-    // The widest panel (128) sets the column width; columns are 8 apart.
+    // The widest panel (128) sets the column width; columns are 16 apart.
     EXPECT_EQ(layout.columnX[0], 8u);
-    EXPECT_EQ(layout.columnX[1], 8u + 128 + 8);
-    EXPECT_EQ(layout.columnX[2], 8u + 2 * (128 + 8));
+    EXPECT_EQ(layout.columnX[1], 8u + 128 + 16);
+    EXPECT_EQ(layout.columnX[2], 8u + 2 * (128 + 16));
     ASSERT_EQ(layout.levels.size(), 4u);
     const uint32_t scales[] = {1, 1, 2, 32}, heights[] = {64, 32, 32, 32};
     uint32_t y = 8 + 14 + 4;  // below the 14-pixel header line
@@ -53,12 +53,12 @@ TEST(SheetLayout, SmallLevelsAreEnlargedAndStackedLargestFirst)
         EXPECT_EQ(place.captionY, y + heights[i] + 4) << i;
         y = place.captionY + 14 + 12;
     }
-    EXPECT_EQ(layout.width, 3u * 128 + 2 * 8 + 2 * 8);
+    EXPECT_EQ(layout.width, 3u * 128 + 2 * 16 + 2 * 8);
     EXPECT_EQ(layout.height, y - 12 + 8);
 
     // Text wider than the panels widens the columns or the sheet.
     const SheetLayout tiny = LayoutSheet({{1, 1}}, {"REFERENCE"}, {std::string(100, 'A')});
-    EXPECT_EQ(tiny.columnX[1], 8u + TextWidth("REFERENCE", 2) + 8);
+    EXPECT_EQ(tiny.columnX[1], 8u + TextWidth("REFERENCE", 2) + 16);
     EXPECT_EQ(tiny.width, TextWidth(std::string(100, 'A'), 2) + 16);
 }
 

@@ -225,11 +225,12 @@ TEST(TexconvInfo, SheetShowsEveryLevelWhereTheLayoutPutsIt)
     ASSERT_NE(sheet, nullptr);
     // Four levels, each panel 64x64 (8x8 at 8, 4x4 at 16, ...), under a
     // 14-pixel header; each row takes its panel, a 4-pixel gap, a 14-pixel
-    // caption and a 12-pixel gap; the columns are as wide as "REFERENCE".
+    // caption and a 12-pixel gap; the columns are as wide as "REFERENCE" and
+    // 16 pixels apart.
     const uint32_t height = FreeImage_GetHeight(sheet);
     EXPECT_EQ(height, 8u + 14 + 4 + 4 * (64 + 4 + 14 + 12) - 12 + 8);
-    EXPECT_GE(FreeImage_GetWidth(sheet), 3u * 106 + 2 * 8 + 2 * 8);
-    const uint32_t columns[] = {8, 8 + 106 + 8, 8 + 2 * (106 + 8)};
+    EXPECT_GE(FreeImage_GetWidth(sheet), 3u * 106 + 2 * 16 + 2 * 8);
+    const uint32_t columns[] = {8, 8 + 106 + 16, 8 + 2 * (106 + 16)};
 
     const MbakFile mbu = ParseMbakFile(ReadFileBytes(pair.mbu)), mbc = ParseMbakFile(ReadFileBytes(pair.mbc));
     for (uint32_t level = 0; level < 4; ++level) {
