@@ -3,7 +3,8 @@
 #
 #   ./bench.sh [benchmark options]   every bench/*_bench program (Google Benchmark)
 #   ./bench.sh compare [images...]   texconv next to libsquish and stb_dxt: quality and speed
-#   ./bench.sh tools                 mipbake next to nvcompress on generated 2048 and 4096 images
+#   ./bench.sh tools [images...]     mipbake and texconv (all cores, one thread) next to nvcompress, with the phase
+#                                    times and the floor; images: atlas4096 atlas8192 detail2048 detail4096
 #
 # Installs what is missing (Debian packages) when run as root or with sudo.
 set -euo pipefail
@@ -71,57 +72,144 @@ measure() {
   rm -f "$log"
 }
 
+# Makes the named benchmark image if it is not there yet: detail<side> is the
+# procedural image of build/make_test_image, atlas<side> an atlas of the
+# real textures of ../shared/corpus.
+make_tool_image() {
+  local name=$1 path=$2
+  [ -f "$path" ] && return 0
+  case "$name" in
+    detail*) build/make_test_image "${name#detail}" "$path" ;;
+    atlas*) build/make_atlas "${name#atlas}" "$path" ../shared/corpus/* 2>/dev/null ;;
+    *) echo "unknown image $name (detail<side> or atlas<side>)" >&2; return 1 ;;
+  esac
+}
+
+is_less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
 run_tools() {
   local repeats=${TOOLS_REPEAT:-3}
-  build mipbake make_test_image level0_psnr
+  local names=("$@")
+  [ ${#names[@]} -gt 0 ] || names=(atlas4096 atlas8192 detail2048 detail4096)
+  build mipbake texconv_command mipbake_phases make_test_image make_atlas level0_psnr
   local work=build/tools-bench
   mkdir -p "$work"
+  local cores
+  cores=$(getconf _NPROCESSORS_ONLN)
   cpu_line
   dpkg-query -W -f='nvcompress from libnvtt-bin ${Version}\n' libnvtt-bin
+  echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "Wall and CPU time: best of $repeats interleaved runs, peak memory of that run;"
-  echo "PSNR of every run (a range when the runs differ)."
-  echo
-  echo "| Image | Tool | Wall (s) | CPU (s) | Peak memory (MiB) | Level 0 RGB PSNR (dB) |"
-  echo "|---|---|---:|---:|---:|---:|"
-  local side tool image result wall cpu rss out psnr
-  for side in 2048 4096; do
-    image="$work/detail_$side.png"
-    [ -f "$image" ] || build/make_test_image "$side" "$image"
-    declare -A best=() low=() high=()
+  echo "PSNR of every run (a range when the runs differ). mipbake on all $cores cores"
+  echo "(OMP_NUM_THREADS unset) and on one (OMP_NUM_THREADS=1)."
+  local name image tool result wall cpu rss out psnr
+  local -A best low high phases
+  local rows="" summary=""
+  for name in "${names[@]}"; do
+    image="$work/$name.png"
+    make_tool_image "$name" "$image"
+    best=() low=() high=()
     for ((r = 0; r < repeats; r++)); do
-      for tool in mipbake nvcompress; do
-        if [ "$tool" = mipbake ]; then
-          out="$work/mipbake_$side.mbc"
-          result=$(measure build/mipbake "$image" "${out%.mbc}")
-        else
-          out="$work/nvcompress_$side.dds"
-          result=$(measure nvcompress -bc1 -nocuda "$image" "$out")
-        fi
-        wall=${result%% *}
-        if [ -z "${best[$tool]:-}" ] || awk -v a="$wall" -v b="${best[$tool]%% *}" 'BEGIN { exit !(a < b) }'; then
-          best[$tool]=$result
-        fi
+      for tool in all one texconv texconv1 nvcompress; do
+        case "$tool" in
+          all) out="$work/${name}_all.mbc"; result=$(measure env -u OMP_NUM_THREADS build/mipbake "$image" "${out%.mbc}") ;;
+          one) out="$work/${name}_one.mbc"; result=$(measure env OMP_NUM_THREADS=1 build/mipbake "$image" "${out%.mbc}") ;;
+          texconv) out="$work/${name}_texconv.dds"; result=$(measure env -u OMP_NUM_THREADS build/texconv convert -q -f bc1 "$image" -o "$out") ;;
+          texconv1) out="$work/${name}_texconv1.dds"; result=$(measure env OMP_NUM_THREADS=1 build/texconv convert -q -f bc1 "$image" -o "$out") ;;
+          nvcompress) out="$work/${name}_nvcompress.dds"; result=$(measure nvcompress -bc1 -nocuda "$image" "$out") ;;
+        esac
+        if [ -z "${best[$tool]:-}" ] || is_less "${result%% *}" "${best[$tool]%% *}"; then best[$tool]=$result; fi
         psnr=$(build/level0_psnr "$image" "$out")
-        if [ -z "${low[$tool]:-}" ] || awk -v a="$psnr" -v b="${low[$tool]}" 'BEGIN { exit !(a < b) }'; then
-          low[$tool]=$psnr
-        fi
-        if [ -z "${high[$tool]:-}" ] || awk -v a="$psnr" -v b="${high[$tool]}" 'BEGIN { exit !(a > b) }'; then
-          high[$tool]=$psnr
-        fi
+        if [ -z "${low[$tool]:-}" ] || is_less "$psnr" "${low[$tool]}"; then low[$tool]=$psnr; fi
+        if [ -z "${high[$tool]:-}" ] || is_less "${high[$tool]}" "$psnr"; then high[$tool]=$psnr; fi
       done
     done
-    for tool in mipbake nvcompress; do
+    if ! cmp -s "$work/${name}_all.mbc" "$work/${name}_one.mbc" || ! cmp -s "$work/${name}_all.mbu" "$work/${name}_one.mbu"; then
+      echo "warning: mipbake wrote different files on all cores and on one ($name)" >&2
+    fi
+    for tool in all one texconv texconv1 nvcompress; do
       read -r wall cpu rss <<<"${best[$tool]}"
       psnr=${low[$tool]}
       [ "${low[$tool]}" = "${high[$tool]}" ] || psnr="${low[$tool]} to ${high[$tool]}"
-      echo "| ${side}x${side} | $tool | $wall | $cpu | $rss | $psnr |"
+      case "$tool" in
+        all) label="mipbake, $cores threads" ;;
+        one) label="mipbake, 1 thread" ;;
+        texconv) label="texconv convert, $cores threads" ;;
+        texconv1) label="texconv convert, 1 thread" ;;
+        nvcompress) label="nvcompress" ;;
+      esac
+      rows+="| $name | $label | $wall | $cpu | $rss | $psnr |"$'\n'
     done
-    unset best low high
+    # The phases on one thread; the floor spreads the per-level work over every core.
+    phases[$name]=$(build/mipbake_phases "$image" "$work/${name}_phases" "$repeats" | awk '/^phases / { print $2, $3, $4, $5, $6 }')
+    summary+=$(awk -v p="${phases[$name]}" -v all="${best[all]}" -v one="${best[one]}" -v nv="${best[nvcompress]}" \
+      -v cores="$cores" -v name="$name" 'BEGIN {
+        split(p, t, " "); split(all, a, " "); split(one, o, " "); split(nv, n, " ")
+        floor = t[1] + (t[2] + t[3] + t[4]) / cores + t[5]
+        printf "| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2fx | %.1fx | %.2f |\n",
+          name, t[1], t[2], t[3], t[4], t[5], floor, a[1], a[1] / floor, n[1] / a[1], a[2] / o[2]
+      }')$'\n'
+  done
+  echo
+  echo "| Image | Tool | Wall (s) | CPU (s) | Peak memory (MiB) | Level 0 RGB PSNR (dB) |"
+  echo "|---|---|---:|---:|---:|---:|"
+  printf '%s' "$rows"
+  echo
+  echo "Phases of one run on one thread (build/mipbake_phases, best of $repeats), in seconds;"
+  echo "floor = load + (rescales + conversions + compression) / $cores + writes."
+  echo
+  echo "| Image | Load | Rescales | Conversions | Compression | Writes | Floor | mipbake wall | Ratio to floor | Faster than nvcompress | CPU all / one |"
+  echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  printf '%s' "$summary"
+  run_tools_batch "$repeats" "$cores" "$work"
+  echo
+  echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
+# Many files at once: texconv convert on the whole corpus in one run (all
+# cores, then one thread), next to nvcompress run on the files one after the
+# other (it converts one file per run).
+run_tools_batch() {
+  local repeats=$1 cores=$2 work=$3
+  local inputs=() f
+  for f in ../shared/corpus/*.jpg ../shared/corpus/*.png; do
+    [ "$(basename "$f")" = truncated.jpg ] || inputs+=("$f")
+  done
+  local -A best=()
+  local tool result r
+  for ((r = 0; r < repeats; r++)); do
+    for tool in texconv texconv1 nvcompress; do
+      rm -rf "$work/batch_$tool"
+      mkdir -p "$work/batch_$tool"
+      case "$tool" in
+        texconv) result=$(measure env -u OMP_NUM_THREADS build/texconv convert -q -f bc1 -o "$work/batch_$tool/" "${inputs[@]}") ;;
+        texconv1) result=$(measure env OMP_NUM_THREADS=1 build/texconv convert -q -f bc1 -o "$work/batch_$tool/" "${inputs[@]}") ;;
+        nvcompress) result=$(measure sh -c 'out=$1; shift; for f; do b=${f##*/}; nvcompress -bc1 -nocuda "$f" "$out/${b%.*}.dds" || exit 1; done' \
+          batch "$work/batch_$tool" "${inputs[@]}") ;;
+      esac
+      if [ -z "${best[$tool]:-}" ] || is_less "${result%% *}" "${best[$tool]%% *}"; then best[$tool]=$result; fi
+    done
+  done
+  echo
+  echo "A batch: the ${#inputs[@]} images of ../shared/corpus (512x512 each) into BC1 DDS files with full chains,"
+  echo "best of $repeats runs."
+  echo
+  echo "| Tool | Wall (s) | CPU (s) | Peak memory (MiB) |"
+  echo "|---|---:|---:|---:|"
+  local wall cpu rss label
+  for tool in texconv texconv1 nvcompress; do
+    read -r wall cpu rss <<<"${best[$tool]}"
+    case "$tool" in
+      texconv) label="texconv convert -o out/ (one run), $cores threads" ;;
+      texconv1) label="texconv convert -o out/ (one run), 1 thread" ;;
+      nvcompress) label="nvcompress, one run per file" ;;
+    esac
+    echo "| $label | $wall | $cpu | $rss |"
   done
 }
 
 case "$mode" in
   benchmarks) run_benchmarks "$@" ;;
   compare) run_compare "$@" ;;
-  tools) run_tools ;;
+  tools) run_tools "$@" ;;
 esac

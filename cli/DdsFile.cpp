@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "BaseImage.h"
+#include "DecodeProtocol.h"
 #include "BitmapRows.h"
 #include "InputFailure.h"
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "CommandSet.h"
+#include "SignalCleanup.h"
 #include "convert/ConvertCommand.h"
 #include "info/InfoCommand.h"
 
@@ -13,6 +14,8 @@
 
 int main(int argc, char** argv)
 {
+    // Signals that end a run remove its named temporary files first.
+    InstallSignalCleanup();
     try {
         CommandSet commands(TEXCONV_VERSION);
         RegisterConvertCommand(commands);

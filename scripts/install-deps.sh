@@ -3,7 +3,8 @@
 # apt-get as root, through sudo otherwise; nothing when all are present.
 # Usage: scripts/install-deps.sh [extra packages...]
 set -euo pipefail
-packages=(cmake make g++ libfreeimage-dev libgtest-dev libbenchmark-dev libsquish-dev libstb-dev nlohmann-json3-dev libnvtt-bin "$@")
+packages=(cmake make g++ libfreeimage-dev libgtest-dev libbenchmark-dev libsquish-dev libstb-dev libseccomp-dev
+  libcli11-dev nlohmann-json3-dev python3-pil openimageio-tools imagemagick libnvtt-bin "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "FreeImageHandle.h"
-#include "ImageSource.h"
+#include "ImageDecoder.h"
 
 struct BaseImage {
     FreeImageHandle bitmap;  // 24-bit RGB
@@ -13,14 +13,12 @@ struct BaseImage {
     uint32_t bitsPerPixel = 0;
 };
 
-// Largest side accepted, in pixels.
-constexpr uint32_t kMaxImageSide = 16384;
+// Loads the image at path in the confined decoder, replays FreeImage's
+// messages through the program's message callback, and turns every refusal
+// into its fatal error: unreadable (a helper failure included), sides above
+// kMaxImageSide or full-size pixel data beyond the 32-bit size fields, not
+// convertible to 24-bit RGB, sides not powers of two, transparency.
+BaseImage LoadBaseImage(const char* programName, const char* path, const DecodeOptions& options = {});
 
-// Loads the image at path, converts it to 24 bits and checks that it is RGB,
-// that both sides are powers of two, that it has no transparency and that
-// its sides are at most kMaxImageSide and its full-size pixel data fits the
-// 32-bit size fields. Where the format's reader can read the header alone,
-// the sizes are checked before any pixel is decoded. Any failure is fatal.
-BaseImage LoadBaseImage(const char* programName, const char* path);
-// The same from any source; path names the input in the messages.
-BaseImage LoadBaseImage(const char* programName, const char* path, ImageSource& source);
+// The same for an image the decoder has already read.
+BaseImage AcceptBaseImage(const char* programName, const char* path, DecodedImage decoded);

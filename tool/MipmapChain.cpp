@@ -3,7 +3,6 @@
 #include <omp.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -97,12 +96,18 @@ void BakeLevel(const char* programName, const BaseImage& image, LevelRescaler& r
 }
 
 // Threads rescaling levels beside the compression of the levels before them.
+// Their work is needed mostly while level 0 is compressed, when the
+// compressor's OpenMP team already has a thread on every core; half as many
+// rescale threads as that team gets the rescales done before the loop needs
+// them without doubling the threads that compete for the cores. One thread
+// in all (OMP_NUM_THREADS=1) means no pool: each level is rescaled on the
+// main thread when its turn comes, as in a serial loop.
 unsigned RescaleThreads(int mipmaps)
 {
     const int budget = omp_get_max_threads();
-    if (budget <= 1) return 0;  // one thread: every level rescaled when its turn comes
-    if (const char* forced = std::getenv("MIPBAKE_RESCALE_THREADS")) return static_cast<unsigned>(std::atoi(forced));
-    return static_cast<unsigned>(mipmaps < budget ? mipmaps : budget);
+    if (budget <= 1) return 0;
+    const int threads = budget / 2;
+    return static_cast<unsigned>(mipmaps < threads ? mipmaps : threads);
 }
 
 }  // namespace
@@ -115,7 +120,8 @@ int CountMipmaps(uint32_t width, uint32_t height)
     return count;
 }
 
-void BakeMipmaps(const char* programName, const BaseImage& image, int filter, const char* outputBase)
+void BakeMipmaps(const char* programName, const BaseImage& image, int filter, const char* outputBase,
+                 const RescaleFunction& rescale)
 {
     TextureFilePair files(programName, outputBase);
     const int mipmaps = CountMipmaps(image.width, image.height);
@@ -128,7 +134,7 @@ void BakeMipmaps(const char* programName, const BaseImage& image, int filter, co
     std::vector<RescaleSize> sizes;
     for (int i = 1; i <= mipmaps; ++i) sizes.push_back({image.width >> i, image.height >> i});
     LevelRescaler rescaler(image.bitmap.get(), std::move(sizes), static_cast<FREE_IMAGE_FILTER>(filter),
-                           RescaleThreads(mipmaps));
+                           RescaleThreads(mipmaps), rescale);
 
     for (int i = 0; i <= mipmaps; ++i) {
         const Level level = {i, image.width >> i, image.height >> i};

@@ -1,5 +1,7 @@
 #include "TextureFilePair.h"
 
+#include "DirectoryLock.h"
+
 namespace {
 
 constexpr uint32_t kMagic = 0x4B41424D;  // "MBAK" read as a little-endian word
@@ -56,6 +58,10 @@ void TextureFilePair::Commit()
 {
     uncompressed.Close();
     compressed.Close();
+    // Runs writing the same base at the same time each put both their files
+    // in place under the lock, so the pair left is always from one run.
+    DirectoryLock lock(DirectoryOf(uncompressed.FinalName()));
     uncompressed.Commit();
     compressed.Commit();
+    lock.Sync();
 }

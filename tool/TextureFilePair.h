@@ -24,7 +24,8 @@ public:
     void WriteUncompressedBytes(const uint8_t* data, size_t size);
     void WriteCompressedLevel(const uint8_t* data, uint32_t size);
 
-    // Closes both files and puts them in place under their final names.
+    // Closes both files (their data on disk) and puts them in place under
+    // their final names, holding an exclusive lock on their directory.
     void Commit();
 
 private:

@@ -11,6 +11,7 @@
 #include "ConsoleCallbacks.h"
 #include "Fatal.h"
 #include "MipmapChain.h"
+#include "SignalCleanup.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ int ReportFatal(int status, const char* message)
 
 int main(int argc, char** argv)
 {
+    InstallSignalCleanup();
     try {
         return Run(argc, argv);
     } catch (const FatalError& error) {

@@ -6,7 +6,7 @@
 
 #include "ConvertRun.h"
 #include "ConvertSettings.h"
-#include "../FilterNames.h"
+#include "FilterNames.h"
 #include "texconv/formatnames.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // `texconv convert`: images into DDS textures, DDS textures into images.
 #pragma once
 
-#include "../CommandSet.h"
+#include "CommandSet.h"
 
 void RegisterConvertCommand(CommandSet& commands);

@@ -1,37 +1,28 @@
 #include "ImageDecoding.h"
 
-#include "BaseImage.h"
+#include <cerrno>
+#include <cstring>
+
+#include "ImageDecoder.h"
 
 namespace {
 
-bool IsReadable(FREE_IMAGE_FORMAT format)
+std::string Sides(const DecodedImage& image)
 {
-    // FreeImage 3.18's Photoshop reader writes past its buffers on damaged files.
-    return format != FIF_UNKNOWN && format != FIF_PSD && FreeImage_FIFSupportsReading(format);
+    return std::to_string(image.width) + "x" + std::to_string(image.height);
 }
 
-void CheckSides(FIBITMAP* bitmap)
+// The message for a decode that gave no pixels.
+std::string FailureText(const DecodedImage& image)
 {
-    const unsigned width = FreeImage_GetWidth(bitmap);
-    const unsigned height = FreeImage_GetHeight(bitmap);
-    if (width == 0 || height == 0) throw InputFailure("image has no pixels");
-    if (width > kMaxImageSide || height > kMaxImageSide) {
-        throw InputFailure("image too large (" + std::to_string(width) + "x" + std::to_string(height) +
-                           "): sides may be at most " + std::to_string(kMaxImageSide) + " pixels");
-    }
-}
-
-FreeImageHandle InOwnDepth(FIBITMAP* loaded)
-{
-    switch (FreeImage_GetImageType(loaded)) {
-    case FIT_BITMAP: return FreeImageHandle(FreeImage_ConvertTo32Bits(loaded));
-    case FIT_UINT16:
-    case FIT_RGB16:
-    case FIT_RGBA16: return FreeImageHandle(FreeImage_ConvertToRGBA16(loaded));
-    case FIT_FLOAT:
-    case FIT_RGBF:
-    case FIT_RGBAF: return FreeImageHandle(FreeImage_ConvertToRGBAF(loaded));
-    default: throw InputFailure("unsupported pixel type (complex, double or 32-bit integer)");
+    if (!image.decoderFailure.empty()) return "cannot decode: " + image.decoderFailure;
+    switch (image.status) {
+    case DecodeStatus::SidesTooLarge:
+        return "image too large (" + Sides(image) + "): sides may be at most " + std::to_string(kMaxImageSide) +
+               " pixels";
+    case DecodeStatus::DataTooLarge: return "image too large (" + Sides(image) + ")";
+    case DecodeStatus::UnsupportedType: return "unsupported pixel type (complex, double or 32-bit integer)";
+    default: return "unable to load image";
     }
 }
 
@@ -57,26 +48,16 @@ bool HasTransparentPixel(FIBITMAP* bitmap)
     return false;
 }
 
-SourceImage DecodeImageFile(const std::string& path)
+SourceImage DecodeImageFile(int fd, const std::string& path)
 {
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
-    if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path.c_str());
-    if (!IsReadable(format)) throw InputFailure("unable to load image (not an image FreeImage reads)");
-    if (FreeImage_FIFSupportsNoPixels(format)) {
-        FreeImageHandle header(FreeImage_Load(format, path.c_str(), FIF_LOAD_NOPIXELS));
-        if (!header) throw InputFailure("unable to load image");
-        CheckSides(header.get());
-    }
-    FreeImageHandle loaded(FreeImage_Load(format, path.c_str(), 0));
-    if (!loaded) throw InputFailure("unable to load image");
-    CheckSides(loaded.get());
-    const bool carriesAlpha = FreeImage_IsTransparent(loaded.get()) || FreeImage_GetBPP(loaded.get()) == 32 ||
-                              FreeImage_GetImageType(loaded.get()) == FIT_RGBA16 ||
-                              FreeImage_GetImageType(loaded.get()) == FIT_RGBAF;
-
+    // The pixels come from the confined helper: a file that crashes or hangs
+    // FreeImage fails alone. FreeImage's messages about the file are dropped;
+    // the outcome is reported by the command.
+    DecodedImage decoded = ::DecodeImageFile(fd, path.c_str(), DecodeMode::Native);
+    if (decoded.status != DecodeStatus::Ok || !decoded.bitmap) throw InputFailure(FailureText(decoded));
     SourceImage image;
-    image.bitmap = InOwnDepth(loaded.get());
-    if (!image.bitmap) throw InputFailure("unable to convert the image to its own depth");
-    image.hasAlpha = carriesAlpha && HasTransparentPixel(image.bitmap.get());
+    image.bitmap = std::move(decoded.bitmap);
+    // An alpha channel that is opaque everywhere does not count.
+    image.hasAlpha = decoded.hadAlpha && HasTransparentPixel(image.bitmap.get());
     return image;
 }

@@ -6,7 +6,8 @@
 
 #include "SourceImage.h"
 
-SourceImage DecodeImageFile(const std::string& path);
+// fd is the opened file; path names it (and gives the format a hint).
+SourceImage DecodeImageFile(int fd, const std::string& path);
 
 // True when some pixel of a SourceImage bitmap is not fully opaque.
 bool HasTransparentPixel(FIBITMAP* bitmap);

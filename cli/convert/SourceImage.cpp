@@ -1,30 +1,42 @@
 #include "SourceImage.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "DdsSource.h"
 #include "ImageDecoding.h"
-#include "texconv/texconv.h"
 
 namespace {
 
-bool StartsWithDdsMagic(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) throw InputFailure(std::strerror(errno));
-    char magic[4] = {};
-    const bool dds = std::fread(magic, 1, 4, file) == 4 && std::memcmp(magic, "DDS ", 4) == 0;
-    std::fclose(file);
-    return dds;
-}
+// Closes the input when the load is over, however it ends.
+class OpenInput {
+public:
+    explicit OpenInput(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        if (fd < 0) throw InputFailure(std::strerror(errno));
+    }
+    ~OpenInput() { close(fd); }
+    OpenInput(const OpenInput&) = delete;
+    OpenInput& operator=(const OpenInput&) = delete;
+
+    bool StartsWithDdsMagic() const
+    {
+        char magic[4] = {};
+        return pread(fd, magic, 4, 0) == 4 && std::memcmp(magic, "DDS ", 4) == 0;
+    }
+
+    const int fd;
+};
 
 }  // namespace
 
 SourceImage LoadSourceImage(const std::string& path)
 {
+    const OpenInput input(path);
     // DDS files are read by the library's own DDS module, never by FreeImage.
-    if (StartsWithDdsMagic(path)) return LoadDdsSource(path);
-    return DecodeImageFile(path);
+    if (input.StartsWithDdsMagic()) return LoadDdsSource(path);
+    return DecodeImageFile(input.fd, path);
 }

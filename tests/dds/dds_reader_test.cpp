@@ -14,13 +14,8 @@
 
 namespace {
 
-constexpr uint32_t FourCC(const char (&code)[5])
-{
-    return uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 | uint32_t(uint8_t(code[2])) << 16 |
-           uint32_t(uint8_t(code[3])) << 24;
-}
-
-void PutWord(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) { std::memcpy(&bytes[offset], &value, 4); }
+using ddstest::FourCC;
+using ddstest::PutWord;
 
 // File offsets of the fields the tests change.
 constexpr size_t kHeaderSize = 4, kFlags = 8, kHeight = 12, kWidth = 16, kDepth = 24, kMipCount = 28,

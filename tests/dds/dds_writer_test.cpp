@@ -13,18 +13,8 @@
 
 namespace {
 
-constexpr uint32_t FourCC(const char (&code)[5])
-{
-    return uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 | uint32_t(uint8_t(code[2])) << 16 |
-           uint32_t(uint8_t(code[3])) << 24;
-}
-
-uint32_t Word(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    uint32_t value;
-    std::memcpy(&value, bytes.data() + offset, 4);
-    return value;
-}
+using ddstest::FourCC;
+using ddstest::GetWord;
 
 DdsWriteDesc Describe(int32_t format, uint32_t width, uint32_t height, uint32_t levels, uint32_t flags = 0)
 {
@@ -94,28 +84,28 @@ TEST_P(StoredForms, PixelFormatAndExtensionHeader)
     std::vector<uint8_t> header;
     ASSERT_EQ(Write(Describe(c.format, 5, 3, 3, c.flags), header), DdsOk);
     ASSERT_EQ(header.size(), c.dxgiFormat != 0 ? DDS_DX10_HEADER_SIZE : DDS_HEADER_SIZE);
-    EXPECT_EQ(Word(header, 76), 32u);
-    EXPECT_EQ(Word(header, 80), c.pfFlags);
-    EXPECT_EQ(Word(header, 84), c.fourCC);
-    EXPECT_EQ(Word(header, 88), c.bitCount);
+    EXPECT_EQ(GetWord(header, 76), 32u);
+    EXPECT_EQ(GetWord(header, 80), c.pfFlags);
+    EXPECT_EQ(GetWord(header, 84), c.fourCC);
+    EXPECT_EQ(GetWord(header, 88), c.bitCount);
     const bool masks = c.fourCC == 0;
-    EXPECT_EQ(Word(header, 92), masks ? 0x00FF0000u : 0u);
-    EXPECT_EQ(Word(header, 96), masks ? 0x0000FF00u : 0u);
-    EXPECT_EQ(Word(header, 100), masks ? 0x000000FFu : 0u);
-    EXPECT_EQ(Word(header, 104), masks ? 0xFF000000u : 0u);
+    EXPECT_EQ(GetWord(header, 92), masks ? 0x00FF0000u : 0u);
+    EXPECT_EQ(GetWord(header, 96), masks ? 0x0000FF00u : 0u);
+    EXPECT_EQ(GetWord(header, 100), masks ? 0x000000FFu : 0u);
+    EXPECT_EQ(GetWord(header, 104), masks ? 0xFF000000u : 0u);
     if (c.dxgiFormat != 0) {
-        EXPECT_EQ(Word(header, 128), c.dxgiFormat);
-        EXPECT_EQ(Word(header, 132), 3u);  // 2D texture
-        EXPECT_EQ(Word(header, 136), 0u);
-        EXPECT_EQ(Word(header, 140), 1u);  // array size
-        EXPECT_EQ(Word(header, 144), 0u);
+        EXPECT_EQ(GetWord(header, 128), c.dxgiFormat);
+        EXPECT_EQ(GetWord(header, 132), 3u);  // 2D texture
+        EXPECT_EQ(GetWord(header, 136), 0u);
+        EXPECT_EQ(GetWord(header, 140), 1u);  // array size
+        EXPECT_EQ(GetWord(header, 144), 0u);
     }
     // Level 0 of 5x3: two blocks, or five packed pixels per row.
     const bool blocks = c.format >= FormatBC1;
     const uint32_t blockBytes = (c.format == FormatBC1 || c.format == FormatBC4) ? 8 : 16;
     const uint32_t pixelBytes = c.format == FormatRGBA8 ? 4 : c.format == FormatRGBA16 ? 8 : 16;
-    EXPECT_EQ(Word(header, 8), 0x21007u | (blocks ? 0x80000u : 0x8u));
-    EXPECT_EQ(Word(header, 20), blocks ? 2 * blockBytes : 5 * pixelBytes);
+    EXPECT_EQ(GetWord(header, 8), 0x21007u | (blocks ? 0x80000u : 0x8u));
+    EXPECT_EQ(GetWord(header, 20), blocks ? 2 * blockBytes : 5 * pixelBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StoredForms, ::testing::ValuesIn(kForms), [](const auto& info) {
@@ -154,17 +144,17 @@ TEST(DdsWriter, SrgbBC1HeaderBytes)
     expected[33] = 3;
     expected[35] = 1;
     ASSERT_EQ(header.size(), expected.size() * 4);
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Word(header, 4 * i), expected[i]) << "word " << i;
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(GetWord(header, 4 * i), expected[i]) << "word " << i;
 }
 
 TEST(DdsWriter, SingleLevelHasNoChainFlagsAndNormalMapFlagOnRequest)
 {
     std::vector<uint8_t> header;
     ASSERT_EQ(Write(Describe(FormatBC1, 4, 4, 1, DDS_FLAG_NORMAL_MAP), header), DdsOk);
-    EXPECT_EQ(Word(header, 8), 0x1007u | 0x80000u);
-    EXPECT_EQ(Word(header, 28), 1u);
-    EXPECT_EQ(Word(header, 108), 0x1000u);
-    EXPECT_EQ(Word(header, 80), 0x4u | 0x80000000u);
+    EXPECT_EQ(GetWord(header, 8), 0x1007u | 0x80000u);
+    EXPECT_EQ(GetWord(header, 28), 1u);
+    EXPECT_EQ(GetWord(header, 108), 0x1000u);
+    EXPECT_EQ(GetWord(header, 80), 0x4u | 0x80000000u);
 }
 
 struct RefusalCase {

@@ -46,6 +46,18 @@ LoadedImage FromBitmap(FIBITMAP* bitmap)
 
 }  // namespace
 
+uint32_t GetWord(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    const uint8_t* p = &bytes.at(offset + 3) - 3;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void PutWord(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
+{
+    uint8_t* p = &bytes.at(offset + 3) - 3;
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(value >> (8 * i));
+}
+
 Texture MakeTexture(int32_t format, uint32_t width, uint32_t height, uint32_t levelCount)
 {
     Texture texture{format, width, height, {}};

@@ -9,6 +9,17 @@
 
 namespace ddstest {
 
+// A FourCC (or swizzle code) as the little-endian word a DDS file stores.
+constexpr uint32_t FourCC(const char* code)
+{
+    return uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 | uint32_t(uint8_t(code[2])) << 16 |
+           uint32_t(uint8_t(code[3])) << 24;
+}
+
+// The little-endian word at a byte offset of a file, read or replaced.
+uint32_t GetWord(const std::vector<uint8_t>& bytes, size_t offset);
+void PutWord(std::vector<uint8_t>& bytes, size_t offset, uint32_t value);
+
 struct Level {
     uint32_t width = 0;
     uint32_t height = 0;

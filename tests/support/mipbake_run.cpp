@@ -8,15 +8,38 @@
 #include <filesystem>
 #include <stdexcept>
 
+namespace {
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    const size_t length = a.find('=');
+    return b.compare(0, length + 1, a, 0, length + 1) == 0;
+}
+
+// The inherited environment with the options' entries set and
+// POSIXLY_CORRECT removed unless asked for.
+std::vector<std::string> ToolEnvironment(const MipbakeRunOptions& options)
+{
+    std::vector<std::string> settings = options.environment;
+    settings.emplace_back("POSIXLY_CORRECT=");
+    std::vector<std::string> environment;
+    for (std::string& entry : CurrentEnvironment()) {
+        const bool replaced = std::any_of(settings.begin(), settings.end(),
+                                          [&](const std::string& setting) { return SameName(setting, entry); });
+        if (!replaced) environment.push_back(std::move(entry));
+    }
+    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    if (options.posixlyCorrect) environment.emplace_back("POSIXLY_CORRECT=1");
+    return environment;
+}
+
+}  // namespace
+
 MipbakeRun RunMipbake(const std::vector<std::string>& args, const MipbakeRunOptions& options)
 {
     std::vector<std::string> argv = {"mipbake"};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> environment;
-    for (std::string& entry : CurrentEnvironment()) {
-        if (entry.compare(0, 16, "POSIXLY_CORRECT=") != 0) environment.push_back(std::move(entry));
-    }
-    if (options.posixlyCorrect) environment.emplace_back("POSIXLY_CORRECT=1");
+    const std::vector<std::string> environment = ToolEnvironment(options);
     ProgramRunOptions runOptions;
     runOptions.fileSizeLimit = options.fileSizeLimit;
     return RunProgram(MIPBAKE_PATH, argv, environment, runOptions);

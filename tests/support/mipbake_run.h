@@ -11,6 +11,7 @@ using MipbakeRun = ProgramRun;
 struct MipbakeRunOptions {
     bool posixlyCorrect = false;  // set POSIXLY_CORRECT in the tool's environment
     long long fileSizeLimit = -1; // RLIMIT_FSIZE in bytes for the tool, -1 for none
+    std::vector<std::string> environment;  // NAME=value entries set for the tool, replacing inherited ones
 };
 
 // Runs the tool with argv[0] "mipbake" and the given arguments; POSIXLY_CORRECT

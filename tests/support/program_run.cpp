@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,7 +39,7 @@ void ReadBoth(int outFd, int errFd, std::string& out, std::string& err)
             const ssize_t n = read(fds[i].fd, chunk, sizeof(chunk));
             if (n > 0) {
                 sinks[i]->append(chunk, static_cast<size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
+            } else if (n == 0 || errno != EINTR) {  // a terminal gives EIO once the program is gone
                 close(fds[i].fd);
                 fds[i].fd = -1;
                 --open;
@@ -65,7 +66,15 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     std::vector<char*> environmentPointers = Pointers(env);
 
     int outPipe[2], errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+    if (pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (options.errorOnTerminal) {
+        // The terminal's master side reads what the program writes to the slave side.
+        if (openpty(&errPipe[0], &errPipe[1], nullptr, nullptr, nullptr) != 0) {
+            throw std::runtime_error("openpty failed");
+        }
+        fcntl(errPipe[0], F_SETFD, FD_CLOEXEC);
+        fcntl(errPipe[1], F_SETFD, FD_CLOEXEC);
+    } else if (pipe2(errPipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
     const pid_t child = fork();

@@ -12,6 +12,7 @@ struct ProgramRun {
 
 struct ProgramRunOptions {
     long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes for the program, -1 for none
+    bool errorOnTerminal = false;  // standard error on a pseudo-terminal instead of a pipe
 };
 
 // Runs program (a path, or a name looked up in PATH) with argv (argv[0]

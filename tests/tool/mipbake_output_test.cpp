@@ -209,6 +209,54 @@ INSTANTIATE_TEST_SUITE_P(Table, MipbakeFilters,
                                            FilterCase{"catmullrom", 4}, FilterCase{"lancsoz3", 5}),
                          [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
+// The levels are rescaled on a pool of threads beside the compression: the
+// console text and both files must be those of one thread, for every filter,
+// size and thread count.
+class MipbakeThreadCounts : public ::testing::TestWithParam<std::tuple<FilterCase, SizeCase>> {};
+
+TEST_P(MipbakeThreadCounts, ConsoleAndFilesDoNotDependOnThem)
+{
+    const FilterCase& filter = std::get<0>(GetParam());
+    const SizeCase& size = std::get<1>(GetParam());
+    MipbakeTempDir dir;
+    const std::string input = dir.File("in.png");
+    SaveRgbPng(input, size.width, size.height, DetailedPattern);
+    const std::string console = ExpectedConsole(input, size.width, size.height,
+                                                std::string("using ") + filter.name + " for resampling the mipmaps\n");
+    std::vector<uint8_t> mbu, mbc;
+    for (const char* threads : {"1", "2", "3", "16"}) {
+        SCOPED_TRACE(std::string("OMP_NUM_THREADS=") + threads);
+        MipbakeRunOptions options;
+        options.environment = {std::string("OMP_NUM_THREADS=") + threads};
+        const MipbakeRun run = RunMipbake({"-r", filter.name, input, dir.File("out")}, options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, console);
+        if (mbu.empty()) {
+            ExpectFilePair(dir.File("out"), input, size.width, size.height, filter.filter,
+                           BottomUpRgb(size.width, size.height, DetailedPattern));
+            mbu = ReadFileBytes(dir.File("out.mbu"));
+            mbc = ReadFileBytes(dir.File("out.mbc"));
+        } else {
+            EXPECT_EQ(ReadFileBytes(dir.File("out.mbu")), mbu);
+            EXPECT_EQ(ReadFileBytes(dir.File("out.mbc")), mbc);
+        }
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.png", "out.mbc", "out.mbu"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MipbakeThreadCounts,
+                         ::testing::Combine(::testing::Values(FilterCase{"box", 0}, FilterCase{"bilinear", 2},
+                                                              FilterCase{"bspline", 3}, FilterCase{"bicubic", 1},
+                                                              FilterCase{"catmullrom", 4}, FilterCase{"lancsoz3", 5}),
+                                            ::testing::Values(SizeCase{512, 512, 0, 0}, SizeCase{256, 64, 0, 0},
+                                                              SizeCase{32, 1024, 0, 0}, SizeCase{2, 2, 0, 0})),
+                         [](const ::testing::TestParamInfo<std::tuple<FilterCase, SizeCase>>& info) {
+                             const SizeCase& size = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width) +
+                                    "x" + std::to_string(size.height);
+                         });
+
 TEST(MipbakeOutput, LastFilterWinsAndOptionsMayFollowOperands)
 {
     MipbakeTempDir dir;

@@ -1,0 +1,96 @@
+#include "Confinement.h"
+
+#include <seccomp.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <initializer_list>
+
+namespace {
+
+// CPU seconds: far beyond what the largest accepted image takes to decode,
+// well within the caller's wall-clock deadline.
+constexpr rlim_t kCpuSeconds = 15;
+// Standard input, output and error, and a few for the readers' own use.
+constexpr rlim_t kMaxDescriptors = 8;
+
+bool SetLimit(int resource, rlim_t soft, rlim_t hard)
+{
+    const rlimit limit = {soft, hard};
+    return setrlimit(resource, &limit) == 0;
+}
+
+bool Allow(scmp_filter_ctx filter, int syscall)
+{
+    return seccomp_rule_add(filter, SCMP_ACT_ALLOW, syscall, 0) == 0;
+}
+
+}  // namespace
+
+uint64_t AddressSpaceFor(uint64_t bytesPerPixel, uint64_t pixels)
+{
+    if (pixels > kMaxDeclaredPixels) pixels = kMaxDeclaredPixels;
+    return kBaseAddressSpace + bytesPerPixel * pixels;
+}
+
+bool SetResourceLimits(uint64_t bytesPerPixel)
+{
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return false;
+    const rlim_t space = AddressSpaceFor(bytesPerPixel, kMaxDeclaredPixels);
+    // Soft and hard limits are equal, so that nothing in the process can raise them again.
+    // At the soft CPU limit the kernel sends SIGXCPU, at the hard one SIGKILL.
+    return SetLimit(RLIMIT_AS, space, space) && SetLimit(RLIMIT_CPU, kCpuSeconds, kCpuSeconds + 1) &&
+           SetLimit(RLIMIT_FSIZE, 0, 0) && SetLimit(RLIMIT_NOFILE, kMaxDescriptors, kMaxDescriptors) &&
+           SetLimit(RLIMIT_CORE, 0, 0);
+}
+
+void LowerAddressSpace(uint64_t bytesPerPixel, uint64_t pixels)
+{
+    const rlim_t space = AddressSpaceFor(bytesPerPixel, pixels);
+    SetLimit(RLIMIT_AS, space, space);
+}
+
+bool InstallSyscallFilter()
+{
+    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_KILL_PROCESS);
+    if (filter == nullptr) return false;
+    bool ok = true;
+    // Reading the input and writing the reply (standard output) or a message of
+    // the C library about its own failure (standard error).
+    for (int syscall : {SCMP_SYS(read), SCMP_SYS(readv), SCMP_SYS(pread64), SCMP_SYS(lseek), SCMP_SYS(fstat),
+                        SCMP_SYS(newfstatat), SCMP_SYS(fcntl), SCMP_SYS(close)}) {
+        ok = ok && Allow(filter, syscall);
+    }
+    for (scmp_datum_t fd : {1, 2}) {
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, SCMP_A0(SCMP_CMP_EQ, fd)) == 0;
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(writev), 1, SCMP_A0(SCMP_CMP_EQ, fd)) == 0;
+    }
+    // Memory, never executable.
+    for (int syscall : {SCMP_SYS(mmap), SCMP_SYS(mprotect)}) {
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, syscall, 1,
+                                    SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
+    }
+    for (int syscall : {SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(brk), SCMP_SYS(madvise)}) {
+        ok = ok && Allow(filter, syscall);
+    }
+    // Lowering the address space limit once the image size is known (raising
+    // is impossible: soft and hard limits are equal).
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1, SCMP_A0(SCMP_CMP_EQ, 0)) == 0;
+    // Time, memory size (libtiff asks), locks, signals to itself (abort) and the end.
+    for (int syscall : {SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(sysinfo), SCMP_SYS(futex), SCMP_SYS(getpid),
+                        SCMP_SYS(gettid), SCMP_SYS(tgkill), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigaction),
+                        SCMP_SYS(rt_sigreturn), SCMP_SYS(exit), SCMP_SYS(exit_group)}) {
+        ok = ok && Allow(filter, syscall);
+    }
+    // Libraries that look up a system file (such as the processor count)
+    // get a plain refusal rather than a killed decode.
+    for (int syscall : {SCMP_SYS(open), SCMP_SYS(openat)}) {
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), syscall, 0) == 0;
+    }
+    ok = ok && seccomp_load(filter) == 0;
+    seccomp_release(filter);
+    return ok;
+}

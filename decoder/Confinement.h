@@ -1,0 +1,33 @@
+// The limits and the system call filter the decoder helper puts on itself
+// before it reads any byte of its input.
+#pragma once
+
+#include <cstdint>
+
+#include "DecodeProtocol.h"
+
+// Bytes of address space a mode may use beyond its pixels (code, libraries,
+// the readers' own tables), and its pixel allowance per pixel of the
+// declared size: room for the image as loaded and its converted copy.
+constexpr uint64_t kBaseAddressSpace = uint64_t{256} << 20;
+constexpr uint64_t kMipbakeBytesPerPixel = 12;  // up to 8 loaded (RGBA16), 3 converted, slack
+constexpr uint64_t kNativeBytesPerPixel = 28;   // up to 12 loaded (RGBF), 16 converted (RGBAF)
+constexpr uint64_t kMaxDeclaredPixels = uint64_t{kMaxImageSide} * kMaxImageSide;
+
+// Address space for an image of that many pixels, capped at the allowance of
+// the largest accepted image (pixels above kMaxDeclaredPixels count as that).
+uint64_t AddressSpaceFor(uint64_t bytesPerPixel, uint64_t pixels);
+
+// Sets the resource limits: address space (the mode's cap), CPU time, no file
+// creation or growth, few descriptors, no core file. Also asks for SIGKILL
+// when the starting process goes. False when a limit cannot be set.
+bool SetResourceLimits(uint64_t bytesPerPixel);
+
+// Lowers the address space limit to what an image of that many pixels needs.
+void LowerAddressSpace(uint64_t bytesPerPixel, uint64_t pixels);
+
+// Installs the system call filter: from then on the process can read and
+// write its open descriptors, manage its memory and end. Opening files fails
+// with EACCES; anything else (sockets, exec, new processes or threads, ...)
+// kills it. False when the filter cannot be installed.
+bool InstallSyscallFilter();

@@ -1,0 +1,79 @@
+// texconv-decode: decodes one untrusted image for mipbake or texconv, in a
+// process that can do nothing else. See DecodeProtocol.h for the exchange.
+//
+// It limits itself first (address space, CPU time, no file writes, few
+// descriptors, no core file), then installs its system call filter, and only
+// then reads its input, which the caller opened for it as standard input.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Confinement.h"
+#include "Decoding.h"
+#include "ReplyWriter.h"
+
+namespace {
+
+// Exit statuses besides 0 (reply written).
+constexpr int kBadRequest = 2;
+constexpr int kNotConfined = 3;
+constexpr int kReplyFailed = 4;
+constexpr int kProbeRefused = 5;  // a probe's forbidden call failed without killing the process
+
+// The mode of this run, for the callbacks below (FreeImage's message
+// callback takes no context).
+ReplyWriter* replyWriter = nullptr;
+uint64_t modeBytesPerPixel = 0;
+
+void CollectMessage(FREE_IMAGE_FORMAT format, const char* message) { replyWriter->AddMessage(format, message); }
+
+void LimitToDeclaredSize(uint64_t pixels) { LowerAddressSpace(modeBytesPerPixel, pixels); }
+
+// What the test modes try once the process is confined; each call must fail.
+int Probe(const char* mode)
+{
+    if (std::strcmp(mode, DECODE_MODE_PROBE_OPEN) == 0) {
+        return open("/etc/passwd", O_RDONLY) >= 0 ? 0 : kProbeRefused;
+    }
+    if (std::strcmp(mode, DECODE_MODE_PROBE_SOCKET) == 0) {
+        return socket(AF_INET, SOCK_STREAM, 0) >= 0 ? 0 : kProbeRefused;
+    }
+    char* const argv[] = {const_cast<char*>("/bin/true"), nullptr};
+    char* const envp[] = {nullptr};
+    execve("/bin/true", argv, envp);
+    return kProbeRefused;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) return kBadRequest;
+    const char* mode = argv[1];
+    const bool mipbake = std::strcmp(mode, DECODE_MODE_MIPBAKE) == 0;
+    const bool native = std::strcmp(mode, DECODE_MODE_NATIVE) == 0;
+    const bool probe = std::strcmp(mode, DECODE_MODE_PROBE_OPEN) == 0 ||
+                       std::strcmp(mode, DECODE_MODE_PROBE_SOCKET) == 0 ||
+                       std::strcmp(mode, DECODE_MODE_PROBE_EXEC) == 0;
+    if (!mipbake && !native && !probe) return kBadRequest;
+
+    modeBytesPerPixel = native ? kNativeBytesPerPixel : kMipbakeBytesPerPixel;
+    if (!SetResourceLimits(modeBytesPerPixel)) return kNotConfined;
+    std::FILE* file = fdopen(STDIN_FILENO, "rb");
+    if (file == nullptr) return kBadRequest;
+    if (!InstallSyscallFilter()) return kNotConfined;
+    if (probe) return Probe(mode);
+
+    ReplyWriter writer;
+    replyWriter = &writer;
+    FreeImage_SetOutputMessage(CollectMessage);
+    InputImage input(file, argv[2]);
+    const DecodeOutcome outcome =
+        mipbake ? DecodeForMipbake(input, LimitToDeclaredSize) : DecodeNative(input, LimitToDeclaredSize);
+    const bool written = writer.Write(STDOUT_FILENO, outcome);
+    // No destructors, no exit handlers: the reply is out, the process is done.
+    _exit(written ? 0 : kReplyFailed);
+}

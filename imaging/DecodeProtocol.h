@@ -1,0 +1,65 @@
+// The exchange between the image decoder helper (texconv-decode) and the
+// programs that start it.
+//
+// Request: the helper runs as `texconv-decode <mode> <name>`, its standard
+// input open on the image file, its standard output the reply channel and its
+// standard error /dev/null; <name> is used only for the format guess from the
+// file name's extension.
+//
+// Reply, written once the decoding is over, in the machine's own byte order:
+//   DecodeReplyHeader
+//   messageCount records: int32 FreeImage format, uint32 length, the text
+//   pixelBytes bytes of pixels: the rows of the image, bottom row first as
+//   FreeImage stores them, each width * bitsPerPixel / 8 bytes without padding
+// and nothing after. Whoever reads it must take every field as hostile.
+#pragma once
+
+#include <cstdint>
+
+// Largest side accepted, in pixels.
+constexpr uint32_t kMaxImageSide = 16384;
+
+constexpr uint32_t kDecodeReplyMagic = 0x52445854;  // "TXDR"
+constexpr uint32_t kDecodeReplyVersion = 1;
+
+// Bounds of FreeImage's messages in one reply. FreeImage formats each of its
+// messages into a buffer of 512 bytes; the helper drops messages beyond these.
+constexpr uint32_t kMaxDecodeMessages = 256;
+constexpr uint32_t kMaxDecodeMessageLength = 4096;
+
+// The helper's request modes (its first argument).
+#define DECODE_MODE_MIPBAKE "mipbake"
+#define DECODE_MODE_NATIVE "native"
+// Test modes: the helper confines itself, then tries what its filter forbids
+// and must be killed for it.
+#define DECODE_MODE_PROBE_OPEN "probe-open"
+#define DECODE_MODE_PROBE_SOCKET "probe-socket"
+#define DECODE_MODE_PROBE_EXEC "probe-exec"
+
+enum class DecodeStatus : uint32_t {
+    Ok = 0,
+    Unreadable = 1,           // not an image FreeImage can read, or the helper failed
+    SidesTooLarge = 2,        // a side above kMaxImageSide (width, height as stated)
+    DataTooLarge = 3,         // width * height * 4 does not fit 32 bits
+    NotRgb = 4,               // mipbake: the conversion to 24-bit RGB failed
+    WidthNotPowerOfTwo = 5,   // mipbake
+    HeightNotPowerOfTwo = 6,  // mipbake
+    Transparent = 7,          // mipbake: the image as loaded has transparency
+    UnsupportedType = 8,      // native: a pixel type without a native form (complex, double, ...)
+};
+constexpr uint32_t kLastDecodeStatus = 8;
+
+struct DecodeReplyHeader {
+    uint32_t magic;
+    uint32_t version;
+    uint32_t status;        // DecodeStatus
+    uint32_t width;         // of the image as loaded; meaningful with Ok and the size statuses
+    uint32_t height;
+    uint32_t bitsPerPixel;  // of the pixels sent (0 without pixels)
+    uint32_t imageType;     // FREE_IMAGE_TYPE of the pixels sent
+    uint32_t hadAlpha;      // 1 when the image as loaded carried alpha or transparency
+    uint32_t messageCount;
+    uint32_t reserved;
+    uint64_t pixelBytes;    // 0 unless status is Ok
+};
+static_assert(sizeof(DecodeReplyHeader) == 48, "the reply header has a fixed layout");

@@ -1,0 +1,41 @@
+// The texconv program's subcommand level: overview, help, version, usage errors.
+#include <gtest/gtest.h>
+
+#include "texconv_run.h"
+
+TEST(TexconvCommandSet, AloneListsTheSubcommandsAsAUsageError)
+{
+    const ProgramRun run = RunTexconv({});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("Usage: texconv <command> [options]"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("convert"), std::string::npos) << run.err;
+}
+
+TEST(TexconvCommandSet, HelpAndVersionGoToStandardOutput)
+{
+    const ProgramRun help = RunTexconv({"-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Subcommands:"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("convert"), std::string::npos);
+
+    const ProgramRun convertHelp = RunTexconv({"convert", "--help"});
+    EXPECT_EQ(convertHelp.status, 0);
+    EXPECT_NE(convertHelp.out.find("Usage: texconv convert [options] <input>... -o <file or folder>"),
+              std::string::npos)
+        << convertHelp.out;
+
+    const ProgramRun version = RunTexconv({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("texconv ", 0), 0u) << version.out;
+}
+
+TEST(TexconvCommandSet, UnknownSubcommandOrOptionGivesStatus2WithTheUsageLine)
+{
+    for (const auto& args : std::vector<std::vector<std::string>>{{"frobnicate"}, {"--frobnicate"}}) {
+        const ProgramRun run = RunTexconv(args);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_NE(run.err.find("Usage: texconv"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}

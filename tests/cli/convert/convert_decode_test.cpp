@@ -1,0 +1,126 @@
+// DDS files as inputs: decoded into images (any level, in the file's own
+// depth) and converted again; damaged DDS files fail cleanly.
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "mipbake_run.h"
+#include "texconv_run.h"
+
+namespace {
+
+ddstest::Pixels Picture(uint32_t width, uint32_t height)
+{
+    ddstest::Pixels pixels;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            pixels.push_back({static_cast<uint8_t>(x * 20), static_cast<uint8_t>(y * 30),
+                              static_cast<uint8_t>(x * y), static_cast<uint8_t>(255 - x * 9)});
+        }
+    }
+    return pixels;
+}
+
+}  // namespace
+
+TEST(ConvertDecode, LevelsDecodeIntoImagesAsTheLibraryDecodesThem)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 12, 10, Picture(12, 10));
+    ASSERT_EQ(RunTexconv({"convert", dir.File("in.png"), "-o", dir.File("in.dds")}).status, 0);
+    const ParsedDds dds = ReadDds(dir.File("in.dds"));
+    ASSERT_EQ(dds.info.Format, FormatBC3);
+    for (uint32_t level : {0u, 2u}) {
+        const ProgramRun run = RunTexconv({"convert", dir.File("in.dds"), "-l", std::to_string(level), "-o",
+                                           dir.File("level.png")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const ddstest::LoadedImage image = ddstest::LoadImageFile(dir.File("level.png"));
+        const DdsLevelInfo& stored = dds.info.Levels[level];
+        EXPECT_EQ(image.width, stored.Width);
+        EXPECT_EQ(image.height, stored.Height);
+        EXPECT_EQ(image.pixels, ddstest::DecodeLevel(FormatBC3, {stored.Width, stored.Height, dds.Level(level)}));
+    }
+    const ProgramRun missing = RunTexconv({"convert", dir.File("in.dds"), "-l", "4", "-o", dir.File("x.png")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "texconv: " + dir.File("in.dds") + ": has no level 4 (levels 0 to 3)\n");
+}
+
+TEST(ConvertDecode, SixteenBitAndFloatDdsDecodeInTheirDepth)
+{
+    MipbakeTempDir dir;
+    FIBITMAP* hdr = FreeImage_AllocateT(FIT_RGBAF, 3, 2);
+    for (int y = 0; y < 2; ++y) {
+        FIRGBAF* row = reinterpret_cast<FIRGBAF*>(FreeImage_GetScanLine(hdr, y));
+        for (int x = 0; x < 3; ++x) row[x] = {2.5f + x, 0.125f * y, 0.3f, 1.0f};
+    }
+    ASSERT_TRUE(FreeImage_Save(FIF_EXR, hdr, dir.File("in.exr").c_str(), EXR_FLOAT));
+    FreeImage_Unload(hdr);
+    ASSERT_EQ(RunTexconv({"convert", dir.File("in.exr"), "-f", "rgba32f", "-o", dir.File("f.dds")}).status, 0);
+    ASSERT_EQ(RunTexconv({"convert", dir.File("f.dds"), "-o", dir.File("out.exr")}).status, 0);
+    FIBITMAP* back = FreeImage_Load(FIF_EXR, dir.File("out.exr").c_str(), 0);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(FreeImage_GetImageType(back), FIT_RGBAF);
+    const FIRGBAF* bottom = reinterpret_cast<const FIRGBAF*>(FreeImage_GetScanLine(back, 0));
+    EXPECT_EQ(bottom[2].red, 4.5f);
+    EXPECT_EQ(bottom[2].green, 0.0f);
+    const FIRGBAF* top = reinterpret_cast<const FIRGBAF*>(FreeImage_GetScanLine(back, 1));
+    EXPECT_EQ(top[0].green, 0.125f);
+    FreeImage_Unload(back);
+
+    // 16-bit into a 16-bit PNG, value for value.
+    ddstest::SavePng(dir.File("in.png"), 3, 2, Picture(3, 2));
+    ASSERT_EQ(RunTexconv({"convert", dir.File("in.png"), "-f", "rgba16", "-o", dir.File("w.dds")}).status, 0);
+    ASSERT_EQ(RunTexconv({"convert", dir.File("w.dds"), "-o", dir.File("w.png")}).status, 0);
+    FIBITMAP* wide = FreeImage_Load(FIF_PNG, dir.File("w.png").c_str(), 0);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_EQ(FreeImage_GetImageType(wide), FIT_RGBA16);
+    const FIRGBA16* row = reinterpret_cast<const FIRGBA16*>(FreeImage_GetScanLine(wide, 1));
+    EXPECT_EQ(row[2].red, 40 * 257);
+    EXPECT_EQ(row[2].alpha, (255 - 18) * 257);
+    FreeImage_Unload(wide);
+}
+
+TEST(ConvertDecode, DdsInputIsConvertedFromItsLevelZero)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 9, 7, Picture(9, 7));
+    ASSERT_EQ(RunTexconv({"convert", dir.File("in.png"), "-f", "bc2", "-o", dir.File("a.dds")}).status, 0);
+    ASSERT_EQ(RunTexconv({"convert", dir.File("a.dds"), "-f", "rgba8", "-o", dir.File("b.dds")}).status, 0);
+    const ParsedDds a = ReadDds(dir.File("a.dds"));
+    const ParsedDds b = ReadDds(dir.File("b.dds"));
+    EXPECT_EQ(b.info.LevelCount, a.info.LevelCount);
+    EXPECT_EQ(ddstest::DecodeLevel(FormatRGBA8, {9, 7, b.Level(0)}), ddstest::DecodeLevel(FormatBC2, {9, 7, a.Level(0)}));
+}
+
+TEST(ConvertDecode, DamagedOrForeignInputsFailWithOneLine)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 16, 16, Picture(16, 16));
+    ASSERT_EQ(RunTexconv({"convert", dir.File("in.png"), "-o", dir.File("good.dds")}).status, 0);
+    std::vector<uint8_t> bytes = ddstest::ReadFileBytes(dir.File("good.dds"));
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 150);
+    ddstest::WriteFileBytes(dir.File("cut.dds"), cut);
+    std::vector<uint8_t> huge = bytes;
+    huge[12] = 0xFF;  // a height of 0xFF0000FF
+    huge[15] = 0xFF;
+    ddstest::WriteFileBytes(dir.File("huge.dds"), huge);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"convert", dir.File("cut.dds"), "-o", dir.File("x.png")}, dir.File("cut.dds") + ": unreadable DDS file"},
+        {{"convert", dir.File("cut.dds"), "-o", dir.File("x.dds")}, dir.File("cut.dds") + ": unreadable DDS file"},
+        {{"convert", dir.File("huge.dds"), "-o", dir.File("x.dds")}, dir.File("huge.dds") + ": "},
+        {{"convert", dir.File("in.png"), "-o", dir.File("x.png")}, dir.File("in.png") + ": unreadable DDS file"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = RunTexconv(c.args);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.err.rfind("texconv: " + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"cut.dds", "good.dds", "huge.dds", "in.png"}));
+}
