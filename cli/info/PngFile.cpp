@@ -1,19 +1,17 @@
 #include "PngFile.h"
 
 #include <FreeImage.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
+#include "Fatal.h"
 #include "FreeImageHandle.h"
+#include "OutputFile.h"
 
 namespace {
+
+const char kProgramName[] = "texconv";
 
 struct MemoryCloser {
     void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
@@ -54,32 +52,15 @@ void SavePng(const RgbaImage& image, const std::string& path)
     BYTE* bytes = nullptr;
     DWORD size = 0;
     FreeImage_AcquireMemory(memory.get(), &bytes, &size);
-
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) throw WriteError(path, std::strerror(errno));
-    FILE* file = fdopen(descriptor, "wb");
-    if (!file) {
-        const int error = errno;
-        close(descriptor);
-        std::remove(temporary.c_str());
-        throw WriteError(path, std::strerror(error));
-    }
-    const bool written = std::fwrite(bytes, 1, size, file) == size;
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    const int closeError = errno;
-    if (!written || !closed) {
-        std::remove(temporary.c_str());
-        throw WriteError(path, std::strerror(!written ? writeError : closeError));
-    }
-    // mkstemp makes the file private; a picture is for everyone to read.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temporary.c_str(), 0666 & ~mask);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        std::remove(temporary.c_str());
-        throw WriteError(path, std::strerror(error));
+    try {
+        OutputFile file(kProgramName, path);
+        file.WriteBytes(bytes, size);
+        file.Close();
+        file.Commit();
+    } catch (const FatalError& error) {
+        // The message starts with the program name, which the caller adds.
+        const std::string message = error.what();
+        const std::string prefix = std::string(kProgramName) + ": ";
+        throw WriteError(path, message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message);
     }
 }

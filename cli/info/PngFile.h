@@ -6,6 +6,6 @@
 #include "RgbaImage.h"
 
 // Writes the picture opaque (24-bit RGB). The file appears whole or not at
-// all: it is written under a temporary name and renamed into place. Throws
-// std::runtime_error with the reason on failure.
+// all (an OutputFile, committed at the end). Throws std::runtime_error with
+// the reason on failure.
 void SavePng(const RgbaImage& image, const std::string& path);
