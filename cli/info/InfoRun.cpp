@@ -49,12 +49,6 @@ struct Comparison {
     std::unique_ptr<ReferenceLevels> reference;
 };
 
-bool IsImageFile(const std::string& path, std::unique_ptr<TextureInput>& opened)
-{
-    opened = OpenTextureInput(path);
-    return opened->Report().container == "image";
-}
-
 // The reference given with --compare, or the default one of a mipbake pair.
 Comparison PrepareComparison(const InfoSettings& settings, const TextureInput& input)
 {
@@ -74,8 +68,7 @@ Comparison PrepareComparison(const InfoSettings& settings, const TextureInput& i
             throw std::runtime_error("no default reference (only a .mbc or .mbu of mipbake has one); "
                                      "give one with --compare");
         }
-    } else if (IsImageFile(settings.compare, comparison.referenceInput)) {
-        comparison.referenceInput.reset();
+    } else if (!(comparison.referenceInput = OpenTextureFile(settings.compare))) {
         MipRecipe recipe;
         if (RecordedRecipe(input, &recipe)) {
             comparison.reference = OpenImageReference(settings.compare, recipe.filtering,

@@ -45,13 +45,18 @@ bool HasDdsName(const std::string& path)
 
 }  // namespace
 
-std::unique_ptr<TextureInput> OpenTextureInput(const std::string& path)
+std::unique_ptr<TextureInput> OpenTextureFile(const std::string& path)
 {
     std::vector<uint8_t> bytes = ReadWholeFile(path);
     if (StartsWith(bytes, "DDS ")) return std::make_unique<DdsInput>(path, std::move(bytes));
     if (StartsWith(bytes, "MBAK")) return std::make_unique<MipbakeInput>(path, std::move(bytes));
     if (HasDdsName(path)) return std::make_unique<DdsInput>(path, std::move(bytes));
     if (HasMipbakeName(path)) return std::make_unique<MipbakeInput>(path, std::move(bytes));
-    bytes.clear();
-    return OpenImageInput(path);
+    return nullptr;
+}
+
+std::unique_ptr<TextureInput> OpenTextureInput(const std::string& path)
+{
+    std::unique_ptr<TextureInput> file = OpenTextureFile(path);
+    return file ? std::move(file) : OpenImageInput(path);
 }

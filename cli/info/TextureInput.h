@@ -31,3 +31,7 @@ protected:
 // is taken for an image. Throws std::runtime_error when the file cannot be
 // read at all (missing, unreadable, an image the decoder refuses).
 std::unique_ptr<TextureInput> OpenTextureInput(const std::string& path);
+
+// The same for DDS and mipbake files only: null for anything else (an image
+// or not), which is left unread.
+std::unique_ptr<TextureInput> OpenTextureFile(const std::string& path);
