@@ -79,6 +79,7 @@ bool InstallSyscallFilter()
     // Lowering the address space limit once the image size is known (raising
     // is impossible: soft and hard limits are equal).
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1, SCMP_A0(SCMP_CMP_EQ, 0)) == 0;
+    ok = ok && Allow(filter, SCMP_SYS(getrlimit));
     // Time, memory size (libtiff asks), locks, signals to itself (abort) and the end.
     for (int syscall : {SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(sysinfo), SCMP_SYS(futex), SCMP_SYS(getpid),
                         SCMP_SYS(gettid), SCMP_SYS(tgkill), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigaction),

@@ -5,6 +5,7 @@
 // descriptors, no core file), then installs its system call filter, and only
 // then reads its input, which the caller opened for it as standard input.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,9 +33,25 @@ void CollectMessage(FREE_IMAGE_FORMAT format, const char* message) { replyWriter
 
 void LimitToDeclaredSize(uint64_t pixels) { LowerAddressSpace(modeBytesPerPixel, pixels); }
 
-// What the test modes try once the process is confined; each call must fail.
+int ReportLimits()
+{
+    unsigned long long values[5] = {};
+    const int resources[5] = {RLIMIT_AS, RLIMIT_CPU, RLIMIT_FSIZE, RLIMIT_NOFILE, RLIMIT_CORE};
+    for (int i = 0; i < 5; ++i) {
+        rlimit limit{};
+        getrlimit(resources[i], &limit);
+        values[i] = limit.rlim_cur;
+    }
+    char line[160];
+    const int length = std::snprintf(line, sizeof line, "%llu %llu %llu %llu %llu\n", values[0], values[1],
+                                     values[2], values[3], values[4]);
+    return write(STDOUT_FILENO, line, static_cast<size_t>(length)) == length ? 0 : kReplyFailed;
+}
+
+// What the test modes try once the process is confined; each forbidden call must fail.
 int Probe(const char* mode)
 {
+    if (std::strcmp(mode, DECODE_MODE_PROBE_LIMITS) == 0) return ReportLimits();
     if (std::strcmp(mode, DECODE_MODE_PROBE_OPEN) == 0) {
         return open("/etc/passwd", O_RDONLY) >= 0 ? 0 : kProbeRefused;
     }
@@ -57,7 +74,8 @@ int main(int argc, char** argv)
     const bool native = std::strcmp(mode, DECODE_MODE_NATIVE) == 0;
     const bool probe = std::strcmp(mode, DECODE_MODE_PROBE_OPEN) == 0 ||
                        std::strcmp(mode, DECODE_MODE_PROBE_SOCKET) == 0 ||
-                       std::strcmp(mode, DECODE_MODE_PROBE_EXEC) == 0;
+                       std::strcmp(mode, DECODE_MODE_PROBE_EXEC) == 0 ||
+                       std::strcmp(mode, DECODE_MODE_PROBE_LIMITS) == 0;
     if (!mipbake && !native && !probe) return kBadRequest;
 
     modeBytesPerPixel = native ? kNativeBytesPerPixel : kMipbakeBytesPerPixel;

@@ -1,24 +1,28 @@
-// mipbake's image path on arbitrary bytes: detection, the header and size
-// checks, loading, conversion to 24 bits and the other checks, exactly as
-// the tool runs them; then, for accepted images, the level-0 pixel exports
-// and the BC1 compression the tool would do.
+// mipbake's image path on arbitrary bytes, through the confined decoder as
+// the tool runs it: the helper decodes (crashes, hangs and exhaustion inside
+// it are expected and end as refusals), the tool reads and checks its reply
+// and turns it into a base image or a refusal; then, for accepted images,
+// the level-0 pixel exports and the BC1 compression the tool would do. A
+// crash, hang or leak in this process is a failure.
 #include <FreeImage.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "BaseImage.h"
 #include "Fatal.h"
+#include "ImageDecoder.h"
 #include "LevelPixels.h"
-#include "MemoryImageSource.h"
 #include "texconv/texconv.h"
 
 namespace {
 
-constexpr uint64_t kMaxFuzzPixels = uint64_t{1} << 22;
 constexpr uint32_t kMaxExportedSide = 512;
-
-void IgnoreMessage(FREE_IMAGE_FORMAT, const char*) {}
+// Well below libFuzzer's own timeout, so that a hanging reader costs a refusal.
+constexpr int kDeadlineMilliseconds = 3000;
 
 void CompressLevelZero(const BaseImage& image)
 {
@@ -36,19 +40,33 @@ void CompressLevelZero(const BaseImage& image)
     if (ConvertTexture(&source, &destination, nullptr, nullptr, 0, 0) != ConvertOk) std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// The input as a file the helper can read.
+int MemoryFile(const uint8_t* data, size_t size)
 {
-    FreeImage_SetOutputMessage(IgnoreMessage);
-    return 0;
+    const int fd = memfd_create("image", MFD_CLOEXEC);
+    if (fd < 0) std::abort();
+    for (size_t done = 0; done < size;) {
+        const ssize_t written = write(fd, data + done, size - done);
+        if (written <= 0) std::abort();
+        done += static_cast<size_t>(written);
+    }
+    return fd;
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    MemoryImageSource source(data, size, kMaxFuzzPixels);
+    const int fd = MemoryFile(data, size);
+    DecodeOptions options;
+    options.deadlineMilliseconds = kDeadlineMilliseconds;
+    DecodedImage decoded = DecodeImageFile(fd, "input", DecodeMode::Mipbake, options);
+    close(fd);
+    if (!decoded.decoderFailure.empty()) std::abort();  // the helper must be there
+    decoded.messages.clear();  // the tool would print them
+    decoded.diagnostics.clear();
     try {
-        const BaseImage image = LoadBaseImage("mipbake", "input", source);
+        const BaseImage image = AcceptBaseImage("mipbake", "input", std::move(decoded));
         if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide || image.height > kMaxImageSide) {
             std::abort();  // the checks let through what they should refuse
         }

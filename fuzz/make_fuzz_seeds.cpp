@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "DecodeProtocol.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -331,6 +333,51 @@ void Silent(FREE_IMAGE_FORMAT, const char*) {}
 
 }  // namespace
 
+// Replies of the decoder helper as it writes them, each after the mode byte
+// of the fuzz target (0: mipbake, 1: native).
+Bytes Reply(uint8_t mode, DecodeStatus status, uint32_t width, uint32_t height, FREE_IMAGE_TYPE type,
+            uint32_t bpp, bool withMessage)
+{
+    DecodeReplyHeader header{};
+    header.magic = kDecodeReplyMagic;
+    header.version = kDecodeReplyVersion;
+    header.status = static_cast<uint32_t>(status);
+    header.width = width;
+    header.height = height;
+    const bool ok = status == DecodeStatus::Ok;
+    header.bitsPerPixel = ok ? bpp : 0;
+    header.imageType = ok ? static_cast<uint32_t>(type) : 0;
+    header.hadAlpha = ok && mode == 1 && bpp != 24;
+    header.messageCount = withMessage ? 1 : 0;
+    header.pixelBytes = ok ? uint64_t{width} * height * bpp / 8 : 0;
+    Bytes bytes = {mode};
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(&header);
+    bytes.insert(bytes.end(), raw, raw + sizeof header);
+    if (withMessage) {
+        const std::string text = "Warning: a message from the reader";
+        const int32_t format = FIF_PNG;
+        const uint32_t length = static_cast<uint32_t>(text.size());
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&format), reinterpret_cast<const uint8_t*>(&format) + 4);
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&length), reinterpret_cast<const uint8_t*>(&length) + 4);
+        bytes.insert(bytes.end(), text.begin(), text.end());
+    }
+    for (uint64_t i = 0; i < header.pixelBytes; ++i) bytes.push_back(static_cast<uint8_t>(i * 37));
+    return bytes;
+}
+
+void ReplySeeds(const fs::path& directory, std::mt19937&)
+{
+    WriteSeed(directory, "mipbake-4x4", Reply(0, DecodeStatus::Ok, 4, 4, FIT_BITMAP, 24, true));
+    WriteSeed(directory, "mipbake-8x2", Reply(0, DecodeStatus::Ok, 8, 2, FIT_BITMAP, 24, false));
+    WriteSeed(directory, "mipbake-too-large", Reply(0, DecodeStatus::SidesTooLarge, 32768, 8, FIT_BITMAP, 0, true));
+    WriteSeed(directory, "mipbake-width", Reply(0, DecodeStatus::WidthNotPowerOfTwo, 6, 8, FIT_BITMAP, 0, false));
+    WriteSeed(directory, "mipbake-unreadable", Reply(0, DecodeStatus::Unreadable, 0, 0, FIT_BITMAP, 0, true));
+    WriteSeed(directory, "native-bgra", Reply(1, DecodeStatus::Ok, 3, 5, FIT_BITMAP, 32, true));
+    WriteSeed(directory, "native-rgba16", Reply(1, DecodeStatus::Ok, 2, 3, FIT_RGBA16, 64, false));
+    WriteSeed(directory, "native-rgbaf", Reply(1, DecodeStatus::Ok, 2, 2, FIT_RGBAF, 128, true));
+    WriteSeed(directory, "native-unsupported", Reply(1, DecodeStatus::UnsupportedType, 2, 2, FIT_BITMAP, 0, false));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -355,6 +402,7 @@ int main(int argc, char** argv)
              MipbakeSeeds(directory, rng);
          }},
         {"info_read_fuzz", InfoSeeds},
+        {"decode_reply_fuzz", ReplySeeds},
     };
     for (const auto& target : targets) {
         fs::create_directories(root / target.name);

@@ -30,11 +30,14 @@ constexpr uint32_t kMaxDecodeMessageLength = 4096;
 // The helper's request modes (its first argument).
 #define DECODE_MODE_MIPBAKE "mipbake"
 #define DECODE_MODE_NATIVE "native"
-// Test modes: the helper confines itself, then tries what its filter forbids
-// and must be killed for it.
+// Test modes: the helper confines itself (as for mipbake), then tries what its
+// filter forbids: opening a file must fail, a socket or exec must kill it.
 #define DECODE_MODE_PROBE_OPEN "probe-open"
 #define DECODE_MODE_PROBE_SOCKET "probe-socket"
 #define DECODE_MODE_PROBE_EXEC "probe-exec"
+// Another: writes its soft limits as one text line "<address space> <CPU
+// seconds> <file size> <descriptors> <core size>" to standard output.
+#define DECODE_MODE_PROBE_LIMITS "probe-limits"
 
 enum class DecodeStatus : uint32_t {
     Ok = 0,

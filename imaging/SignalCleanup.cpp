@@ -10,16 +10,17 @@
 
 namespace {
 
-// The handlers can only reach process-wide state; each slot is written by
-// the thread that registers it before it is marked in use, and only read by
-// the handlers.
+// The handlers can only reach process-wide state. A thread claims a free
+// slot (so that threads registering at the same time never share one),
+// writes the path and then marks it in use; the handlers read only slots in use.
+enum SlotState : int { kFree, kClaimed, kInUse };
 struct Slot {
-    std::atomic<bool> inUse{false};
+    std::atomic<int> state{kFree};
     char path[PATH_MAX];
 };
 constexpr int kSlots = 8;
 Slot slots[kSlots];
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the flags");
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the states");
 
 constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
 
@@ -27,7 +28,7 @@ void RemoveTemporariesAndReraise(int signalNumber)
 {
     const int savedErrno = errno;
     for (Slot& slot : slots) {
-        if (slot.inUse.load(std::memory_order_acquire)) unlink(slot.path);
+        if (slot.state.load(std::memory_order_acquire) == kInUse) unlink(slot.path);
     }
     // The signal stays blocked until the handler returns; then, with the
     // default action back, it ends the program.
@@ -59,9 +60,10 @@ TemporaryNameGuard::TemporaryNameGuard(const std::string& path) : slot(-1)
 {
     if (path.size() >= PATH_MAX) return;
     for (int i = 0; i < kSlots; ++i) {
-        if (slots[i].inUse.load(std::memory_order_relaxed)) continue;
+        int expected = kFree;
+        if (!slots[i].state.compare_exchange_strong(expected, kClaimed, std::memory_order_acquire)) continue;
         std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
-        slots[i].inUse.store(true, std::memory_order_release);
+        slots[i].state.store(kInUse, std::memory_order_release);
         slot = i;
         return;
     }
@@ -69,5 +71,5 @@ TemporaryNameGuard::TemporaryNameGuard(const std::string& path) : slot(-1)
 
 TemporaryNameGuard::~TemporaryNameGuard()
 {
-    if (slot >= 0) slots[slot].inUse.store(false, std::memory_order_release);
+    if (slot >= 0) slots[slot].state.store(kFree, std::memory_order_release);
 }

@@ -60,7 +60,10 @@ bool DecodeDdsToImage(const ConvertSettings& settings)
         const int fd = mkstemp(&temporary[0]);
         if (fd < 0) throw InputFailure("cannot create " + settings.output + ": " + std::strerror(errno));
         close(fd);
-        if (!FreeImage_Save(format, image.get(), temporary.c_str(), 0)) {
+        // OpenEXR would store halves by default; the file holds 32-bit floats.
+        const bool floats = FreeImage_GetImageType(image.get()) == FIT_RGBAF;
+        const int flags = format == FIF_EXR && floats ? EXR_FLOAT : 0;
+        if (!FreeImage_Save(format, image.get(), temporary.c_str(), flags)) {
             std::remove(temporary.c_str());
             throw InputFailure("cannot write " + settings.output);
         }

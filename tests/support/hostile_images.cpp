@@ -58,8 +58,13 @@ ImageBytes EncodeImage(FREE_IMAGE_FORMAT format, uint32_t width, uint32_t height
             }
         }
     }
+    return SaveToMemory(image.get(), format);
+}
+
+ImageBytes SaveToMemory(FIBITMAP* image, FREE_IMAGE_FORMAT format, int flags)
+{
     std::unique_ptr<FIMEMORY, MemoryCloser> memory(FreeImage_OpenMemory());
-    if (!memory || !FreeImage_SaveToMemory(format, image.get(), memory.get(), 0)) {
+    if (!memory || !FreeImage_SaveToMemory(format, image, memory.get(), flags)) {
         throw std::runtime_error("cannot encode the image");
     }
     BYTE* data = nullptr;

@@ -10,6 +10,10 @@
 
 using ImageBytes = std::vector<uint8_t>;
 
+// The image encoded in format with FreeImage's save flags; throws
+// std::runtime_error on failure.
+ImageBytes SaveToMemory(FIBITMAP* image, FREE_IMAGE_FORMAT format, int flags = 0);
+
 // A width x height image of DetailedPattern encoded in format with
 // FreeImage; bpp 8 makes it greyscale. Throws std::runtime_error on failure.
 ImageBytes EncodeImage(FREE_IMAGE_FORMAT format, uint32_t width, uint32_t height, int bpp = 24);

@@ -12,9 +12,6 @@ struct Unloader {
     void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
 };
 using Bitmap = std::unique_ptr<FIBITMAP, Unloader>;
-struct MemoryCloser {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
 
 constexpr uint32_t kSide = 64;
 
@@ -39,18 +36,6 @@ bool IsBright(FIBITMAP* image, uint32_t x, uint32_t y)
 {
     const BYTE* p = PixelAt(image, x, y);
     return p[FI_RGBA_RED] + p[FI_RGBA_GREEN] + p[FI_RGBA_BLUE] >= 3 * 128;
-}
-
-ImageBytes Save(FIBITMAP* image, FREE_IMAGE_FORMAT format, int flags)
-{
-    std::unique_ptr<FIMEMORY, MemoryCloser> memory(FreeImage_OpenMemory());
-    if (!memory || !FreeImage_SaveToMemory(format, image, memory.get(), flags)) {
-        throw std::runtime_error("cannot encode the sample");
-    }
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    FreeImage_AcquireMemory(memory.get(), &data, &size);
-    return ImageBytes(data, data + size);
 }
 
 void AppendBigEndian(ImageBytes& bytes, uint32_t value, int size)
@@ -102,7 +87,7 @@ HostileFile SunRasterWithSides(const std::string& name, uint32_t width, uint32_t
 
 HostileFile JpegWithExifIfd0AtOffsetZero()
 {
-    ImageBytes jpeg = Save(Sample64().get(), FIF_JPEG, 0);
+    ImageBytes jpeg = SaveToMemory(Sample64().get(), FIF_JPEG);
     // Right after the start marker: APP1, length 22, "Exif\0\0", a big-endian
     // TIFF header whose first IFD is at offset 0, padding.
     ImageBytes exif = {0xFF, 0xE1, 0x00, 0x16};
@@ -149,14 +134,14 @@ HostileFile ExrCutAfter80Bytes()
     const Bitmap sample = Sample64();
     Bitmap floats(FreeImage_ConvertToRGBF(sample.get()));
     if (!floats) throw std::runtime_error("cannot make a float sample");
-    ImageBytes bytes = Save(floats.get(), FIF_EXR, 0);
+    ImageBytes bytes = SaveToMemory(floats.get(), FIF_EXR);
     bytes.resize(80);
     return {"truncated_80.exr", bytes};
 }
 
 HostileFile ProgressiveJpegDeclaring32768()
 {
-    ImageBytes jpeg = Save(Sample64().get(), FIF_JPEG, JPEG_PROGRESSIVE);
+    ImageBytes jpeg = SaveToMemory(Sample64().get(), FIF_JPEG, JPEG_PROGRESSIVE);
     SetJpegSides(jpeg, 32768, 32768);
     return {"progressive_32768x32768.jpg", jpeg};
 }

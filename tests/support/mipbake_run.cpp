@@ -1,8 +1,13 @@
 #include "mipbake_run.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +38,14 @@ std::vector<std::string> ToolEnvironment(const MipbakeRunOptions& options)
     return environment;
 }
 
+std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 }  // namespace
 
 MipbakeRun RunMipbake(const std::vector<std::string>& args, const MipbakeRunOptions& options)
@@ -42,7 +55,76 @@ MipbakeRun RunMipbake(const std::vector<std::string>& args, const MipbakeRunOpti
     const std::vector<std::string> environment = ToolEnvironment(options);
     ProgramRunOptions runOptions;
     runOptions.fileSizeLimit = options.fileSizeLimit;
-    return RunProgram(MIPBAKE_PATH, argv, environment, runOptions);
+    return RunProgram(options.program, argv, environment, runOptions);
+}
+
+MipbakeProcess::MipbakeProcess(const std::vector<std::string>& args, long long fileSizeLimit)
+{
+    std::vector<std::string> argv = {"mipbake"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> environment = ToolEnvironment(MipbakeRunOptions{});
+    std::vector<char*> argvPointers = Pointers(argv);
+    std::vector<char*> environmentPointers = Pointers(environment);
+    int outPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        const int devNull = open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
+        signal(SIGPIPE, SIG_DFL);
+        if (fileSizeLimit >= 0) {
+            signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit = {static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execve(MIPBAKE_PATH, argvPointers.data(), environmentPointers.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    outFd = outPipe[0];
+}
+
+MipbakeProcess::~MipbakeProcess()
+{
+    if (outFd >= 0) close(outFd);
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        Wait();
+    }
+}
+
+bool MipbakeProcess::WaitForOutput(const std::string& text)
+{
+    char chunk[4096];
+    while (output.find(text) == std::string::npos) {
+        const ssize_t n = read(outFd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        output.append(chunk, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+void MipbakeProcess::CloseOutput()
+{
+    close(outFd);
+    outFd = -1;
+}
+
+void MipbakeProcess::Signal(int number) { kill(pid, number); }
+
+int MipbakeProcess::Wait()
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 MipbakeTempDir::MipbakeTempDir()

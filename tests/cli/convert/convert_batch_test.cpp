@@ -97,3 +97,31 @@ TEST(ConvertBatch, ImagesThatCrashTheDecoderAreOneFailureEach)
     }
     EXPECT_EQ(Entries(dir.File("out")), (std::vector<std::string>{"good1.dds", "good2.dds"}));
 }
+
+TEST(ConvertBatch, AnInterruptedRunLeavesOnlyWholeFiles)
+{
+    MipbakeTempDir dir;
+    // Noise compresses slowly enough for the signal to come mid-run.
+    ddstest::Pixels noise(512 * 512);
+    uint32_t state = 1;
+    for (auto& pixel : noise) {
+        state = state * 1664525u + 1013904223u;
+        pixel = {static_cast<uint8_t>(state >> 24), static_cast<uint8_t>(state >> 16), static_cast<uint8_t>(state >> 8),
+                 255};
+    }
+    std::vector<std::string> args = {"timeout", "-s", "TERM", "0.4", TEXCONV_PATH, "convert", "-f", "bc3", "-o",
+                                     dir.File("out/")};
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = dir.File("in" + std::to_string(i) + ".png");
+        if (i == 0) ddstest::SavePng(name, 512, 512, noise);
+        else std::filesystem::copy_file(dir.File("in0.png"), name);
+        args.push_back(name);
+    }
+    const ProgramRun run = RunProgram("timeout", args, CurrentEnvironment());
+    ASSERT_TRUE(run.status == 124 || run.status == 0) << run.status << run.err;
+    for (const std::string& name : Entries(dir.File("out"))) {
+        ASSERT_EQ(name.size() > 4 && name.compare(name.size() - 4, 4, ".dds"), 0) << name;
+        const ParsedDds dds = ReadDds(dir.File("out/" + name));  // throws unless whole
+        EXPECT_EQ(dds.info.LevelCount, 10u) << name;
+    }
+}

@@ -52,7 +52,7 @@ TEST(ConvertDecode, SixteenBitAndFloatDdsDecodeInTheirDepth)
     FIBITMAP* hdr = FreeImage_AllocateT(FIT_RGBAF, 3, 2);
     for (int y = 0; y < 2; ++y) {
         FIRGBAF* row = reinterpret_cast<FIRGBAF*>(FreeImage_GetScanLine(hdr, y));
-        for (int x = 0; x < 3; ++x) row[x] = {2.5f + x, 0.125f * y, 0.3f, 1.0f};
+        for (int x = 0; x < 3; ++x) row[x] = {2.5f + x, 0.125f * y, 0.3f, 1.0f};  // 0.3: not a half
     }
     ASSERT_TRUE(FreeImage_Save(FIF_EXR, hdr, dir.File("in.exr").c_str(), EXR_FLOAT));
     FreeImage_Unload(hdr);
@@ -66,6 +66,7 @@ TEST(ConvertDecode, SixteenBitAndFloatDdsDecodeInTheirDepth)
     EXPECT_EQ(bottom[2].green, 0.0f);
     const FIRGBAF* top = reinterpret_cast<const FIRGBAF*>(FreeImage_GetScanLine(back, 1));
     EXPECT_EQ(top[0].green, 0.125f);
+    EXPECT_EQ(top[0].blue, 0.3f);
     FreeImage_Unload(back);
 
     // 16-bit into a 16-bit PNG, value for value.

@@ -1,0 +1,93 @@
+// The helper's confinement is really in force: its test modes confine it as
+// for a decode and then try what it must not do.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "../support/mipbake_run.h"
+#include "DecodeProtocol.h"
+
+namespace {
+
+struct HelperRun {
+    int status = -1;  // exit status, or 128 + the signal number
+    std::string out;
+};
+
+// Runs the helper with standard input /dev/null and standard output a pipe,
+// or the file outputPath when given.
+HelperRun RunHelper(const char* mode, const std::string& outputPath = "")
+{
+    int outPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, STDIN_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        if (outputPath.empty()) {
+            dup2(outPipe[1], STDOUT_FILENO);
+        } else {
+            dup2(open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        }
+        execl(DECODER_PATH, DECODER_PATH, mode, "input.png", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(outPipe[1]);
+    HelperRun run;
+    char chunk[256];
+    ssize_t n;
+    while ((n = read(outPipe[0], chunk, sizeof chunk)) > 0) run.out.append(chunk, static_cast<size_t>(n));
+    close(outPipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+TEST(DecoderConfinement, OpeningFilesFails)
+{
+    EXPECT_EQ(RunHelper(DECODE_MODE_PROBE_OPEN).status, 5);  // the open failed, the probe said so
+}
+
+TEST(DecoderConfinement, SocketsAndExecKillTheHelper)
+{
+    EXPECT_EQ(RunHelper(DECODE_MODE_PROBE_SOCKET).status, 128 + SIGSYS);
+    EXPECT_EQ(RunHelper(DECODE_MODE_PROBE_EXEC).status, 128 + SIGSYS);
+}
+
+TEST(DecoderConfinement, ResourceLimits)
+{
+    const HelperRun run = RunHelper(DECODE_MODE_PROBE_LIMITS);
+    ASSERT_EQ(run.status, 0);
+    std::istringstream fields(run.out);
+    unsigned long long addressSpace = 0, cpu = 0, fileSize = 1, descriptors = 0, core = 1;
+    fields >> addressSpace >> cpu >> fileSize >> descriptors >> core;
+    // mipbake's cap: room for a 16384x16384 image at 12 bytes a pixel, 256 MiB besides.
+    EXPECT_EQ(addressSpace, (256ull << 20) + 12ull * 16384 * 16384);
+    EXPECT_EQ(cpu, 15u);
+    EXPECT_EQ(fileSize, 0u);
+    EXPECT_EQ(descriptors, 8u);
+    EXPECT_EQ(core, 0u);
+}
+
+// With a regular file as its output, the first write of the reply breaks the
+// file size limit: the helper can write nothing to any file.
+TEST(DecoderConfinement, WritingToAFileKillsTheHelper)
+{
+    MipbakeTempDir dir;
+    EXPECT_EQ(RunHelper(DECODE_MODE_PROBE_LIMITS, dir.File("written")).status, 128 + SIGXFSZ);
+}
+
+TEST(DecoderConfinement, UnknownModeOrArgumentsAreRefused)
+{
+    EXPECT_EQ(RunHelper("decode-everything").status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Decoding through the helper: the native mode's pixel forms, refusals,
+// the deadline, and calls from several threads at once.
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../support/hostile_reproducers.h"
+#include "../support/mipbake_images.h"
+#include "../support/mipbake_run.h"
+#include "ImageDecoder.h"
+
+namespace {
+
+FreeImageHandle Allocate(FREE_IMAGE_TYPE type, uint32_t width, uint32_t height, int bpp)
+{
+    return FreeImageHandle(FreeImage_AllocateT(type, static_cast<int>(width), static_cast<int>(height), bpp));
+}
+
+// Every byte of every pixel row a different value.
+void FillBytes(FIBITMAP* image)
+{
+    for (uint32_t y = 0; y < FreeImage_GetHeight(image); ++y) {
+        BYTE* row = FreeImage_GetScanLine(image, static_cast<int>(y));
+        for (uint32_t i = 0; i < FreeImage_GetLine(image); ++i) row[i] = static_cast<BYTE>(7 * i + 31 * y + 3);
+    }
+}
+
+// Same type, sides and row bytes.
+void ExpectSamePixels(FIBITMAP* actual, FIBITMAP* expected)
+{
+    ASSERT_EQ(FreeImage_GetImageType(actual), FreeImage_GetImageType(expected));
+    ASSERT_EQ(FreeImage_GetBPP(actual), FreeImage_GetBPP(expected));
+    ASSERT_EQ(FreeImage_GetWidth(actual), FreeImage_GetWidth(expected));
+    ASSERT_EQ(FreeImage_GetHeight(actual), FreeImage_GetHeight(expected));
+    for (uint32_t y = 0; y < FreeImage_GetHeight(actual); ++y) {
+        ASSERT_EQ(std::memcmp(FreeImage_GetScanLine(actual, static_cast<int>(y)),
+                              FreeImage_GetScanLine(expected, static_cast<int>(y)), FreeImage_GetLine(actual)),
+                  0)
+            << "row " << y;
+    }
+}
+
+struct NativeCase {
+    const char* label;
+    FREE_IMAGE_FORMAT format;
+    std::function<FreeImageHandle()> make;
+    FREE_IMAGE_TYPE decodedType;
+    bool hadAlpha;
+};
+
+TEST(ImageDecoder, NativeModeKeepsDepthAndAlpha)
+{
+    const std::vector<NativeCase> cases = {
+        {"palettised png", FIF_PNG, [] { return Allocate(FIT_BITMAP, 3, 5, 8); }, FIT_BITMAP, false},
+        {"palettised png with a transparent entry", FIF_PNG,
+         [] {
+             FreeImageHandle image = Allocate(FIT_BITMAP, 3, 5, 8);
+             BYTE table[256];
+             for (int i = 0; i < 256; ++i) table[i] = i == 9 ? 0 : 255;
+             FreeImage_SetTransparencyTable(image.get(), table, 256);
+             return image;
+         },
+         FIT_BITMAP, true},
+        {"24-bit png", FIF_PNG, [] { return Allocate(FIT_BITMAP, 6, 3, 24); }, FIT_BITMAP, false},
+        {"32-bit png", FIF_PNG, [] { return Allocate(FIT_BITMAP, 6, 3, 32); }, FIT_BITMAP, true},
+        {"16-bit grey png", FIF_PNG, [] { return Allocate(FIT_UINT16, 5, 2, 16); }, FIT_RGBA16, false},
+        {"16-bit RGB png", FIF_PNG, [] { return Allocate(FIT_RGB16, 5, 2, 48); }, FIT_RGBA16, false},
+        {"16-bit RGBA png", FIF_PNG, [] { return Allocate(FIT_RGBA16, 5, 2, 64); }, FIT_RGBA16, true},
+        {"float grey tiff", FIF_TIFF, [] { return Allocate(FIT_FLOAT, 3, 3, 32); }, FIT_RGBAF, false},
+        {"float RGB tiff", FIF_TIFF, [] { return Allocate(FIT_RGBF, 3, 3, 96); }, FIT_RGBAF, false},
+        {"float RGBA tiff", FIF_TIFF, [] { return Allocate(FIT_RGBAF, 3, 3, 128); }, FIT_RGBAF, true},
+    };
+    for (const NativeCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        MipbakeTempDir dir;
+        const std::string path = dir.File("image");
+        FreeImageHandle image = c.make();
+        FillBytes(image.get());
+        // Floats from bytes: keep them finite and ordinary.
+        if (FreeImage_GetImageType(image.get()) == FIT_FLOAT || FreeImage_GetImageType(image.get()) == FIT_RGBF ||
+            FreeImage_GetImageType(image.get()) == FIT_RGBAF) {
+            for (uint32_t y = 0; y < FreeImage_GetHeight(image.get()); ++y) {
+                float* row = reinterpret_cast<float*>(FreeImage_GetScanLine(image.get(), static_cast<int>(y)));
+                for (uint32_t i = 0; i < FreeImage_GetLine(image.get()) / 4; ++i) row[i] = 0.125f * (i + y);
+            }
+        }
+        ASSERT_TRUE(FreeImage_Save(c.format, image.get(), path.c_str(), 0));
+
+        // The reference: the same file read and converted in this process.
+        FreeImageHandle loaded(FreeImage_Load(c.format, path.c_str(), 0));
+        ASSERT_TRUE(loaded);
+        FreeImageHandle expected(c.decodedType == FIT_BITMAP   ? FreeImage_ConvertTo32Bits(loaded.get())
+                                 : c.decodedType == FIT_RGBA16 ? FreeImage_ConvertToRGBA16(loaded.get())
+                                                               : FreeImage_ConvertToRGBAF(loaded.get()));
+
+        const DecodedImage decoded = DecodeImage(path.c_str(), DecodeMode::Native);
+        ASSERT_EQ(decoded.status, DecodeStatus::Ok);
+        EXPECT_EQ(decoded.hadAlpha, c.hadAlpha);
+        EXPECT_EQ(decoded.width, FreeImage_GetWidth(image.get()));
+        ExpectSamePixels(decoded.bitmap.get(), expected.get());
+    }
+}
+
+TEST(ImageDecoder, NativeModeRefusals)
+{
+    MipbakeTempDir dir;
+    SaveRgbPng(dir.File("wide.png"), 16385, 1, DetailedPattern);
+    DecodedImage decoded = DecodeImage(dir.File("wide.png").c_str(), DecodeMode::Native);
+    EXPECT_EQ(decoded.status, DecodeStatus::SidesTooLarge);
+    EXPECT_EQ(decoded.width, 16385u);
+
+    FreeImageHandle doubles = Allocate(FIT_DOUBLE, 2, 2, 64);
+    ASSERT_TRUE(FreeImage_Save(FIF_TIFF, doubles.get(), dir.File("double.tif").c_str(), 0));
+    EXPECT_EQ(DecodeImage(dir.File("double.tif").c_str(), DecodeMode::Native).status,
+              DecodeStatus::UnsupportedType);
+
+    decoded = DecodeImage(dir.File("missing.png").c_str(), DecodeMode::Native);
+    EXPECT_EQ(decoded.status, DecodeStatus::Unreadable);
+    ASSERT_EQ(decoded.messages.size(), 1u);  // FreeImage's own words for a file it cannot open
+    EXPECT_EQ(decoded.messages[0].text, "FreeImage_Load: failed to open file " + dir.File("missing.png"));
+}
+
+// A reader that never returns: the deadline ends the helper.
+TEST(ImageDecoder, DeadlineKillsAHangingHelper)
+{
+    MipbakeTempDir dir;
+    const HostileFile file = XbmCutAfter200Bytes();
+    WriteFileBytes(dir.File(file.name), AsString(file.bytes));
+    DecodeOptions options;
+    options.deadlineMilliseconds = 300;
+    const auto start = std::chrono::steady_clock::now();
+    const DecodedImage decoded = DecodeImage(dir.File(file.name).c_str(), DecodeMode::Mipbake, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(decoded.status, DecodeStatus::Unreadable);
+    EXPECT_TRUE(decoded.decoderFailure.empty());
+}
+
+TEST(ImageDecoder, CallsFromSeveralThreadsAtOnce)
+{
+    const std::string sample = SOURCE_DIR "/samples/sample.png";
+    const DecodedImage reference = DecodeImage(sample.c_str(), DecodeMode::Mipbake);
+    ASSERT_EQ(reference.status, DecodeStatus::Ok);
+    MipbakeTempDir dir;
+    const HostileFile crashing = JpegWithExifIfd0AtOffsetZero();
+    WriteFileBytes(dir.File(crashing.name), AsString(crashing.bytes));
+    const std::string crashingPath = dir.File(crashing.name);
+
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 6;
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                // Good and crashing decodes interleaved: no reply or status goes astray.
+                const bool good = (t + round) % 2 == 0;
+                const DecodedImage decoded =
+                    DecodeImage(good ? sample.c_str() : crashingPath.c_str(), DecodeMode::Native);
+                if (good ? decoded.status != DecodeStatus::Ok : decoded.status != DecodeStatus::Unreadable) {
+                    ++failures[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
+}
+
+}  // namespace
