@@ -310,6 +310,18 @@ TEST(DdsReader, DamagedAndUnsupportedFiles)
     }
 }
 
+TEST(DdsReader, EveryCutOfAFileIsTruncated)
+{
+    for (const std::vector<uint8_t>& bytes : {FileOf(FormatBC3, 8, 4, 3, DDS_FLAG_SRGB), FileOf(FormatRGBA8, 3, 2, 2)}) {
+        for (size_t size = 0; size < bytes.size(); ++size) {
+            DdsInfo info;
+            // Exactly the bytes that are left, so the sanitizers see any read past them.
+            const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+            EXPECT_EQ(Read(cut, info), DdsTruncated) << size << " of " << bytes.size() << " bytes";
+        }
+    }
+}
+
 TEST(DdsReader, BadArguments)
 {
     const std::vector<uint8_t> bytes = FileOf(FormatBC1, 8, 8, 4);

@@ -5,8 +5,8 @@
 // entries differently.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -145,12 +145,17 @@ std::string ExpectedMipLine(const Size& size)
 
 TEST_P(OpenImageIOReads, EveryLevel)
 {
-    std::vector<std::string> oiiotool = {"oiiotool"};
+    // One thread: the test cases run side by side.
+    std::vector<std::string> oiiotool = {"oiiotool", "--threads", "1"};
     for (const WrittenFile& file : files) {
         const ProgramRun info = RunReader({"iinfo", "-v", file.path});
-        const std::regex header(" : +" + std::to_string(file.size.width) + " x +" +
-                                std::to_string(file.size.height) + ", ");
-        EXPECT_TRUE(std::regex_search(info.out, header)) << info.out;
+        // The first line: "<path> : <width> x <height>, <channels> channel, ..."
+        unsigned width = 0, height = 0;
+        const size_t sides = info.out.find(" : ");
+        ASSERT_NE(sides, std::string::npos) << info.out;
+        ASSERT_EQ(std::sscanf(info.out.c_str() + sides, " : %u x %u,", &width, &height), 2) << info.out;
+        EXPECT_EQ(width, file.size.width);
+        EXPECT_EQ(height, file.size.height);
         if (file.levels.size() > 1) {
             EXPECT_NE(info.out.find(ExpectedMipLine(file.size)), std::string::npos) << info.out;
         }
