@@ -141,6 +141,11 @@ typedef struct DdsDamage {
     uint32_t Level;    /* for the level parts */
     uint64_t Expected;
     uint64_t Found;
+    /* What the header says, as far as it was read before the failure:
+     * the sides (0 when not read) and the format (-1 when not read). */
+    uint32_t Width;
+    uint32_t Height;
+    int32_t Format;
 } DdsDamage;
 
 /* ReadDdsInfo, and on an error the details in *damage (which may be NULL;

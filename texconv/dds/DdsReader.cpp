@@ -28,6 +28,19 @@ public:
         return result;
     }
 
+    // What the header says, noted as soon as it is known.
+    void SetSides(uint32_t width, uint32_t height)
+    {
+        if (damage != nullptr) {
+            damage->Width = width;
+            damage->Height = height;
+        }
+    }
+    void SetFormat(int32_t format)
+    {
+        if (damage != nullptr) damage->Format = format;
+    }
+
 private:
     DdsDamage* damage;
 };
@@ -143,9 +156,11 @@ DdsResult Parse(const uint8_t* data, uint64_t size, DdsInfo* info, DamageNote& n
         return note.Set(DdsDamagedHeader, DDS_DAMAGE_PIXEL_FORMAT_SIZE, kPixelFormatSize, pixelFormatSize);
     info->Width = ReadWord(data, kWidthOffset);
     info->Height = ReadWord(data, kHeightOffset);
+    note.SetSides(info->Width, info->Height);
     if (info->Width == 0 || info->Height == 0) return note.Set(DdsDamagedHeader, DDS_DAMAGE_ZERO_SIDE, 0, 0);
     if ((result = CheckKind(data)) != DdsOk) return result;
     if ((result = ReadPixelFormat(data, size, info, note)) != DdsOk) return result;
+    note.SetFormat(info->Format);
     ReadTag(data, info);
     return ReadLevels(data, size, info, note);
 }
@@ -177,7 +192,7 @@ extern "C" DdsResult ReadDdsInfoDetailed(const uint8_t* data, uint64_t size, Dds
 {
     if (info == nullptr || info->StructSize != sizeof(DdsInfo)) return DdsBadArgument;
     if (damage != nullptr && damage->StructSize != sizeof(DdsDamage)) return DdsBadArgument;
-    if (damage != nullptr) *damage = DdsDamage{sizeof(DdsDamage), DDS_DAMAGE_NONE, 0, 0, 0};
+    if (damage != nullptr) *damage = DdsDamage{sizeof(DdsDamage), DDS_DAMAGE_NONE, 0, 0, 0, 0, 0, -1};
     std::memset(info, 0, sizeof *info);
     info->StructSize = sizeof *info;
     DamageNote note(damage);
