@@ -102,7 +102,14 @@ DdsInput::DdsInput(const std::string& path, std::vector<uint8_t> fileBytes) : by
     damage.StructSize = sizeof damage;
     const DdsResult result = ReadDdsInfoDetailed(bytes.data(), bytes.size(), &info, &damage);
     report.verdict = DdsVerdict(result, damage);
-    if (result != DdsOk) return;
+    if (result != DdsOk) {
+        // What the header says, as far as it was read.
+        const char* format = GetTextureFormatName(damage.Format);
+        report.format = format != nullptr ? format : "";
+        report.width = damage.Width;
+        report.height = damage.Height;
+        return;
+    }
 
     const char* format = GetTextureFormatName(info.Format);
     report.format = format != nullptr ? format : "";

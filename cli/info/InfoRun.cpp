@@ -49,6 +49,17 @@ struct Comparison {
     std::unique_ptr<ReferenceLevels> reference;
 };
 
+// A file opened as a reference or partner; its errors name it.
+std::unique_ptr<TextureInput> OpenNamed(std::unique_ptr<TextureInput> (*open)(const std::string&),
+                                        const std::string& path)
+{
+    try {
+        return open(path);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(path + ": " + error.what());
+    }
+}
+
 // The reference given with --compare, or the default one of a mipbake pair.
 Comparison PrepareComparison(const InfoSettings& settings, const TextureInput& input)
 {
@@ -57,10 +68,10 @@ Comparison PrepareComparison(const InfoSettings& settings, const TextureInput& i
     if (settings.compare.empty()) {
         const std::string partner = MipbakePartner(input.Report().path);
         if (input.Report().container == "mbc" && !partner.empty()) {
-            comparison.referenceInput = OpenTextureInput(partner);
+            comparison.referenceInput = OpenNamed(OpenTextureInput, partner);
         } else if (input.Report().container == "mbu" && !partner.empty()) {
             // Given the .mbu of a pair: its .mbc is what is measured.
-            comparison.decodedOwner = OpenTextureInput(partner);
+            comparison.decodedOwner = OpenNamed(OpenTextureInput, partner);
             comparison.decoded = comparison.decodedOwner.get();
             comparison.reference = std::make_unique<FileReferenceLevels>(input);
             return comparison;
@@ -68,17 +79,21 @@ Comparison PrepareComparison(const InfoSettings& settings, const TextureInput& i
             throw std::runtime_error("no default reference (only a .mbc or .mbu of mipbake has one); "
                                      "give one with --compare");
         }
-    } else if (!(comparison.referenceInput = OpenTextureFile(settings.compare))) {
+    } else if (!(comparison.referenceInput = OpenNamed(OpenTextureFile, settings.compare))) {
         MipRecipe recipe;
+        LevelFiltering filtering;
+        std::string how;
         if (RecordedRecipe(input, &recipe)) {
-            comparison.reference = OpenImageReference(settings.compare, recipe.filtering,
-                                                       "rescaled as recorded: filter " +
-                                                           std::string(GetFilterName(recipe.filtering.filter)));
+            filtering = recipe.filtering;
+            how = std::string("rescaled as recorded: filter ") + GetFilterName(filtering.filter);
         } else {
-            LevelFiltering filtering;
             filtering.filter = settings.filter >= 0 ? settings.filter : kDefaultFilter;
-            comparison.reference = OpenImageReference(settings.compare, filtering,
-                                                       std::string("rescaled with ") + GetFilterName(filtering.filter));
+            how = std::string("rescaled with ") + GetFilterName(filtering.filter);
+        }
+        try {
+            comparison.reference = OpenImageReference(settings.compare, filtering, how);
+        } catch (const std::exception& error) {
+            throw std::runtime_error(settings.compare + ": " + error.what());
         }
         return comparison;
     }

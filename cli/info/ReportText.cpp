@@ -56,8 +56,12 @@ std::string FormatTextureReport(const TextureReport& report)
     std::string text = report.path + ": " + ContainerName(report.container) + "\n";
     if (!report.format.empty()) text += Line("format:", report.format);
     if (report.width != 0 || report.height != 0) {
-        text += Line("sides:", Sides(report.width, report.height) + ", " + std::to_string(report.levelCount) +
-                                   (report.levelCount == 1 ? " level" : " levels"));
+        std::string sides = Sides(report.width, report.height);
+        // A damaged DDS header may leave the level count unknown.
+        if (report.levelCount != 0) {
+            sides += ", " + std::to_string(report.levelCount) + (report.levelCount == 1 ? " level" : " levels");
+        }
+        text += Line("sides:", sides);
     }
     if (!report.format.empty()) text += Line("tags:", Tags(report.tags));
     for (const std::string& note : report.notes) text += Line("note:", note);

@@ -86,6 +86,17 @@ TEST(DdsFileCheck, DamagedFilesGetExactVerdicts)
         const DdsInput input("d.dds", bytes);
         EXPECT_EQ(input.Report().verdict.Text(), c.verdict) << c.what;
     }
+
+    // What the header says before the damage is still reported.
+    Bytes cut = MakeDds(FormatBC1);
+    cut.resize(130);
+    const DdsInput input("cut.dds", cut);
+    EXPECT_EQ(input.Report().format, "bc1");
+    EXPECT_EQ(input.Report().width, 8u);
+    EXPECT_TRUE(input.Report().levels.empty());
+    Bytes noSides = MakeDds(FormatBC1);
+    PutU32(noSides, 4, 100);
+    EXPECT_EQ(DdsInput("h.dds", noSides).Report().format, "");
 }
 
 }  // namespace
