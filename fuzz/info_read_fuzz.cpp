@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "DdsInput.h"
@@ -40,10 +41,27 @@ void Check(const TextureInput& input)
     }
 }
 
+// The detailed reading agrees with the plain one, and names a part when it fails.
+void CheckDetailedRead(const uint8_t* data, size_t size)
+{
+    DdsInfo plain{}, detailed{};
+    plain.StructSize = detailed.StructSize = sizeof(DdsInfo);
+    DdsDamage damage{};
+    damage.StructSize = sizeof damage;
+    const DdsResult result = ReadDdsInfo(data, size, &plain);
+    if (ReadDdsInfoDetailed(data, size, &detailed, &damage) != result) Fail("detailed read differs");
+    if (std::memcmp(&plain, &detailed, sizeof plain) != 0) Fail("detailed read describes another texture");
+    if (result == DdsOk && damage.Part != DDS_DAMAGE_NONE) Fail("damage noted on a good file");
+    if ((result == DdsTruncated || result == DdsDamagedHeader || result == DdsTooLarge) &&
+        damage.Part == DDS_DAMAGE_NONE)
+        Fail("damage without its part");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    CheckDetailedRead(data, size);
     const std::vector<uint8_t> bytes(data, data + size);
     Check(MipbakeInput("fuzz.mbc", bytes));
     Check(MipbakeInput("fuzz.mbu", bytes));
