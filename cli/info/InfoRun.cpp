@@ -3,12 +3,12 @@
 #include <FreeImage.h>
 
 #include <cstdio>
-#include <iostream>
 #include <stdexcept>
 
 #include "CommandSet.h"
 #include "DdsInput.h"
 #include "FilterNames.h"
+#include "FilterTable.h"
 #include "ImageInput.h"
 #include "LevelRescaler.h"
 #include "LevelSheet.h"
@@ -17,7 +17,6 @@
 #include "PngFile.h"
 #include "ReportJson.h"
 #include "ReportText.h"
-#include "FilterTable.h"
 
 namespace {
 
@@ -169,8 +168,11 @@ private:
         std::vector<ComparedLevel> pictures;
         auto quality = std::make_unique<QualityReport>(CompareWithReference(
             *comparison.decoded, *comparison.reference, settings.sheet.empty() ? nullptr : &pictures));
-        if (comparison.referenceInput && !comparison.referenceInput->Report().verdict.IsSound()) {
-            quality->notes.push_back("the reference is " + comparison.referenceInput->Report().verdict.Text());
+        // Files measured or compared with, other than the one described, are checked too.
+        const TextureInput* others[] = {comparison.referenceInput.get(), comparison.decodedOwner.get()};
+        for (const TextureInput* other : others) {
+            if (other == nullptr || other->Report().verdict.IsSound()) continue;
+            quality->notes.push_back(other->Report().path + " is " + other->Report().verdict.Text());
             failed = true;
         }
         if (!settings.sheet.empty()) {
