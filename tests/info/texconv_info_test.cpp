@@ -72,6 +72,17 @@ TEST(TexconvInfo, DescribesSoundFilesAndFlagsDamagedOnes)
               std::string::npos)
         << damaged.out;
 
+    // A sound .mbu whose .mbc partner is cut: measuring the pair fails and says why.
+    const std::string cutMbu = pair.dir.File("cut.mbu");
+    WriteFileBytes(cutMbu, [&] {
+        const std::vector<uint8_t> mbu = ReadFileBytes(pair.mbu);
+        return std::string(mbu.begin(), mbu.end());
+    }());
+    const ProgramRun partner = RunTexconv({"info", "--quality", cutMbu});
+    EXPECT_EQ(partner.status, 1);
+    EXPECT_NE(partner.out.find("    " + cut + " is damaged: cut in level 3: 4 of 8 bytes present\n"), std::string::npos)
+        << partner.out;
+
     // Not there, and not an image: named on standard error, status 1.
     const std::string junk = pair.dir.File("junk.bin");
     WriteFileBytes(junk, "no image at all");
