@@ -28,6 +28,15 @@ bool Allow(scmp_filter_ctx filter, int syscall)
     return seccomp_rule_add(filter, SCMP_ACT_ALLOW, syscall, 0) == 0;
 }
 
+// Allows the call when (argument & mask) == value.
+bool AllowIf(scmp_filter_ctx filter, int syscall, unsigned argument, scmp_datum_t mask, scmp_datum_t value)
+{
+    const scmp_arg_cmp condition = {argument, SCMP_CMP_MASKED_EQ, mask, value};
+    return seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, syscall, 1, &condition) == 0;
+}
+
+constexpr scmp_datum_t kWholeValue = ~scmp_datum_t{0};
+
 }  // namespace
 
 uint64_t AddressSpaceFor(uint64_t bytesPerPixel, uint64_t pixels)
@@ -65,20 +74,19 @@ bool InstallSyscallFilter()
         ok = ok && Allow(filter, syscall);
     }
     for (scmp_datum_t fd : {1, 2}) {
-        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, SCMP_A0(SCMP_CMP_EQ, fd)) == 0;
-        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(writev), 1, SCMP_A0(SCMP_CMP_EQ, fd)) == 0;
+        ok = ok && AllowIf(filter, SCMP_SYS(write), 0, kWholeValue, fd);
+        ok = ok && AllowIf(filter, SCMP_SYS(writev), 0, kWholeValue, fd);
     }
     // Memory, never executable.
     for (int syscall : {SCMP_SYS(mmap), SCMP_SYS(mprotect)}) {
-        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, syscall, 1,
-                                    SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
+        ok = ok && AllowIf(filter, syscall, 2, PROT_EXEC, 0);
     }
     for (int syscall : {SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(brk), SCMP_SYS(madvise)}) {
         ok = ok && Allow(filter, syscall);
     }
     // Lowering the address space limit once the image size is known (raising
     // is impossible: soft and hard limits are equal).
-    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1, SCMP_A0(SCMP_CMP_EQ, 0)) == 0;
+    ok = ok && AllowIf(filter, SCMP_SYS(prlimit64), 0, kWholeValue, 0);
     ok = ok && Allow(filter, SCMP_SYS(getrlimit));
     // Time, memory size (libtiff asks), locks, signals to itself (abort) and the end.
     for (int syscall : {SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(sysinfo), SCMP_SYS(futex), SCMP_SYS(getpid),

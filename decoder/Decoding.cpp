@@ -65,6 +65,19 @@ bool HasAlpha(FIBITMAP* image)
            (type == FIT_BITMAP && FreeImage_GetColorType(image) == FIC_RGBALPHA);
 }
 
+bool IsNativeForm(FIBITMAP* image)
+{
+    switch (FreeImage_GetImageType(image)) {
+    case FIT_BITMAP:
+        return FreeImage_GetBPP(image) == 32;
+    case FIT_RGBA16:
+    case FIT_RGBAF:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 DecodeOutcome DecodeForMipbake(InputImage& input, DeclaredSizeProc declared)
@@ -104,6 +117,12 @@ DecodeOutcome DecodeNative(InputImage& input, DeclaredSizeProc declared)
     if (outcome.status != DecodeStatus::Ok) return outcome;
 
     outcome.hadAlpha = HasAlpha(loaded.get());
+    // Already in its native form: no copy (FreeImage's conversions would
+    // clone it, doubling the memory of the largest images).
+    if (IsNativeForm(loaded.get())) {
+        outcome.pixels = std::move(loaded);
+        return outcome;
+    }
     switch (FreeImage_GetImageType(loaded.get())) {
     case FIT_BITMAP:
         outcome.pixels.reset(FreeImage_ConvertTo32Bits(loaded.get()));

@@ -78,6 +78,8 @@ int main(int argc, char** argv)
                        std::strcmp(mode, DECODE_MODE_PROBE_LIMITS) == 0;
     if (!mipbake && !native && !probe) return kBadRequest;
 
+    // Whoever started it, only the three standard descriptors stay open.
+    if (close_range(STDERR_FILENO + 1, ~0u, 0) != 0) return kNotConfined;
     modeBytesPerPixel = native ? kNativeBytesPerPixel : kMipbakeBytesPerPixel;
     if (!SetResourceLimits(modeBytesPerPixel)) return kNotConfined;
     std::FILE* file = fdopen(STDIN_FILENO, "rb");

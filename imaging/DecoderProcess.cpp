@@ -86,6 +86,8 @@ bool DecoderProcess::Start(const std::string& helper, const char* mode, int inpu
     posix_spawn_file_actions_adddup2(&setup.actions, input, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions, writeFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions, errorWriteFd, STDERR_FILENO);
+    // Descriptors the program left inheritable are none of the helper's business.
+    posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
 
     std::string modeArgument = mode;
     std::string nameArgument = name;

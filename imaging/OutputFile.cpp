@@ -118,7 +118,10 @@ void OutputFile::LinkUnnamed()
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = TemporaryNameFor(finalName);
         auto nameGuard = std::make_unique<TemporaryNameGuard>(name);
-        if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        // Through /proc; without it, directly (which needs CAP_DAC_READ_SEARCH).
+        int linked = linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT) linked = linkat(unnamedFd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        if (linked == 0) {
             temporaryName = name;
             guard = std::move(nameGuard);
             return;

@@ -55,6 +55,7 @@ struct FileJob {
     bool sourceHasAlpha = false;
     std::vector<EncodedLevel> levels;
     std::unique_ptr<LevelError> levelZeroError;  // with -v
+    MipRecipe recipe;          // how the levels were made, once filtered
     uint64_t totalBlocks = 0;  // of the whole chain, once known
     std::atomic<uint64_t> blocksDone{0};
     FailureSlot failure;
@@ -148,6 +149,10 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
     job.console.AddFileBlocks(job.totalBlocks);
 
     const LevelFilter filter(settings.filtering, full, image.hasAlpha);
+    job.recipe.filtering = settings.filtering;
+    job.recipe.filtering.alphaWeighting = filter.WeightsByAlpha();
+    job.recipe.filteredInFloat = filter.FiltersInFloat();
+    job.recipe.sourceFormat = BitmapFormat(full);
     // No threads of its own: each level's task takes its level, which
     // rescales it right there, on the team's thread running the task.
     LevelRescaler rescaler(filter.RescaleSource(), sizes, static_cast<FREE_IMAGE_FILTER>(settings.filtering.filter),
@@ -188,17 +193,12 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
         ConvertLoaded(job, image, settings);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());
 
-        MipRecipe recipe;
-        recipe.filtering = settings.filtering;
-        recipe.filtering.alphaWeighting = settings.filtering.alphaWeighting && image.hasAlpha;
-        recipe.filteredInFloat = recipe.filtering.srgb || recipe.filtering.alphaWeighting || recipe.filtering.normalMap;
-        recipe.sourceFormat = BitmapFormat(image.bitmap.get());
         image.bitmap.reset();
         DdsContent content;
         content.format = job.format;
         content.flags = settings.filtering.srgb ? DDS_FLAG_SRGB : 0;
         content.tagWords.resize(kMipRecipeWords);
-        EncodeMipRecipe(recipe, content.tagWords.data());
+        EncodeMipRecipe(job.recipe, content.tagWords.data());
         content.levels = std::move(job.levels);
         fileSize = WriteDdsFile(task.output, content);
         job.levels = std::move(content.levels);

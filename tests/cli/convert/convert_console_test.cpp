@@ -36,6 +36,20 @@ TEST(ConvertConsole, VerbosePrintsOneLinePerFile)
         << run.out;
 }
 
+TEST(ConvertConsole, VerbosePsnrComparesWithTheCompressedPixels)
+{
+    MipbakeTempDir dir;
+    SaveInputs(dir);
+    // Uncompressed 8-bit output of an 8-bit image loses nothing.
+    const ProgramRun exact = RunTexconv({"convert", "-v", "-f", "rgba8", dir.File("b.png"), "-o", dir.File("b.dds")});
+    EXPECT_NE(exact.out.find("level 0 PSNR lossless\n"), std::string::npos) << exact.out;
+    // BC4 keeps red only: one flat value is stored exactly, whatever green and blue hold.
+    const ProgramRun red = RunTexconv({"convert", "-v", "-f", "bc4", dir.File("a.png"), "-o", dir.File("a.dds")});
+    EXPECT_NE(red.out.find("level 0 PSNR lossless\n"), std::string::npos) << red.out;
+    const ProgramRun colour = RunTexconv({"convert", "-v", "-f", "bc1", dir.File("a.png"), "-o", dir.File("c.dds")});
+    EXPECT_NE(colour.out.find(" dB\n"), std::string::npos) << colour.out;  // 5:6:5 rounds the colour
+}
+
 TEST(ConvertConsole, ProgressLineOnlyOnATerminalAndNotWithQuiet)
 {
     MipbakeTempDir dir;

@@ -94,6 +94,23 @@ TEST(ConvertDecode, DdsInputIsConvertedFromItsLevelZero)
     EXPECT_EQ(ddstest::DecodeLevel(FormatRGBA8, {9, 7, b.Level(0)}), ddstest::DecodeLevel(FormatBC2, {9, 7, a.Level(0)}));
 }
 
+TEST(ConvertDecode, AnotherToolsDdsIsReadAndDecoded)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 20, 12, Picture(20, 12));
+    const ProgramRun nvcompress = RunProgram(
+        "nvcompress", {"nvcompress", "-bc3", "-nocuda", dir.File("in.png"), dir.File("nv.dds")}, CurrentEnvironment());
+    ASSERT_EQ(nvcompress.status, 0) << nvcompress.err;
+    const ParsedDds nv = ReadDds(dir.File("nv.dds"));
+    ASSERT_EQ(nv.info.Format, FormatBC3);
+    ASSERT_EQ(RunTexconv({"convert", dir.File("nv.dds"), "-o", dir.File("nv.png")}).status, 0);
+    EXPECT_EQ(ddstest::LoadImageFile(dir.File("nv.png")).pixels,
+              ddstest::DecodeLevel(FormatBC3, {20, 12, nv.Level(0)}));
+    ASSERT_EQ(RunTexconv({"convert", dir.File("nv.dds"), "-f", "rgba8", "-o", dir.File("again.dds")}).status, 0);
+    EXPECT_EQ(ddstest::DecodeLevel(FormatRGBA8, {20, 12, ReadDds(dir.File("again.dds")).Level(0)}),
+              ddstest::DecodeLevel(FormatBC3, {20, 12, nv.Level(0)}));
+}
+
 TEST(ConvertDecode, DamagedOrForeignInputsFailWithOneLine)
 {
     MipbakeTempDir dir;
