@@ -6,6 +6,7 @@
 #include "CommandSet.h"
 #include "SignalCleanup.h"
 #include "convert/ConvertCommand.h"
+#include "info/InfoCommand.h"
 
 #ifndef TEXCONV_VERSION
 #define TEXCONV_VERSION "0"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     try {
         CommandSet commands(TEXCONV_VERSION);
         RegisterConvertCommand(commands);
+        RegisterInfoCommand(commands);
         return commands.Run(argc, argv);
     } catch (const std::bad_alloc&) {
         std::fputs("texconv: out of memory\n", stderr);

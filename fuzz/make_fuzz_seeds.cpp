@@ -265,6 +265,70 @@ void DdsSeeds(const fs::path& directory, std::mt19937& rng)
     WriteSeed(directory, "dds-cut", cut);
 }
 
+// Damaged DDS files: cut in the header and in a level, wrong header and
+// pixel format sizes, a side of 0, too many levels, bytes after the last level.
+void DamagedDdsSeeds(const fs::path& directory, std::mt19937& rng)
+{
+    const DdsForm dxt1 = {"dxt1", 0x4, Code("DXT1"), 0, {}, 0, 8, true};
+    const Bytes good = DdsFile(dxt1, 8, 8, 4, rng);
+    const auto put = [](Bytes file, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+        return file;
+    };
+    WriteSeed(directory, "dds-damaged-header-cut", Bytes(good.begin(), good.begin() + 100));
+    WriteSeed(directory, "dds-damaged-level-cut", Bytes(good.begin(), good.begin() + 128 + 32 + 8 + 3));
+    WriteSeed(directory, "dds-damaged-header-size", put(good, 4, 100));
+    WriteSeed(directory, "dds-damaged-pixel-format-size", put(good, 76, 0));
+    WriteSeed(directory, "dds-damaged-zero-width", put(good, 16, 0));
+    WriteSeed(directory, "dds-damaged-level-count", put(good, 28, 9));
+    WriteSeed(directory, "dds-damaged-fewer-levels", put(good, 28, 2));
+    Bytes trailing = good;
+    trailing.insert(trailing.end(), 5, 0);
+    WriteSeed(directory, "dds-damaged-trailing", trailing);
+}
+
+// mipbake's files (layout in README "File layout"): a sound 4x4 pair of
+// three levels and damaged copies (cut, bad header fields, wrong level sizes,
+// trailing bytes).
+void MipbakeSeeds(const fs::path& directory, std::mt19937& rng)
+{
+    for (uint32_t content : {0u, 1u}) {
+        Bytes file;
+        AppendWord(file, Code("MBAK"));
+        for (uint32_t word : {1u, 4u, 4u, 3u, 1u, content, 32u}) AppendWord(file, word);
+        for (uint32_t side = 4; side >= 1; side /= 2) {
+            const uint32_t size = content == 1 ? side * side * 3 : 8;
+            AppendWord(file, size);
+            for (uint32_t i = 0; i < size; ++i) file.push_back(static_cast<uint8_t>(rng()));
+        }
+        const std::string name = content == 1 ? "mbu" : "mbc";
+        const auto put = [&file](size_t at, uint32_t value) {
+            Bytes copy = file;
+            for (int i = 0; i < 4; ++i) copy[at + i] = static_cast<uint8_t>(value >> (8 * i));
+            return copy;
+        };
+        WriteSeed(directory, name, file);
+        WriteSeed(directory, name + "-damaged-cut-header", Bytes(file.begin(), file.begin() + 20));
+        WriteSeed(directory, name + "-damaged-cut-level", Bytes(file.begin(), file.end() - 2));
+        WriteSeed(directory, name + "-damaged-width", put(8, 6));
+        WriteSeed(directory, name + "-damaged-level-count", put(16, 7));
+        WriteSeed(directory, name + "-damaged-content", put(24, 9));
+        WriteSeed(directory, name + "-damaged-level-size", put(32, 1000));
+        WriteSeed(directory, name + "-damaged-huge-sides", put(8, 0x80000000u));
+        Bytes trailing = file;
+        trailing.insert(trailing.end(), 3, 0);
+        WriteSeed(directory, name + "-damaged-trailing", trailing);
+    }
+}
+
+// The readers of `texconv info` take DDS and mipbake files alike.
+void InfoSeeds(const fs::path& directory, std::mt19937& rng)
+{
+    DdsSeeds(directory, rng);
+    DamagedDdsSeeds(directory, rng);
+    MipbakeSeeds(directory, rng);
+}
+
 void Silent(FREE_IMAGE_FORMAT, const char*) {}
 
 }  // namespace
@@ -331,7 +395,13 @@ int main(int argc, char** argv)
         {"block_decoders_fuzz", DecoderSeeds},
         {"block_compressors_fuzz", CompressorSeeds},
         {"image_load_fuzz", [](const fs::path& directory, std::mt19937&) { ImageSeeds(directory); }},
-        {"dds_read_fuzz", DdsSeeds},
+        {"dds_read_fuzz",
+         [](const fs::path& directory, std::mt19937& rng) {
+             DdsSeeds(directory, rng);
+             DamagedDdsSeeds(directory, rng);
+             MipbakeSeeds(directory, rng);
+         }},
+        {"info_read_fuzz", InfoSeeds},
         {"decode_reply_fuzz", ReplySeeds},
     };
     for (const auto& target : targets) {

@@ -121,6 +121,37 @@ typedef struct DdsInfo {
  * inside the file; on an error *info is cleared except StructSize. */
 TEXCONV_API DdsResult ReadDdsInfo(const uint8_t* data, uint64_t size, DdsInfo* info);
 
+/* Where a file failed the checks of ReadDdsInfoDetailed, for messages that
+ * say what is wrong. StructSize must be sizeof(DdsDamage). */
+#define DDS_DAMAGE_NONE 0u              /* no damage found (or the result says enough) */
+#define DDS_DAMAGE_HEADER_CUT 1u        /* the file ends in the header: Found of Expected bytes */
+#define DDS_DAMAGE_HEADER_SIZE 2u       /* the header size field is Found, not Expected (124) */
+#define DDS_DAMAGE_PIXEL_FORMAT_SIZE 3u /* the pixel format size field is Found, not Expected (32) */
+#define DDS_DAMAGE_ZERO_SIDE 4u         /* a side is 0 */
+#define DDS_DAMAGE_LEVEL_COUNT 5u       /* the level count is Found, above the Expected full chain */
+#define DDS_DAMAGE_LEVEL_TOO_LARGE 6u   /* level Level's data does not fit in 32 bits */
+#define DDS_DAMAGE_LEVEL_CUT 7u         /* level Level: Found of its Expected bytes present */
+#define DDS_DAMAGE_FOURCC 8u            /* unsupported FourCC Found (swizzle word Expected) */
+#define DDS_DAMAGE_DXGI_FORMAT 9u       /* unsupported DXGI format Found */
+#define DDS_DAMAGE_PIXEL_LAYOUT 10u     /* unsupported masks; Found is the bit count */
+
+typedef struct DdsDamage {
+    uint32_t StructSize;
+    uint32_t Part;     /* DDS_DAMAGE_... */
+    uint32_t Level;    /* for the level parts */
+    uint64_t Expected;
+    uint64_t Found;
+    /* What the header says, as far as it was read before the failure:
+     * the sides (0 when not read) and the format (-1 when not read). */
+    uint32_t Width;
+    uint32_t Height;
+    int32_t Format;
+} DdsDamage;
+
+/* ReadDdsInfo, and on an error the details in *damage (which may be NULL;
+ * cleared to DDS_DAMAGE_NONE first). */
+TEXCONV_API DdsResult ReadDdsInfoDetailed(const uint8_t* data, uint64_t size, DdsInfo* info, DdsDamage* damage);
+
 /* Copies level `level` of a file parsed by ReadDdsInfo (same data and size)
  * into target (targetSize bytes, at least info->Levels[level].Size) in the
  * library's layout for info->Format. */

@@ -1,0 +1,19 @@
+// Turning stored texture levels into RgbaImage pictures, top row first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "MipbakeFile.h"
+#include "RgbaImage.h"
+
+// One level of a texture in any texconv format (rows from the top), decoded
+// by the library. Throws std::runtime_error when the library refuses it.
+RgbaImage DecodeTextureLevel(int32_t format, uint32_t width, uint32_t height, const uint8_t* data, size_t size);
+
+// Level `index` of a sound mipbake file whose bytes are at fileData: its RGB
+// rows or BC1 blocks, stored bottom-up, as a picture with alpha 255.
+RgbaImage DecodeMipbakeLevel(const MipbakeFile& file, size_t index, const uint8_t* fileData);
+
+// The picture upside down.
+void FlipRows(RgbaImage& image);

@@ -1,0 +1,11 @@
+// Writing a picture as a PNG file.
+#pragma once
+
+#include <string>
+
+#include "RgbaImage.h"
+
+// Writes the picture opaque (24-bit RGB). The file appears whole or not at
+// all (an OutputFile, committed at the end). Throws std::runtime_error with
+// the reason on failure.
+void SavePng(const RgbaImage& image, const std::string& path);

@@ -1,0 +1,42 @@
+#include "QualityReport.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::string Sides(uint32_t width, uint32_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+}  // namespace
+
+RgbaImage FileReferenceLevels::Level(size_t index, uint32_t width, uint32_t height)
+{
+    const ReportLevel& level = input.Report().levels.at(index);
+    if (level.width != width || level.height != height) {
+        throw std::runtime_error("level " + std::to_string(index) + " of the reference is " +
+                                 Sides(level.width, level.height) + ", not " + Sides(width, height));
+    }
+    return input.DecodeLevel(index);
+}
+
+QualityReport CompareWithReference(const TextureInput& decoded, ReferenceLevels& reference,
+                                   std::vector<ComparedLevel>* pictures)
+{
+    QualityReport report;
+    report.decodedPath = decoded.Report().path;
+    report.referencePath = reference.Path();
+    report.referenceNote = reference.Note();
+    const std::vector<ReportLevel>& levels = decoded.Report().levels;
+    reference.Expect(levels);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (i >= reference.LevelCount()) {
+            report.notes.push_back("levels " + std::to_string(i) + " to " + std::to_string(levels.size() - 1) +
+                                   " not compared: the reference has " + std::to_string(reference.LevelCount()));
+            break;
+        }
+        ComparedLevel pair = {reference.Level(i, levels[i].width, levels[i].height), decoded.DecodeLevel(i)};
+        report.levels.push_back({static_cast<uint32_t>(i), levels[i].width, levels[i].height,
+                                 MeasureLevelQuality(pair.reference, pair.decoded, decoded.Channels())});
+        if (pictures != nullptr) pictures->push_back(std::move(pair));
+    }
+    return report;
+}

@@ -1,0 +1,103 @@
+#include "ReportText.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string Sides(uint32_t width, uint32_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+std::string Line(const char* label, const std::string& value)
+{
+    char start[32];
+    std::snprintf(start, sizeof start, "  %-9s ", label);
+    return start + value + "\n";
+}
+
+std::string ContainerName(const std::string& container)
+{
+    if (container == "dds") return "DDS texture";
+    if (container == "mbu") return "mipbake uncompressed levels (.mbu)";
+    if (container == "mbc") return "mipbake BC1 levels (.mbc)";
+    return "image";
+}
+
+std::string Tags(const TextureTags& tags)
+{
+    std::string text;
+    const auto add = [&text](const std::string& tag) { text += (text.empty() ? "" : ", ") + tag; };
+    if (tags.srgb) add("srgb");
+    if (tags.normalMap) add("normal-map");
+    if (tags.premultiplied) add("premultiplied");
+    if (!tags.swizzle.empty()) add("swizzle " + tags.swizzle);
+    return text.empty() ? "none" : text;
+}
+
+}  // namespace
+
+std::string FormatPsnr(double psnr)
+{
+    if (std::isnan(psnr)) return "-";
+    if (std::isinf(psnr)) return "inf";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", psnr);
+    return text;
+}
+
+std::string FormatLargestError(const LevelQuality& quality)
+{
+    if (quality.maxError == 0) return "none";
+    return std::string(1, quality.maxErrorChannel) + " " + std::to_string(quality.maxError) + " at (" +
+           std::to_string(quality.maxErrorX) + ", " + std::to_string(quality.maxErrorY) + ")";
+}
+
+std::string FormatTextureReport(const TextureReport& report)
+{
+    std::string text = report.path + ": " + ContainerName(report.container) + "\n";
+    if (!report.format.empty()) text += Line("format:", report.format);
+    if (report.width != 0 || report.height != 0) {
+        std::string sides = Sides(report.width, report.height);
+        // A damaged DDS header may leave the level count unknown.
+        if (report.levelCount != 0) {
+            sides += ", " + std::to_string(report.levelCount) + (report.levelCount == 1 ? " level" : " levels");
+        }
+        text += Line("sides:", sides);
+    }
+    if (!report.format.empty()) text += Line("tags:", Tags(report.tags));
+    for (const std::string& note : report.notes) text += Line("note:", note);
+    for (size_t i = 0; i < report.levels.size(); ++i) {
+        const ReportLevel& level = report.levels[i];
+        text += Line(("level " + std::to_string(i) + ":").c_str(),
+                     Sides(level.width, level.height) + ", " + std::to_string(level.bytes) + " bytes");
+    }
+    return text + Line("verdict:", report.verdict.Text());
+}
+
+std::string FormatQualityReport(const QualityReport& report)
+{
+    std::string text = "  quality of " + report.decodedPath + " against " + report.referencePath;
+    if (!report.referenceNote.empty()) text += " (" + report.referenceNote + ")";
+    text += ", PSNR in dB:\n";
+    char line[256];
+    std::snprintf(line, sizeof line, "    %-5s %-11s %6s %6s %6s %6s %6s  %s\n", "level", "sides", "R", "G", "B", "A",
+                  "RGB", "largest error");
+    text += line;
+    for (const LevelComparison& level : report.levels) {
+        const LevelQuality& q = level.quality;
+        std::snprintf(line, sizeof line, "    %-5u %-11s %6s %6s %6s %6s %6s  %s\n", level.level,
+                      Sides(level.width, level.height).c_str(), FormatPsnr(q.psnrR).c_str(),
+                      FormatPsnr(q.psnrG).c_str(), FormatPsnr(q.psnrB).c_str(), FormatPsnr(q.psnrA).c_str(),
+                      FormatPsnr(q.psnrRgb).c_str(), FormatLargestError(q).c_str());
+        text += line;
+    }
+    for (const std::string& note : report.notes) text += "    " + note + "\n";
+    return text;
+}
+
+std::string FormatSheetCaption(const LevelComparison& level)
+{
+    const LevelQuality& q = level.quality;
+    return "LEVEL " + std::to_string(level.level) + "  " + Sides(level.width, level.height) + "  RGB " +
+           FormatPsnr(q.psnrRgb) + "  R " + FormatPsnr(q.psnrR) + "  G " + FormatPsnr(q.psnrG) + "  B " +
+           FormatPsnr(q.psnrB) + "  A " + FormatPsnr(q.psnrA) + "  MAX " + FormatLargestError(q);
+}

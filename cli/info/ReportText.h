@@ -1,0 +1,22 @@
+// The plain-text form of `texconv info`'s reports.
+#pragma once
+
+#include <string>
+
+#include "QualityReport.h"
+#include "TextureReport.h"
+
+// "37.55", "inf" for an exact channel, "-" for one not compared.
+std::string FormatPsnr(double psnr);
+
+// "G 41 at (10, 203)": the channel, the error and where it is.
+std::string FormatLargestError(const LevelQuality& quality);
+
+// Several lines, each ending in a newline; the last is "  verdict: ...".
+std::string FormatTextureReport(const TextureReport& report);
+
+// The table of a comparison, each line ending in a newline.
+std::string FormatQualityReport(const QualityReport& report);
+
+// The caption of a level on the sheet.
+std::string FormatSheetCaption(const LevelComparison& level);

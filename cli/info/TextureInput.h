@@ -1,0 +1,37 @@
+// One input file of `texconv info`, read and checked: its report, and its
+// complete levels decoded on request.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "LevelQuality.h"
+#include "RgbaImage.h"
+#include "TextureReport.h"
+
+class TextureInput {
+public:
+    virtual ~TextureInput() = default;
+
+    const TextureReport& Report() const { return report; }
+
+    // Level `index` of Report().levels as a picture, top row first. Throws
+    // std::runtime_error when it cannot be decoded.
+    virtual RgbaImage DecodeLevel(size_t index) const = 0;
+
+    // The channels (kChannel... bits) its levels store, which comparisons look at.
+    virtual unsigned Channels() const = 0;
+
+protected:
+    TextureReport report;
+};
+
+// Reads the file and picks its reader by its first bytes ("DDS ", "MBAK")
+// or, when those are damaged, by its name (.dds, .mbu, .mbc); anything else
+// is taken for an image. Throws std::runtime_error when the file cannot be
+// read at all (missing, unreadable, an image the decoder refuses).
+std::unique_ptr<TextureInput> OpenTextureInput(const std::string& path);
+
+// The same for DDS and mipbake files only: null for anything else (an image
+// or not), which is left unread.
+std::unique_ptr<TextureInput> OpenTextureFile(const std::string& path);

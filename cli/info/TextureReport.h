@@ -1,0 +1,35 @@
+// What `texconv info` says about one file: its container, format, sides,
+// levels, tags and the verdict of its structure check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "StructureVerdict.h"
+
+struct ReportLevel {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint64_t bytes = 0;  // as stored in the file
+};
+
+struct TextureTags {
+    bool srgb = false;
+    bool normalMap = false;
+    bool premultiplied = false;
+    std::string swizzle;  // the swizzle code a DDS file carries ("xGxR"), empty without one
+};
+
+struct TextureReport {
+    std::string path;
+    std::string container;  // "dds", "mbu", "mbc" or "image"
+    std::string format;     // a texconv short name, "rgb8" for .mbu levels; empty when not known
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t levelCount = 0;          // as the header announces it
+    std::vector<ReportLevel> levels;  // the levels present in full, largest first
+    TextureTags tags;
+    std::vector<std::string> notes;   // further facts, one line each
+    StructureVerdict verdict;
+};
