@@ -1,33 +1,13 @@
 #include "LevelError.h"
 
+#include "FormatChannels.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <new>
 
 namespace {
-
-constexpr unsigned kRed = 1, kGreen = 2, kBlue = 4, kAlpha = 8;
-
-// The channels of the source a format keeps (the two-channel formats
-// rebuild blue from red and green, so only those count).
-unsigned KeptChannels(int32_t format)
-{
-    switch (format) {
-    case FormatBC1:
-    case FormatBC3xGBR:
-    case FormatBC3RxBG:
-    case FormatBC3RBxG:
-    case FormatBC3xRBG:
-    case FormatBC3RGxB: return kRed | kGreen | kBlue;
-    case FormatBC3xGxR:
-    case FormatBC5GR:
-    case FormatBC5RG:
-    case FormatBC3TwoChannel: return kRed | kGreen;
-    case FormatBC4: return kRed;
-    default: return kRed | kGreen | kBlue | kAlpha;
-    }
-}
 
 std::unique_ptr<float[]> AsFloat(const TextureDesc& texture)
 {
@@ -44,7 +24,7 @@ std::unique_ptr<float[]> AsFloat(const TextureDesc& texture)
 
 LevelError::LevelError(int32_t format, bool sourceHasAlpha) : channelMask(KeptChannels(format))
 {
-    if (!sourceHasAlpha) channelMask &= ~kAlpha;
+    if (!sourceHasAlpha) channelMask &= ~kChannelA;
 }
 
 bool LevelError::Add(const TextureDesc& source, const TextureDesc& converted)

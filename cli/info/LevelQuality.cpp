@@ -5,36 +5,12 @@
 #include <limits>
 #include <stdexcept>
 
-#include "texconv/texconv.h"
 
 double PsnrFromSquaredErrors(uint64_t squaredErrors, uint64_t count)
 {
     if (squaredErrors == 0 || count == 0) return std::numeric_limits<double>::infinity();
     const double mse = static_cast<double>(squaredErrors) / static_cast<double>(count);
     return 10.0 * std::log10(255.0 * 255.0 / mse);
-}
-
-unsigned StoredChannels(int32_t format)
-{
-    switch (format) {
-    case FormatBC1:
-    case FormatBC3xGBR:
-    case FormatBC3RxBG:
-    case FormatBC3RBxG:
-    case FormatBC3xRBG:
-    case FormatBC3RGxB:
-        return kChannelR | kChannelG | kChannelB;
-    case FormatBC3xGxR:
-        return kChannelR | kChannelG;
-    case FormatBC5GR:
-    case FormatBC5RG:
-    case FormatBC3TwoChannel:
-        return kChannelR | kChannelG | kChannelB;
-    case FormatBC4:
-        return kChannelR;
-    default:
-        return kAllChannels;
-    }
 }
 
 LevelQuality MeasureLevelQuality(const RgbaImage& reference, const RgbaImage& decoded, unsigned channels)

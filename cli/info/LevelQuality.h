@@ -4,18 +4,8 @@
 
 #include <cstdint>
 
+#include "FormatChannels.h"
 #include "RgbaImage.h"
-
-// Channel bits: which channels a comparison looks at.
-constexpr unsigned kChannelR = 1, kChannelG = 2, kChannelB = 4, kChannelA = 8;
-constexpr unsigned kAllChannels = 15;
-
-// The channels of the decoded levels that a format stores (or rebuilds from
-// what it stores): BC1 and the swizzled BC3 formats red, green and blue;
-// BC3-xGxR red and green; the other two-channel formats red, green and the
-// blue (the normal's z) rebuilt from them; BC4 red (its green, blue and alpha
-// copy it); the others all four.
-unsigned StoredChannels(int32_t format);
 
 struct LevelQuality {
     unsigned channels = kAllChannels;  // those compared

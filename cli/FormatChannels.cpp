@@ -1,0 +1,27 @@
+#include "FormatChannels.h"
+
+#include "texconv/texconv.h"
+
+unsigned KeptChannels(int32_t format)
+{
+    switch (format) {
+    case FormatBC1:
+    case FormatBC3xGBR:
+    case FormatBC3RxBG:
+    case FormatBC3RBxG:
+    case FormatBC3xRBG:
+    case FormatBC3RGxB: return kChannelR | kChannelG | kChannelB;
+    case FormatBC3xGxR:
+    case FormatBC5GR:
+    case FormatBC5RG:
+    case FormatBC3TwoChannel: return kChannelR | kChannelG;
+    case FormatBC4: return kChannelR;
+    default: return kAllChannels;
+    }
+}
+
+unsigned StoredChannels(int32_t format)
+{
+    const bool rebuildsBlue = format == FormatBC5GR || format == FormatBC5RG || format == FormatBC3TwoChannel;
+    return KeptChannels(format) | (rebuildsBlue ? kChannelB : 0);
+}
