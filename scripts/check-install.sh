@@ -20,8 +20,9 @@ step() { echo "== check-install: $*"; }
 
 step "install into a temporary prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/mipbake lib/libtexconv.a lib/libtexconv.so lib/pkgconfig/texconv.pc \
-            lib/cmake/texconv/texconvConfig.cmake share/man/man1/mipbake.1 include/texconv/texconv.h; do
+for file in bin/mipbake bin/texconv libexec/texconv/texconv-decode lib/libtexconv.a lib/libtexconv.so \
+            lib/pkgconfig/texconv.pc lib/cmake/texconv/texconvConfig.cmake share/man/man1/mipbake.1 \
+            share/man/man1/texconv.1 include/texconv/texconv.h include/texconv/dds.h include/texconv/formatnames.h; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 soname=$(readelf -d "$prefix/lib/libtexconv.so" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
@@ -76,9 +77,8 @@ run_programs() {
   local bin=$1 label=$2
   mkdir -p "$work/$label"
   "$bin/mipbake" samples/sample.png "$work/$label/sample" >/dev/null || fail "$label mipbake failed"
-  if [ -x "$build/texconv" ]; then
-    "$bin/texconv" convert samples/sample.png -o "$work/$label/sample.dds" >/dev/null || fail "$label texconv failed"
-  fi
+  "$bin/texconv" convert samples/sample.png -o "$work/$label/sample.dds" >/dev/null || fail "$label texconv failed"
+  "$bin/texconv" info "$work/$label/sample.dds" >/dev/null || fail "$label texconv info failed"
 }
 # The same, comparing the files with the build tree's programs' own.
 compare_programs() {
