@@ -4,6 +4,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -36,8 +37,9 @@ int32_t PauseAfterEveryRow(float, uintptr_t rows, uintptr_t)
 // blocks holds, so that blocks are still unclaimed while the callback pauses.
 TEST(ParallelWaiting, OtherThreadsSleepWhileTheCallbackPauses)
 {
-    const int threads = omp_get_num_procs();
-    if (threads < 3) GTEST_SKIP() << "needs 3 processors or more";
+    // At least four threads, also on a machine of fewer processors: threads
+    // that polled would then still fill every processor through the pauses.
+    const int threads = std::max(4, omp_get_num_procs());
     omp_set_num_threads(threads);
     const uint32_t width = 8192;
     const uint32_t height = 16;
