@@ -67,8 +67,8 @@ bool InstallSyscallFilter()
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_KILL_PROCESS);
     if (filter == nullptr) return false;
     bool ok = true;
-    // Reading the input and writing the reply (standard output) or a message of
-    // the C library about its own failure (standard error).
+    // Reading the input and writing the reply (standard output) or what the
+    // readers' libraries print (standard error, passed on by the caller).
     for (int syscall : {SCMP_SYS(read), SCMP_SYS(readv), SCMP_SYS(pread64), SCMP_SYS(lseek), SCMP_SYS(fstat),
                         SCMP_SYS(newfstatat), SCMP_SYS(fcntl), SCMP_SYS(close)}) {
         ok = ok && Allow(filter, syscall);

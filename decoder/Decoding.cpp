@@ -4,8 +4,6 @@
 
 namespace {
 
-bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
-
 // FreeImage 3.18's Photoshop reader writes past its own buffers on some
 // damaged files (found by fuzzing), so Photoshop files are not read at all.
 bool IsSafelyReadable(FREE_IMAGE_FORMAT format)
@@ -17,8 +15,8 @@ bool IsSafelyReadable(FREE_IMAGE_FORMAT format)
 // also a level-0 export (4 bytes per pixel) that does not fit 32 bits.
 DecodeStatus CheckSize(uint32_t width, uint32_t height, bool fitThirtyTwoBits)
 {
-    if (width > kMaxImageSide || height > kMaxImageSide) return DecodeStatus::SidesTooLarge;
-    if (fitThirtyTwoBits && uint64_t{width} * height * 4 > UINT32_MAX) return DecodeStatus::DataTooLarge;
+    if (!SidesWithinLimit(width, height)) return DecodeStatus::SidesTooLarge;
+    if (fitThirtyTwoBits && !FitsThirtyTwoBitSizes(width, height)) return DecodeStatus::DataTooLarge;
     return DecodeStatus::Ok;
 }
 

@@ -3,7 +3,8 @@
 //
 // Request: the helper runs as `texconv-decode <mode> <name>`, its standard
 // input open on the image file, its standard output the reply channel and its
-// standard error /dev/null; <name> is used only for the format guess from the
+// standard error a pipe whose text (what the readers' libraries print) the
+// caller passes on after a good decode; <name> is used only for the format guess from the
 // file name's extension.
 //
 // Reply, written once the decoding is over, in the machine's own byte order:
@@ -18,6 +19,18 @@
 
 // Largest side accepted, in pixels.
 constexpr uint32_t kMaxImageSide = 16384;
+
+inline bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
+inline bool SidesWithinLimit(uint32_t width, uint32_t height)
+{
+    return width <= kMaxImageSide && height <= kMaxImageSide;
+}
+// mipbake's files hold every size in 32 bits; the largest piece of level
+// data is the 32-bit export of level 0, 4 bytes per pixel.
+inline bool FitsThirtyTwoBitSizes(uint32_t width, uint32_t height)
+{
+    return uint64_t{width} * height * 4 <= UINT32_MAX;
+}
 
 constexpr uint32_t kDecodeReplyMagic = 0x52445854;  // "TXDR"
 constexpr uint32_t kDecodeReplyVersion = 1;

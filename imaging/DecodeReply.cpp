@@ -6,16 +6,11 @@
 
 namespace {
 
-bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
-
-bool SidesWithinLimit(const DecodeReplyHeader& header)
-{
-    return header.width <= kMaxImageSide && header.height <= kMaxImageSide;
-}
+bool SidesWithinLimit(const DecodeReplyHeader& header) { return ::SidesWithinLimit(header.width, header.height); }
 
 bool DataFitsThirtyTwoBits(const DecodeReplyHeader& header)
 {
-    return uint64_t{header.width} * header.height * 4 <= UINT32_MAX;
+    return FitsThirtyTwoBitSizes(header.width, header.height);
 }
 
 // The pixel layout the mode sends: FreeImage type and bits per pixel.

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <utility>
 
-BaseImage LoadBaseImage(const char* programName, const char* path, const DecodeOptions& options)
+BaseImage LoadBaseImage(const char* programName, const char* path)
 {
-    return AcceptBaseImage(programName, path, DecodeImage(path, DecodeMode::Mipbake, options));
+    return AcceptBaseImage(programName, path, DecodeImage(path, DecodeMode::Mipbake));
 }
 
 BaseImage AcceptBaseImage(const char* programName, const char* path, DecodedImage decoded)

@@ -18,7 +18,7 @@ struct BaseImage {
 // into its fatal error: unreadable (a helper failure included), sides above
 // kMaxImageSide or full-size pixel data beyond the 32-bit size fields, not
 // convertible to 24-bit RGB, sides not powers of two, transparency.
-BaseImage LoadBaseImage(const char* programName, const char* path, const DecodeOptions& options = {});
+BaseImage LoadBaseImage(const char* programName, const char* path);
 
 // The same for an image the decoder has already read.
 BaseImage AcceptBaseImage(const char* programName, const char* path, DecodedImage decoded);

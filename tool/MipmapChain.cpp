@@ -97,17 +97,16 @@ void BakeLevel(const char* programName, const BaseImage& image, LevelRescaler& r
 
 // Threads rescaling levels beside the compression of the levels before them.
 // Their work is needed mostly while level 0 is compressed, when the
-// compressor's OpenMP team already has a thread on every core; half as many
-// rescale threads as that team gets the rescales done before the loop needs
-// them without doubling the threads that compete for the cores. One thread
-// in all (OMP_NUM_THREADS=1) means no pool: each level is rescaled on the
-// main thread when its turn comes, as in a serial loop.
-unsigned RescaleThreads(int mipmaps)
+// compressor already has a thread on every core (as many as OpenMP's
+// settings allow); half as many rescale threads get the rescales done before
+// the loop needs them without doubling the threads that compete for the
+// cores (the rescaler starts no more threads than there are levels). One
+// thread in all (OMP_NUM_THREADS=1) means no pool: each level is rescaled on
+// the main thread when its turn comes, as in a serial loop.
+unsigned RescaleThreads()
 {
     const int budget = omp_get_max_threads();
-    if (budget <= 1) return 0;
-    const int threads = budget / 2;
-    return static_cast<unsigned>(mipmaps < threads ? mipmaps : threads);
+    return budget <= 1 ? 0 : static_cast<unsigned>(budget / 2);
 }
 
 }  // namespace
@@ -134,7 +133,7 @@ void BakeMipmaps(const char* programName, const BaseImage& image, int filter, co
     std::vector<RescaleSize> sizes;
     for (int i = 1; i <= mipmaps; ++i) sizes.push_back({image.width >> i, image.height >> i});
     LevelRescaler rescaler(image.bitmap.get(), std::move(sizes), static_cast<FREE_IMAGE_FILTER>(filter),
-                           RescaleThreads(mipmaps), rescale);
+                           RescaleThreads(), rescale);
 
     for (int i = 0; i <= mipmaps; ++i) {
         const Level level = {i, image.width >> i, image.height >> i};

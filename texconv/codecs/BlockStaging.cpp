@@ -7,7 +7,7 @@
 namespace texconv {
 namespace {
 
-// Threads a parallel region started here may get: as OMP_NUM_THREADS (or
+// Threads a call may use, by OpenMP's settings: as OMP_NUM_THREADS (or
 // omp_set_num_threads) allows, or 1 inside as many active regions as may nest.
 int AvailableThreads()
 {
