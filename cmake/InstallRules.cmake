@@ -18,12 +18,8 @@ install(FILES ${TEXCONV_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/
 # The programs; the confined decoder helper goes where they look for it,
 # ../libexec/texconv/ beside their own folder.
 install(TARGETS mipbake RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET texconv_command)
-  install(TARGETS texconv_command RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-if(TARGET texconv-decode)
-  install(TARGETS texconv-decode RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/texconv)
-endif()
+install(TARGETS texconv_command RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS texconv-decode RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/texconv)
 
 install(TARGETS texconv_shared texconv EXPORT texconvTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP

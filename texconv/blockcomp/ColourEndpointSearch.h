@@ -25,19 +25,10 @@ ColourSearchResult SearchColourEndpointsSSE2(const DistinctColours& colours,
 float AxisFitError(const float* positions, const float* scaledWeights, const float* residuals,
                    int32_t count, float low, float high, int32_t paletteSize, float cutoff);
 
-// The same in groups of four without a cutoff. The arrays hold 16 entries,
-// 16-byte aligned, zero beyond count.
-float AxisFitErrorSSE2(const float* positions, const float* scaledWeights,
-                       const float* residuals, int32_t count, float low, float high,
-                       int32_t paletteSize);
-
 namespace avx2 {
 // The SSE2 routines compiled for AVX2: the same bits.
 ColourSearchResult SearchColourEndpointsSSE2(const DistinctColours& colours,
                                              bool allowThreeColour);
-float AxisFitErrorSSE2(const float* positions, const float* scaledWeights,
-                       const float* residuals, int32_t count, float low, float high,
-                       int32_t paletteSize);
 }  // namespace avx2
 
 }  // namespace texconv

@@ -109,16 +109,6 @@ struct Sse2Variant {
 
 }  // namespace
 
-float AxisFitErrorSSE2(const float* positions, const float* scaledWeights,
-                       const float* residuals, int32_t count, float low, float high,
-                       int32_t paletteSize)
-{
-    float error;
-    AxisFitErrors<candidatelanes::OneCandidate>(positions, scaledWeights, residuals, count, &low,
-                                                &high, paletteSize, &error);
-    return error;
-}
-
 ColourSearchResult SearchColourEndpointsSSE2(const DistinctColours& colours,
                                              bool allowThreeColour)
 {
@@ -126,14 +116,6 @@ ColourSearchResult SearchColourEndpointsSSE2(const DistinctColours& colours,
 }
 
 #else
-
-float AxisFitErrorSSE2(const float* positions, const float* scaledWeights,
-                       const float* residuals, int32_t count, float low, float high,
-                       int32_t paletteSize)
-{
-    return AxisFitError(positions, scaledWeights, residuals, count, low, high, paletteSize,
-                        3.0e38f);
-}
 
 ColourSearchResult SearchColourEndpointsSSE2(const DistinctColours& colours,
                                              bool allowThreeColour)

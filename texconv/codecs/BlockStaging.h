@@ -34,8 +34,8 @@ public:
 
     // Prepares staging for a texture of totalBlocks blocks handed out in
     // chunks of `chunk` blocks (a power of two up to kRingBlocks). Every thread taking
-    // part should get at least blocksPerThread blocks: waking a thread costs
-    // more than a few blocks of work. Staging is usable (IsParallel) only
+    // part should get at least blocksPerThread blocks: starting a thread costs
+    // as much as many of the cheapest blocks. Staging is usable (IsParallel) only
     // when that allows two threads or more, the OpenMP settings allow
     // them and the memory could be obtained; otherwise the caller runs its
     // blocks on the calling thread.
