@@ -205,7 +205,6 @@ int RunInfo(const InfoSettings& settings)
 {
     if (settings.files.empty()) throw UsageError("no input files");
     if (!settings.sheet.empty() && settings.files.size() != 1) throw UsageError("--sheet draws one file: give exactly one");
-    if (settings.quality && !settings.compare.empty()) throw UsageError("--quality and --compare exclude each other");
     FreeImage_SetOutputMessage(KeepFreeImageMessage);
     return InfoRunner(settings).Run();
 }

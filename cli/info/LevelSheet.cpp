@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "BitmapFont.h"
 
@@ -50,7 +51,10 @@ int LargestChannelError(const uint8_t* a, const uint8_t* b, unsigned channels)
 
 }  // namespace
 
-std::vector<std::string> SheetHeaders() { return {"REFERENCE", "DECODED", "ERROR x8"}; }
+std::vector<std::string> SheetHeaders()
+{
+    return {"REFERENCE", "DECODED", "ERROR x" + std::to_string(kErrorAmplification)};
+}
 
 void HeatColour(int error, uint8_t (&colour)[3])
 {

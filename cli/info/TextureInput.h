@@ -33,5 +33,5 @@ protected:
 std::unique_ptr<TextureInput> OpenTextureInput(const std::string& path);
 
 // The same for DDS and mipbake files only: null for anything else (an image
-// or not), which is left unread.
+// or not), whose bytes are read and dropped.
 std::unique_ptr<TextureInput> OpenTextureFile(const std::string& path);

@@ -12,16 +12,11 @@
 
 #include "../support/mipbake_images.h"
 #include "../support/mipbake_run.h"
+#include "../support/texconv_run.h"
 #include "LevelSheet.h"
 #include "texconv/texconv.h"
 
 namespace {
-
-ProgramRun RunTexconv(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "texconv");
-    return RunProgram(TEXCONV_PATH, args, CurrentEnvironment());
-}
 
 // An 8x8 image baked by mipbake into <dir>/t.mbu and <dir>/t.mbc (levels 8x8 to 1x1).
 struct BakedPair {

@@ -45,7 +45,6 @@ constexpr uint32_t kMiscFlags2Offset = kDx10Start + 16;
 
 constexpr uint32_t kHeaderSize = 124;
 constexpr uint32_t kPixelFormatSize = 32;
-constexpr uint32_t kReserved1Words = 11;
 
 // Header flags.
 constexpr uint32_t kFlagCaps = 0x1;
