@@ -48,7 +48,7 @@ DdsFile::DdsFile(const std::string& path)
         munmap(const_cast<uint8_t*>(data), size);
         throw InputFailure(std::string("unreadable DDS file: ") + GetDdsResultMessage(result));
     }
-    if (info.Width > kMaxImageSide || info.Height > kMaxImageSide) {
+    if (!SidesWithinLimit(info.Width, info.Height)) {
         munmap(const_cast<uint8_t*>(data), size);
         throw InputFailure("image too large (" + std::to_string(info.Width) + "x" + std::to_string(info.Height) +
                            "): sides may be at most " + std::to_string(kMaxImageSide) + " pixels");

@@ -10,16 +10,13 @@
 #include "BatchConversion.h"
 #include "CommandSet.h"
 #include "DdsOutput.h"
+#include "FreeImageMessages.h"
 #include "ImageOutput.h"
 #include "LevelRescaler.h"
 #include "OutputPlan.h"
 #include "texconv/formatnames.h"
 
 namespace {
-
-// FreeImage's messages are kept with the level being rescaled; others
-// (from loading) are dropped: every failure is reported by the command.
-void KeepFreeImageMessage(FREE_IMAGE_FORMAT format, const char* message) { KeepRescaleMessage(format, message); }
 
 void CheckEncodingSettings(const ConvertSettings& settings)
 {

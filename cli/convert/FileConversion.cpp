@@ -48,12 +48,10 @@ private:
 
 // Everything the tasks of one file share.
 struct FileJob {
-    FileJob(const ConvertSettings& settings, RunConsole& console) : settings(settings), console(console) {}
+    explicit FileJob(RunConsole& console) : console(console) {}
 
-    const ConvertSettings& settings;
     RunConsole& console;
     int32_t format = 0;
-    bool sourceHasAlpha = false;
     std::vector<EncodedLevel> levels;
     std::unique_ptr<LevelError> levelZeroError;  // with -v
     MipRecipe recipe;          // how the levels were made, once filtered
@@ -193,11 +191,10 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
 bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConsole& console)
 {
     const auto start = std::chrono::steady_clock::now();
-    FileJob job(settings, console);
+    FileJob job(console);
     uint64_t fileSize = 0;
     try {
         SourceImage image = LoadSourceImage(task.input);
-        job.sourceHasAlpha = image.hasAlpha;
         job.format = settings.format >= 0 ? settings.format : image.hasAlpha ? FormatBC3 : FormatBC1;
         if (settings.verbose) job.levelZeroError.reset(new LevelError(job.format, image.hasAlpha));
         ConvertLoaded(job, image, settings);

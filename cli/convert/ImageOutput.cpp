@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "BitmapRows.h"
 #include "DdsFile.h"
 #include "InputFailure.h"
+#include "SignalCleanup.h"
 
 namespace {
 
@@ -63,22 +65,47 @@ void SaveNearestDepth(const OwnedTexture& level, FREE_IMAGE_FORMAT format, const
     throw InputFailure("FreeImage cannot write the decoded pixels in this image format");
 }
 
-// A new file beside `path`, under a name no other file has; closed, for FreeImage to write.
-std::string CreateTemporaryBeside(const std::string& path)
-{
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(&temporary[0]);
-    if (fd < 0) throw InputFailure("cannot create " + path + ": " + std::strerror(errno));
-    close(fd);
-    return temporary;
-}
+// A new file beside `path`, under a name no other file has, closed for
+// FreeImage to write; removed when the object goes (or a signal ends the
+// run) unless it was renamed to `path`.
+class TemporaryImageFile {
+public:
+    explicit TemporaryImageFile(const std::string& path) : path(path), name(path + ".XXXXXX")
+    {
+        const int fd = mkstemp(&name[0]);
+        if (fd < 0) throw InputFailure("cannot create " + path + ": " + std::strerror(errno));
+        guard.reset(new TemporaryNameGuard(name));
+        close(fd);
+    }
+    ~TemporaryImageFile()
+    {
+        if (!renamed) std::remove(name.c_str());
+    }
+
+    TemporaryImageFile(const TemporaryImageFile&) = delete;
+    TemporaryImageFile& operator=(const TemporaryImageFile&) = delete;
+
+    const std::string& Name() const { return name; }
+    void RenameIntoPlace()
+    {
+        if (std::rename(name.c_str(), path.c_str()) != 0) {
+            throw InputFailure("cannot write " + path + ": " + std::strerror(errno));
+        }
+        renamed = true;
+    }
+
+private:
+    std::string path;
+    std::string name;
+    std::unique_ptr<TemporaryNameGuard> guard;
+    bool renamed = false;
+};
 
 }  // namespace
 
 bool DecodeDdsToImage(const ConvertSettings& settings)
 {
     const std::string& input = settings.inputs.front();
-    std::string temporary;
     try {
         const DdsFile file(input);
         const DdsInfo& info = file.Info();
@@ -89,17 +116,13 @@ bool DecodeDdsToImage(const ConvertSettings& settings)
         const OwnedTexture level = file.DecodeLevelTexture(settings.decodeLevel);
         // FreeImage writes the file itself: under a temporary name first, so
         // that a failed write leaves no half-written image.
-        temporary = CreateTemporaryBeside(settings.output);
-        SaveNearestDepth(level, FreeImage_GetFIFFromFilename(settings.output.c_str()), temporary);
-        if (std::rename(temporary.c_str(), settings.output.c_str()) != 0) {
-            throw InputFailure("cannot write " + settings.output + ": " + std::strerror(errno));
-        }
+        TemporaryImageFile temporary(settings.output);
+        SaveNearestDepth(level, FreeImage_GetFIFFromFilename(settings.output.c_str()), temporary.Name());
+        temporary.RenameIntoPlace();
     } catch (const InputFailure& failure) {
-        if (!temporary.empty()) std::remove(temporary.c_str());
         std::fprintf(stderr, "texconv: %s: %s\n", input.c_str(), failure.what());
         return false;
     } catch (const std::bad_alloc&) {
-        if (!temporary.empty()) std::remove(temporary.c_str());
         std::fprintf(stderr, "texconv: %s: out of memory\n", input.c_str());
         return false;
     }

@@ -15,14 +15,11 @@
 #include "MipRecipe.h"
 #include "MipbakeInput.h"
 #include "PngFile.h"
+#include "FreeImageMessages.h"
 #include "ReportJson.h"
 #include "ReportText.h"
 
 namespace {
-
-// FreeImage's messages are kept with the level being rescaled; others (from
-// loading) are dropped: every failure is reported by the command.
-void KeepFreeImageMessage(FREE_IMAGE_FORMAT format, const char* message) { KeepRescaleMessage(format, message); }
 
 // How a DDS file's levels were made, when texconv recorded it.
 bool RecordedRecipe(const TextureInput& input, MipRecipe* recipe)
