@@ -47,14 +47,32 @@ typedef struct TextureDesc {
     uint8_t* Data;     /* owned by the caller */
 } TextureDesc;
 
-/* Optional compression options. Ignored unless StructSize is sizeof(ConvertOptions). */
+/* How hard a compressor works: normal is the default and gives every
+ * format's standard result; fast trades quality for speed; best spends
+ * much more time for a little more quality. Uncompressed targets ignore it. */
+typedef enum ConvertQuality {
+    ConvertQualityNormal = 0,
+    ConvertQualityFast = 1,
+    ConvertQualityBest = 2
+} ConvertQuality;
+
+/* Optional compression options. Read when StructSize is sizeof(ConvertOptions);
+ * a record of the earlier size CONVERT_OPTIONS_WEIGHTS_SIZE (the fields up to
+ * UseAdaptiveWeighting) is read as far as it goes, with normal quality and no
+ * alpha threshold; any other StructSize makes the record ignored. */
 typedef struct ConvertOptions {
     uint32_t StructSize;
     double WeightR;
     double WeightG;
     double WeightB;
     int32_t UseAdaptiveWeighting;
+    int32_t Quality;        /* a ConvertQuality; other values mean normal */
+    int32_t AlphaThreshold; /* BC1: 0 keeps every block opaque; 1..256: pixels whose
+                               8-bit alpha is below it become the transparent colour */
 } ConvertOptions;
+
+/* The size of the record before Quality and AlphaThreshold were added. */
+#define CONVERT_OPTIONS_WEIGHTS_SIZE 40u
 
 /* Called after each row of 4x4 blocks; a result whose low byte is non-zero
  * asks the library to stop. The user words are passed through untouched. */

@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include <gtest/gtest.h>
 
 #include "texconv/texconv.h"
@@ -5,5 +7,6 @@
 TEST(PublicHeader, RecordSizesOnThisPlatform)
 {
     EXPECT_EQ(sizeof(TextureDesc), sizeof(void*) == 8 ? 32u : 28u);
-    EXPECT_EQ(sizeof(ConvertOptions), 40u);
+    EXPECT_EQ(sizeof(ConvertOptions), 48u);
+    EXPECT_EQ(offsetof(ConvertOptions, Quality), CONVERT_OPTIONS_WEIGHTS_SIZE - 4u);
 }
