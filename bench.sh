@@ -17,13 +17,11 @@ case "${1:-}" in
   tools) mode=tools; shift ;;
 esac
 
-extra=()
-[ "$mode" = tools ] && extra=(time libnvtt-bin)
-scripts/install-deps.sh "${extra[@]}"
+scripts/install-deps.sh bench
 
 jobs=$(getconf _NPROCESSORS_ONLN)  # nproc would follow OMP_NUM_THREADS
 [ "$jobs" -gt 8 ] && jobs=8
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTEXCONV_BENCH=ON >/dev/null
 build() { cmake --build build -j"$jobs" --target "$@" >/dev/null; }
 
 cpu_line() {

@@ -4,18 +4,21 @@
 # also installed, packaged and used by out-of-tree programs (check-install.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh test bench
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# ON, not the default AUTO: a missing package must fail here, not leave tests out.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTEXCONV_TESTS=ON -DTEXCONV_BENCH=ON -DTEXCONV_PYTHON=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+# README.md and docs/ name only options, paths and links that exist.
+scripts/check-docs.sh build
 # The installed tree, its consumers and the Debian package, from the Release build.
 scripts/check-install.sh build
 
 # -O1 with line tables keeps the sanitizer build quick to compile and its reports readable.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTEXCONV_SANITIZE=ON -DTEXCONV_PYTHON=OFF >/dev/null
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTEXCONV_SANITIZE=ON -DTEXCONV_TESTS=ON -DTEXCONV_PYTHON=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

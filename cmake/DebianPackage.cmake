@@ -16,7 +16,7 @@ and thirteen 4x4 block-compressed formats (BC1 to BC5 and swizzled BC3).
 mipbake builds the mipmap chain of an image and writes it uncompressed
 and as BC1.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(TEXCONV_PYTHON)
+if(TEXCONV_PYTHON_ENABLED)
   # The Python package (in /usr/lib/python3/dist-packages) is built for this
   # Python version and imports NumPy; the library and programs need neither.
   math(EXPR next_minor "${Python_VERSION_MINOR} + 1")

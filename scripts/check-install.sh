@@ -94,7 +94,7 @@ compare_programs "$prefix" installed
 
 # Runs the README's Python example with the package installed under <root>.
 python_package=false
-grep -q '^TEXCONV_PYTHON:BOOL=ON' "$build/CMakeCache.txt" && python_package=true
+grep -q '^TEXCONV_PYTHON_BUILT:INTERNAL=ON' "$build/CMakeCache.txt" && python_package=true
 run_python_example() {
   local root=$1 label=$2
   mkdir -p "$work/$label-python"
