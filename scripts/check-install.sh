@@ -3,10 +3,11 @@
 # installs it into a temporary prefix, builds and runs the two consumer
 # programs of tests/consumers (CMake package and pkg-config, each with the
 # shared and the static library), checks the installed headers, the shared
-# library's exported symbols and the man pages, runs the README's Python
-# example against the installed package, then builds the Debian package,
-# unpacks it and runs its programs (and the example) from it. Last, the
-# README must show the tested consumer files and example as they are.
+# library's exported symbols and the man pages, runs the Python example of
+# docs/python.md against the installed package, then builds the Debian
+# package, unpacks it and runs its programs (and the example) from it. Last,
+# docs/library.md and docs/python.md must show the tested consumer files and
+# example as they are.
 # Usage: scripts/check-install.sh [build directory]      (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -92,7 +93,7 @@ run_programs "$build" reference
 step "installed programs on the sample"
 compare_programs "$prefix" installed
 
-# Runs the README's Python example with the package installed under <root>.
+# Runs the Python example of docs/python.md with the package installed under <root>.
 python_package=false
 grep -q '^TEXCONV_PYTHON_BUILT:INTERNAL=ON' "$build/CMakeCache.txt" && python_package=true
 run_python_example() {
@@ -102,7 +103,7 @@ run_python_example() {
      /usr/bin/python3 "$source_dir/tests/python/readme_example.py" >/dev/null) || fail "the Python example fails ($label)"
 }
 if $python_package; then
-  step "the README's Python example with the installed package"
+  step "the Python example of docs/python.md with the installed package"
   run_python_example "$prefix" installed
 fi
 
@@ -127,15 +128,19 @@ dpkg-deb --ctrl-tarfile "$package" | tar -t | grep shlibs >/dev/null || fail "th
 compare_programs "$work/deb/usr" package
 $python_package && run_python_example "$work/deb/usr" package
 
-step "the README shows the consumers and the Python example as tested"
-/usr/bin/python3 - README.md tests/consumers/cmake/CMakeLists.txt tests/consumers/pkgconfig/Makefile \
-    tests/python/readme_example.py <<'PYTHON' || fail "README.md and the tested files differ"
+step "the docs show the consumers and the Python example as tested"
+/usr/bin/python3 - docs/library.md tests/consumers/cmake/CMakeLists.txt tests/consumers/pkgconfig/Makefile \
+    -- docs/python.md tests/python/readme_example.py <<'PYTHON' || fail "the docs and the tested files differ"
 import sys
-readme = open(sys.argv[1]).read()
-for name in sys.argv[2:]:
+page = None
+for name in sys.argv[1:]:
+    if page is None or name == "--":
+        page = None if name == "--" else open(name).read()
+        page_name = name
+        continue
     # An indented code block: every line four spaces in (tabs kept), blank lines empty.
     block = "".join(("    " + line) if line.strip() else "\n" for line in open(name).read().splitlines(True))
-    if block not in readme:
-        sys.exit(f"README.md does not show {name} as it is")
+    if block not in page:
+        sys.exit(f"{page_name} does not show {name} as it is")
 PYTHON
 echo "check-install: all checks passed"

@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when any is missing: with
+# Installs the Debian packages of the named groups, when any is missing: with
 # apt-get as root, through sudo otherwise; nothing when all are present.
-# Usage: scripts/install-deps.sh [extra packages...]
+# Usage: scripts/install-deps.sh [group...] [extra packages...]
+#   run    building and running mipbake, texconv and the decoder helper (always included)
+#   test   the test suite, the install checks and the Python package (./test.sh)
+#   bench  the benchmarks and their reference compressors and tools (./bench.sh)
 set -euo pipefail
-packages=(cmake make g++ libfreeimage-dev libgtest-dev libbenchmark-dev libsquish-dev libstb-dev libseccomp-dev
-          libcli11-dev nlohmann-json3-dev pkgconf dpkg-dev file man-db openimageio-tools imagemagick libnvtt-bin
-          python3 python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest python3-pil "$@")
+run=(cmake make g++ libfreeimage-dev libseccomp-dev libcli11-dev nlohmann-json3-dev)
+test=(libgtest-dev libsquish-dev pkgconf dpkg-dev file man-db openimageio-tools imagemagick libnvtt-bin
+      python3 python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest python3-pil)
+bench=(libbenchmark-dev libsquish-dev libstb-dev time libnvtt-bin)
+packages=("${run[@]}")
+for arg in "$@"; do
+  case "$arg" in
+    run) ;;
+    test) packages+=("${test[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    *) packages+=("$arg") ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
+    [[ " ${missing[*]} " == *" $p "* ]] || missing+=("$p")
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

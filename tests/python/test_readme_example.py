@@ -1,4 +1,4 @@
-"""The example of README.md's "Using it from Python" runs as shown."""
+"""The example of docs/python.md runs as shown."""
 
 import pathlib
 import runpy
