@@ -12,7 +12,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTEXCONV_TESTS=ON -DTEXCONV_BENC
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 # README.md and docs/ name only options, paths and links that exist.
-scripts/check-docs.sh build
+scripts/check-docs.py build
 # The installed tree, its consumers and the Debian package, from the Release build.
 scripts/check-install.sh build
 
