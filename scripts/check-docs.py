@@ -9,7 +9,8 @@ Usage: scripts/check-docs.py [build directory]      (default build)
 - Every repository path named in code (`like/this.h` or in a code block)
   exists; globs must match something.
 - Every relative link of README.md and docs/ points at a file that exists,
-  and at a heading of it when it has an #anchor.
+  and at a heading of it when it has an #anchor; every table row has as
+  many cells as the table's header.
 - The C and Python examples of README.md (its ```c and ```python blocks)
   build and run against the build.
 
@@ -249,6 +250,20 @@ def check_links(page, prose):
             fault(page, f"link {target}: no heading #{anchor} in {os.path.relpath(full, SOURCE)}")
 
 
+def check_tables(page, prose):
+    """Every row of a table has as many cells as its header."""
+    header = None
+    for n, line in enumerate(prose.split("\n"), 1):
+        if not line.startswith("|"):
+            header = None
+            continue
+        cells = len(re.split(r"(?<!\\)\|", line.strip().strip("|")))
+        if header is None:
+            header = cells
+        elif cells != header:
+            fault(page, f"line {n}: a table row of {cells} cells under a header of {header}")
+
+
 def check_markdown():
     pages = ["README.md"] + sorted(os.path.relpath(p, SOURCE) for p in glob.glob(os.path.join(SOURCE, "docs/*.md")))
     for page in PAGE_COMMANDS:
@@ -268,6 +283,7 @@ def check_markdown():
             for path in PATH.findall(span):
                 check_path(page, path)
         check_links(page, prose)
+        check_tables(page, prose)
         if commands:
             mentions.complete(page, commands)
 
