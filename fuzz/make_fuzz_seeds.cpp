@@ -287,7 +287,7 @@ void DamagedDdsSeeds(const fs::path& directory, std::mt19937& rng)
     WriteSeed(directory, "dds-damaged-trailing", trailing);
 }
 
-// mipbake's files (layout in README "File layout"): a sound 4x4 pair of
+// mipbake's files (layout in docs/mipbake.md, "File layout"): a sound 4x4 pair of
 // three levels and damaged copies (cut, bad header fields, wrong level sizes,
 // trailing bytes).
 void MipbakeSeeds(const fs::path& directory, std::mt19937& rng)

@@ -42,7 +42,7 @@ MipbakeFile Read(const Bytes& bytes) { return ReadMipbakeFile(bytes.data(), byte
 
 TEST(MipbakeFileCheck, SoundFilesListEveryLevel)
 {
-    // The sizes of the README's example: a 4x4 image gives 107 and 68 bytes.
+    // The sizes of the example in docs/mipbake.md: a 4x4 image gives 107 and 68 bytes.
     const Bytes rgb = MakeFile(1, 4, 4, 3), bc1 = MakeFile(0, 4, 4, 3);
     ASSERT_EQ(rgb.size(), 107u);
     ASSERT_EQ(bc1.size(), 68u);

@@ -122,7 +122,7 @@ struct BlockCursor {
 // microseconds of processor time, and the cheapest blocks (BC4, about
 // 1.5 microseconds each) need about 128 per thread before an extra thread
 // makes a texture faster rather than slower (measured with parallel_bench;
-// see README, Threads). The choice changes only the speed: every block is
+// see docs/performance.md, Threads). The choice changes only the speed: every block is
 // compressed by the same function on whichever thread runs it.
 constexpr uint32_t kCompressChunk = 4;
 constexpr uint32_t kCompressBlocksPerThread = 128;
