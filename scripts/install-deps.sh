@@ -3,7 +3,7 @@
 # apt-get as root, through sudo otherwise; nothing when all are present.
 # Usage: scripts/install-deps.sh [extra packages...]
 set -euo pipefail
-packages=(cmake make g++ libfreeimage-dev libgtest-dev libbenchmark-dev libsquish-dev libstb-dev libseccomp-dev
+packages=(cmake make g++ libfreeimage-dev libgtest-dev libbenchmark-dev libsquish-dev libstb-dev libseccomp-dev libzstd-dev
           libcli11-dev nlohmann-json3-dev pkgconf dpkg-dev file man-db openimageio-tools imagemagick libnvtt-bin
           python3 python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest python3-pil "$@")
 missing=()
