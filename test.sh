@@ -7,6 +7,13 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh test bench
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 
+# ktx-parse (npm), the outside reader of the KTX2 tests; they are skipped without it.
+command -v node >/dev/null 2>&1 || scripts/install-deps.sh nodejs npm
+if [ ! -f build/npm/node_modules/ktx-parse/package.json ]; then
+  npm install --silent --no-audit --no-fund --prefix build/npm ktx-parse@2.0.0 >/dev/null ||
+    echo "warning: ktx-parse could not be installed; the KTX2 reader checks are skipped" >&2
+fi
+
 # ON, not the default AUTO: a missing package must fail here, not leave tests out.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTEXCONV_TESTS=ON -DTEXCONV_BENCH=ON -DTEXCONV_PYTHON=ON >/dev/null
 cmake --build build -j"$jobs"

@@ -44,9 +44,9 @@ install(FILES ${CMAKE_BINARY_DIR}/texconvConfig.cmake ${CMAKE_BINARY_DIR}/texcon
 file(RELATIVE_PATH TEXCONV_PC_PREFIX_FROM_PCDIR
   /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" TEXCONV_PC_PREFIX_FROM_PCDIR "${TEXCONV_PC_PREFIX_FROM_PCDIR}")
-# A static link also needs the C++ runtime, the OpenMP runtime and libm.
+# A static link also needs the C++ runtime, the OpenMP runtime, libzstd and libm.
 set(TEXCONV_PC_LIBS_PRIVATE "-lstdc++")
-foreach(library ${OpenMP_CXX_LIB_NAMES} m)
+foreach(library ${OpenMP_CXX_LIB_NAMES} zstd m)
   string(APPEND TEXCONV_PC_LIBS_PRIVATE " -l${library}")
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/texconv.pc.in ${CMAKE_BINARY_DIR}/texconv.pc @ONLY)

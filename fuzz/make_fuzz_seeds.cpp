@@ -2,7 +2,7 @@
 // creates <directory>/<target>/ for every target and fills it with small
 // valid inputs (descriptions of every format pair, blocks, pixels, small
 // images in every format FreeImage can write, and DDS files of every form
-// the DDS reader knows).
+// the DDS reader knows, KTX2 files of every format).
 #include <FreeImage.h>
 
 #include <algorithm>
@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "DecodeProtocol.h"
+#include "texconv/formatnames.h"
+#include "texconv/ktx2.h"
 
 namespace {
 
@@ -378,6 +380,51 @@ void ReplySeeds(const fs::path& directory, std::mt19937&)
     WriteSeed(directory, "native-unsupported", Reply(1, DecodeStatus::UnsupportedType, 2, 2, FIT_BITMAP, 0, false));
 }
 
+// Layout read by ktx2_read_fuzz: a whole KTX2 file. Every format in a few
+// shapes, plainly stored and Zstandard-compressed, and a few damaged ones.
+Bytes Ktx2File(int32_t format, uint32_t side, uint32_t faces, uint32_t layers, uint32_t depth, uint32_t scheme,
+               std::mt19937& rng)
+{
+    Ktx2WriteDesc desc{};
+    desc.StructSize = sizeof desc;
+    desc.Width = desc.Height = side;
+    desc.Depth = depth;
+    desc.LayerCount = layers;
+    desc.FaceCount = faces;
+    desc.LevelCount = 2;
+    desc.Format = format;
+    desc.Supercompression = scheme;
+    std::vector<Bytes> levels;
+    std::vector<const uint8_t*> pointers;
+    for (uint32_t level = 0; level < desc.LevelCount; ++level) {
+        levels.emplace_back(GetKtx2LevelSize(&desc, level));
+        for (uint8_t& b : levels.back()) b = static_cast<uint8_t>(rng() % 4 == 0 ? rng() : 0x55);
+    }
+    for (const Bytes& level : levels) pointers.push_back(level.data());
+    Bytes file(GetKtx2FileBound(&desc));
+    uint64_t size = 0;
+    if (file.empty() || WriteKtx2File(&desc, pointers.data(), file.data(), file.size(), &size) != Ktx2Ok) return {};
+    file.resize(size);
+    return file;
+}
+
+void Ktx2Seeds(const fs::path& directory, std::mt19937& rng)
+{
+    for (int32_t format = 0; GetTextureFormatName(format) != nullptr; ++format) {
+        const std::string name = std::string("ktx2-") + GetTextureFormatName(format);
+        WriteSeed(directory, name, Ktx2File(format, 8, 1, 0, 0, KTX2_SUPERCOMPRESSION_NONE, rng));
+        WriteSeed(directory, name + "-zstd", Ktx2File(format, 4, 1, 0, 0, KTX2_SUPERCOMPRESSION_ZSTD, rng));
+    }
+    WriteSeed(directory, "ktx2-cube-array", Ktx2File(FormatBC1, 4, 6, 2, 0, KTX2_SUPERCOMPRESSION_NONE, rng));
+    WriteSeed(directory, "ktx2-volume", Ktx2File(FormatRGBA8, 4, 1, 0, 4, KTX2_SUPERCOMPRESSION_NONE, rng));
+    Bytes cut = Ktx2File(FormatBC3, 8, 1, 0, 0, KTX2_SUPERCOMPRESSION_NONE, rng);
+    cut.resize(cut.size() / 2);
+    WriteSeed(directory, "ktx2-cut", cut);
+    Bytes levels = Ktx2File(FormatBC1, 8, 6, 0, 0, KTX2_SUPERCOMPRESSION_NONE, rng);
+    levels[40] = 30;
+    WriteSeed(directory, "ktx2-damaged-level-count", levels);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -403,6 +450,7 @@ int main(int argc, char** argv)
          }},
         {"info_read_fuzz", InfoSeeds},
         {"decode_reply_fuzz", ReplySeeds},
+        {"ktx2_read_fuzz", Ktx2Seeds},
     };
     for (const auto& target : targets) {
         fs::create_directories(root / target.name);

@@ -1,0 +1,168 @@
+// KTX2 files checked with ktx-parse, the KTX2 reader and writer of the glTF
+// tool chains: it must see in every file we write the header, descriptor,
+// key/value data and level bytes our reader sees, and we must read what it
+// writes. Skipped when node or ktx-parse (installed by test.sh) is missing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/dds_test_files.h"
+#include "tests/support/mipbake_run.h"
+#include "texconv/formatnames.h"
+#include "texconv/ktx2.h"
+
+namespace {
+
+std::string NodeModules()
+{
+    const char* set = std::getenv("TEXCONV_NODE_MODULES");
+    return set != nullptr ? set : SOURCE_DIR "/build/npm/node_modules";
+}
+
+const std::string kScript = SOURCE_DIR "/tests/ktx2/ktx_parse_check.mjs";
+
+void SkipWithoutKtxParse()
+{
+    if (RunProgram("node", {"node", "--version"}, CurrentEnvironment()).status != 0)
+        GTEST_SKIP() << "node not found";
+    if (!std::filesystem::exists(NodeModules() + "/ktx-parse/package.json"))
+        GTEST_SKIP() << "ktx-parse not installed in " << NodeModules();
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+struct Written {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+Written WriteSample(const char* name, int32_t format, uint32_t flags, uint32_t faces, uint32_t layers,
+                    uint32_t depth, uint32_t scheme)
+{
+    Ktx2WriteDesc desc{};
+    desc.StructSize = sizeof desc;
+    desc.Width = 8;
+    desc.Height = 8;
+    desc.Depth = depth;
+    desc.LayerCount = layers;
+    desc.FaceCount = faces;
+    desc.LevelCount = 3;
+    desc.Format = format;
+    desc.Flags = flags;
+    desc.Supercompression = scheme;
+    desc.Writer = "texconv test";
+    const uint8_t recipe[] = "format=bc1";
+    const Ktx2KeyValue extra{"texconv.recipe", 0, recipe, sizeof recipe};
+    desc.KeyValueCount = 1;
+    desc.KeyValues = &extra;
+    std::vector<std::vector<uint8_t>> levels;
+    std::vector<const uint8_t*> pointers;
+    for (uint32_t level = 0; level < desc.LevelCount; ++level) {
+        levels.emplace_back(GetKtx2LevelSize(&desc, level));
+        for (size_t i = 0; i < levels.back().size(); ++i) levels.back()[i] = uint8_t(i * 13 + level);
+    }
+    for (const auto& level : levels) pointers.push_back(level.data());
+    std::vector<uint8_t> file(GetKtx2FileBound(&desc));
+    uint64_t size = 0;
+    EXPECT_EQ(WriteKtx2File(&desc, pointers.data(), file.data(), file.size(), &size), Ktx2Ok) << name;
+    file.resize(size);
+    return {name, file};
+}
+
+TEST(Ktx2KtxParse, ReadsEveryFileWeWriteAsWeDo)
+{
+    SkipWithoutKtxParse();
+    MipbakeTempDir dir;
+    std::vector<Written> files;
+    for (int32_t format = 0; GetTextureFormatName(format) != nullptr; ++format)
+        files.push_back(WriteSample(GetTextureFormatName(format), format, 0, 1, 0, 0, KTX2_SUPERCOMPRESSION_NONE));
+    files.push_back(WriteSample("bc1 srgb alpha", FormatBC1, KTX2_FLAG_SRGB | KTX2_FLAG_BC1_ALPHA, 1, 0, 0, 0));
+    files.push_back(WriteSample("rgba8 srgb", FormatRGBA8, KTX2_FLAG_SRGB, 1, 0, 0, 0));
+    files.push_back(WriteSample("bc3 cube array zstd", FormatBC3, 0, 6, 2, 0, KTX2_SUPERCOMPRESSION_ZSTD));
+    files.push_back(WriteSample("rgba16 volume", FormatRGBA16, 0, 1, 0, 4, 0));
+    std::vector<std::string> argv = {"node", kScript, NodeModules(), "read"};
+    for (size_t i = 0; i < files.size(); ++i) {
+        argv.push_back(dir.File(std::to_string(i) + ".ktx2"));
+        ddstest::WriteFileBytes(argv.back(), files[i].bytes);
+    }
+    const ProgramRun run = RunProgram("node", argv, CurrentEnvironment());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    for (const Written& file : files) {
+        SCOPED_TRACE(file.name);
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        const nlohmann::json seen = nlohmann::json::parse(line);
+        Ktx2Info info{};
+        info.StructSize = sizeof info;
+        ASSERT_EQ(ReadKtx2Info(file.bytes.data(), file.bytes.size(), &info), Ktx2Ok);
+        EXPECT_EQ(seen["vkFormat"], info.VkFormat);
+        EXPECT_EQ(seen["typeSize"], info.TypeSize);
+        EXPECT_EQ(seen["pixelWidth"], info.Width);
+        EXPECT_EQ(seen["pixelHeight"], info.Height);
+        EXPECT_EQ(seen["pixelDepth"], info.Depth);
+        EXPECT_EQ(seen["layerCount"], info.LayerCount);
+        EXPECT_EQ(seen["faceCount"], info.FaceCount);
+        EXPECT_EQ(seen["supercompressionScheme"], info.Supercompression);
+        EXPECT_EQ(seen["colorModel"], info.ColorModel);
+        EXPECT_EQ(seen["colorPrimaries"], info.ColorPrimaries);
+        EXPECT_EQ(seen["transferFunction"], info.TransferFunction);
+        EXPECT_EQ(seen["flags"], info.DescriptorFlags);
+        EXPECT_EQ(seen["texelBlockDimension"][0], info.TexelBlock[0] - 1);
+        EXPECT_EQ(seen["texelBlockDimension"][1], info.TexelBlock[1] - 1);
+        EXPECT_EQ(seen["bytesPlane0"], info.BytesPlane0);
+        EXPECT_EQ(seen["samples"].size(), info.SampleCount);
+        EXPECT_EQ(seen["keyValue"]["KTXwriter"], "texconv test");
+        EXPECT_EQ(seen["keyValue"]["KTXorientation"], info.Depth != 0 ? "rdi" : "rd");
+        // Keys of other writers come as bytes.
+        EXPECT_EQ(seen["keyValue"]["texconv.recipe"], Hex({'f', 'o', 'r', 'm', 'a', 't', '=', 'b', 'c', '1', 0}));
+        ASSERT_EQ(seen["levels"].size(), info.LevelCount);
+        for (uint32_t level = 0; level < info.LevelCount; ++level) {
+            // ktx-parse hands over the stored bytes; ours inflate them.
+            const Ktx2LevelInfo& entry = info.Levels[level];
+            const auto first = file.bytes.begin() + static_cast<std::ptrdiff_t>(entry.Offset);
+            const std::vector<uint8_t> stored(first, first + static_cast<std::ptrdiff_t>(entry.StoredSize));
+            EXPECT_EQ(seen["levels"][level]["data"], Hex(stored)) << "level " << level;
+            EXPECT_EQ(seen["levels"][level]["uncompressed"], entry.Size) << "level " << level;
+        }
+    }
+}
+
+TEST(Ktx2KtxParse, WeReadWhatItWrites)
+{
+    SkipWithoutKtxParse();
+    MipbakeTempDir dir;
+    const std::string path = dir.File("written.ktx2");
+    const ProgramRun run = RunProgram("node", {"node", kScript, NodeModules(), "write", path}, CurrentEnvironment());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> file = ddstest::ReadFileBytes(path);
+    Ktx2Info info{};
+    info.StructSize = sizeof info;
+    ASSERT_EQ(ReadKtx2Info(file.data(), file.size(), &info), Ktx2Ok);
+    EXPECT_EQ(info.Format, FormatRGBA8);
+    ASSERT_EQ(info.LevelCount, 2u);
+    // Stored red first: read as the library's blue-first bytes.
+    std::vector<uint8_t> level1(4);
+    ASSERT_EQ(ReadKtx2Level(&info, file.data(), file.size(), 1, level1.data(), level1.size()), Ktx2Ok);
+    EXPECT_EQ(level1, (std::vector<uint8_t>{30, 20, 10, 40}));
+    std::vector<uint8_t> level0(16);
+    ASSERT_EQ(ReadKtx2Level(&info, file.data(), file.size(), 0, level0.data(), level0.size()), Ktx2Ok);
+    EXPECT_EQ(level0[0], 0x21);
+    EXPECT_EQ(level0[2], 0x01);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+/* texconv: the KTX 2.0 container (Khronos), written and read. C-compatible
+ * public interface.
+ *
+ * A texture is LevelCount levels, each holding max(1, LayerCount) layers of
+ * FaceCount faces of max(1, Depth >> level) slices, in that order, each slice
+ * one image in the library's layout for Format with rows packed.
+ *
+ * Writing: describe the texture in a Ktx2WriteDesc, find the room the file
+ * may need with GetKtx2FileBound, and let WriteKtx2File put the whole file
+ * into it (levels stored smallest first, as the format asks, optionally
+ * Zstandard-supercompressed level by level).
+ *
+ * Reading: ReadKtx2Info parses a whole file held in memory and checks every
+ * size, offset and count against the file's length; ReadKtx2Level copies one
+ * level out in the library's layout (inflating a supercompressed one), ready
+ * for ConvertTexture. Every input may be hostile; nothing is printed and no
+ * state is kept. */
+#ifndef TEXCONV_KTX2_H
+#define TEXCONV_KTX2_H
+
+#include "texconv/texconv.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The 12-byte identifier, the 68-byte header with its index, and one 24-byte
+ * entry per level. */
+#define KTX2_IDENTIFIER_SIZE 12u
+#define KTX2_HEADER_SIZE 80u
+#define KTX2_LEVEL_ENTRY_SIZE 24u
+#define KTX2_MAX_LEVELS 32u
+
+/* supercompressionScheme values. */
+#define KTX2_SUPERCOMPRESSION_NONE 0u
+#define KTX2_SUPERCOMPRESSION_ZSTD 2u
+
+/* Ktx2WriteDesc.Flags and Ktx2Info.Flags. */
+#define KTX2_FLAG_SRGB 0x1u          /* colour is sRGB (an _SRGB vkFormat, sRGB transfer function) */
+#define KTX2_FLAG_PREMULTIPLIED 0x2u /* colour is premultiplied by alpha (the descriptor's flag) */
+#define KTX2_FLAG_BC1_ALPHA 0x4u     /* BC1 stored as the RGBA vkFormat: its blocks use the transparent colour */
+
+typedef enum Ktx2Result {
+    Ktx2Ok = 0,
+    Ktx2BadArgument = 1,              /* a null pointer, a wrong StructSize or a buffer too small */
+    Ktx2BadFormat = 2,                /* writing: the format or flags cannot be written */
+    Ktx2BadSize = 3,                  /* writing: a side, count or level count the format cannot have */
+    Ktx2TooLarge = 4,                 /* an image's data does not fit in 32 bits */
+    Ktx2Truncated = 5,                /* the file ends before its header, index or level index */
+    Ktx2NotKtx2 = 6,                  /* the file does not start with the KTX 2.0 identifier */
+    Ktx2DamagedHeader = 7,            /* a side, face, layer or level count no texture can have */
+    Ktx2UnsupportedFormat = 8,        /* a vkFormat this module does not read */
+    Ktx2UnsupportedSupercompression = 9, /* BasisLZ, ZLIB or an unknown scheme */
+    Ktx2DamagedDescriptor = 10,       /* the data format descriptor is cut, malformed or disagrees with vkFormat */
+    Ktx2DamagedKeyValues = 11,        /* the key/value data is cut or malformed */
+    Ktx2DamagedLevel = 12,            /* a level lies outside the file, has the wrong size or alignment,
+                                         or does not inflate to its size */
+    Ktx2CompressionFailed = 13        /* writing: Zstandard failed */
+} Ktx2Result;
+
+/* A short English message for a Ktx2Result (never NULL). */
+TEXCONV_API const char* GetKtx2ResultMessage(int32_t result);
+
+/* One key and its value; Value points into the caller's memory (writing) or
+ * into the file (reading). Text values include their terminating NUL. */
+typedef struct Ktx2KeyValue {
+    const char* Key;
+    uint32_t KeySize; /* bytes of Key without a NUL; 0 when writing means strlen(Key) */
+    const uint8_t* Value;
+    uint32_t ValueSize;
+} Ktx2KeyValue;
+
+/* The texture to write. StructSize must be sizeof(Ktx2WriteDesc). */
+typedef struct Ktx2WriteDesc {
+    uint32_t StructSize;
+    uint32_t Width;
+    uint32_t Height;
+    uint32_t Depth;       /* 0 for a 1D or 2D texture; 1 or more for a volume */
+    uint32_t LayerCount;  /* 0 when the texture is no array */
+    uint32_t FaceCount;   /* 1, or 6 for a cube map (square faces, Depth 0) */
+    uint32_t LevelCount;  /* 1 .. the full chain of the largest side */
+    int32_t Format;       /* a TextureFormat, as the levels are held in the library */
+    uint32_t Flags;       /* KTX2_FLAG_... */
+    uint32_t Supercompression; /* KTX2_SUPERCOMPRESSION_NONE or _ZSTD */
+    int32_t ZstdLevel;    /* Zstandard's level (1..22; 0 is its default) */
+    const char* Writer;   /* the KTXwriter value, e.g. "texconv 1.0.0"; NULL writes "texconv" */
+    uint32_t KeyValueCount;          /* further keys (unique, none of the KTX... keys this module writes) */
+    const Ktx2KeyValue* KeyValues;
+} Ktx2WriteDesc;
+
+/* Bytes of level `level` in the library's layout, all layers, faces and
+ * slices; 0 when the description is unusable or one image exceeds 32 bits. */
+TEXCONV_API uint64_t GetKtx2LevelSize(const Ktx2WriteDesc* desc, uint32_t level);
+
+/* Room enough for the file WriteKtx2File writes for desc; 0 when the
+ * description is unusable. */
+TEXCONV_API uint64_t GetKtx2FileBound(const Ktx2WriteDesc* desc);
+
+/* Writes the whole file into target (targetSize bytes) and stores its length
+ * in *fileSize. levels[i] holds level i, GetKtx2LevelSize(desc, i) bytes.
+ * Writes the keys KTXorientation ("rd", "rdi" for volumes), KTXwriter and,
+ * for the swizzled BC3 kinds, KTXswizzle, besides desc->KeyValues. */
+TEXCONV_API Ktx2Result WriteKtx2File(const Ktx2WriteDesc* desc, const uint8_t* const* levels, uint8_t* target,
+                                     uint64_t targetSize, uint64_t* fileSize);
+
+/* One level as found in the file. */
+typedef struct Ktx2LevelInfo {
+    uint32_t Width;
+    uint32_t Height;
+    uint32_t Depth;            /* slices of this level (1 for 2D) */
+    uint64_t Offset;           /* from the start of the file */
+    uint64_t StoredSize;       /* bytes in the file */
+    uint64_t Size;             /* bytes once inflated, in the library's layout */
+} Ktx2LevelInfo;
+
+/* What ReadKtx2Info found. StructSize must be sizeof(Ktx2Info). On an error
+ * the fields read before it stay set (Format -1 until known). */
+typedef struct Ktx2Info {
+    uint32_t StructSize;
+    uint32_t VkFormat;
+    uint32_t TypeSize;
+    uint32_t Width;
+    uint32_t Height;           /* as stored: 0 for a 1D texture */
+    uint32_t Depth;            /* as stored: 0 unless a volume */
+    uint32_t LayerCount;       /* as stored: 0 unless an array */
+    uint32_t FaceCount;
+    uint32_t LevelCount;       /* levels in the file (a stored 0 counts as 1) */
+    uint32_t Supercompression;
+    int32_t Format;            /* the TextureFormat ReadKtx2Level delivers */
+    uint32_t Flags;            /* KTX2_FLAG_... */
+    /* The data format descriptor's basic block. */
+    uint32_t ColorModel;
+    uint32_t ColorPrimaries;
+    uint32_t TransferFunction;
+    uint32_t DescriptorFlags;
+    uint32_t TexelBlock[4];    /* texel block dimensions (1-based) */
+    uint32_t BytesPlane0;
+    uint32_t SampleCount;
+    /* Where the parts are. */
+    uint32_t DescriptorOffset;
+    uint32_t DescriptorSize;
+    uint32_t KeyValueOffset;
+    uint32_t KeyValueSize;
+    uint32_t KeyValueCount;
+    uint32_t FailedLevel;      /* with Ktx2DamagedLevel: the level at fault */
+    Ktx2LevelInfo Levels[KTX2_MAX_LEVELS];
+} Ktx2Info;
+
+/* Parses the KTX2 file of size bytes at data. On Ktx2Ok every level lies
+ * inside the file with the size its format needs. */
+TEXCONV_API Ktx2Result ReadKtx2Info(const uint8_t* data, uint64_t size, Ktx2Info* info);
+
+/* Key/value pair `index` (0 .. KeyValueCount - 1, in file order) of a file
+ * parsed by ReadKtx2Info; Key is not NUL-terminated (KeySize bytes). */
+TEXCONV_API Ktx2Result GetKtx2KeyValue(const Ktx2Info* info, const uint8_t* data, uint64_t size, uint32_t index,
+                                       Ktx2KeyValue* pair);
+
+/* The pair whose key is `key`; Ktx2BadArgument when there is none. */
+TEXCONV_API Ktx2Result FindKtx2KeyValue(const Ktx2Info* info, const uint8_t* data, uint64_t size, const char* key,
+                                        Ktx2KeyValue* pair);
+
+/* Copies level `level` of a parsed file into target (targetSize bytes, at
+ * least info->Levels[level].Size) in the library's layout for info->Format. */
+TEXCONV_API Ktx2Result ReadKtx2Level(const Ktx2Info* info, const uint8_t* data, uint64_t size, uint32_t level,
+                                     uint8_t* target, uint64_t targetSize);
+
+/* True when a BC1 level (size bytes) has a block that uses the transparent
+ * colour, so that it must be stored with KTX2_FLAG_BC1_ALPHA. */
+TEXCONV_API int32_t HasBC1TransparentBlocks(const uint8_t* blocks, uint64_t size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TEXCONV_KTX2_H */

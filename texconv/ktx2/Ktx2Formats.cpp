@@ -1,0 +1,183 @@
+#include "texconv/ktx2/Ktx2Formats.h"
+
+#include <cstring>
+
+#include "texconv/formatnames.h"
+#include "texconv/ktx2.h"
+#include "texconv/ktx2/Ktx2Layout.h"
+
+namespace texconv {
+namespace ktx2 {
+namespace {
+
+using C = StoredConversion;
+
+// vkFormat values (VkFormat of the Vulkan API).
+constexpr uint32_t kVkR8G8B8A8Unorm = 37;
+constexpr uint32_t kVkR8G8B8A8Srgb = 43;
+constexpr uint32_t kVkB8G8R8A8Unorm = 44;
+constexpr uint32_t kVkB8G8R8A8Srgb = 50;
+constexpr uint32_t kVkR16G16B16A16Unorm = 91;
+constexpr uint32_t kVkR32G32B32A32Sfloat = 109;
+constexpr uint32_t kVkBC1RgbUnorm = 131;
+constexpr uint32_t kVkBC1RgbSrgb = 132;
+constexpr uint32_t kVkBC1RgbaUnorm = 133;
+constexpr uint32_t kVkBC1RgbaSrgb = 134;
+constexpr uint32_t kVkBC2Unorm = 135;
+constexpr uint32_t kVkBC2Srgb = 136;
+constexpr uint32_t kVkBC3Unorm = 137;
+constexpr uint32_t kVkBC3Srgb = 138;
+constexpr uint32_t kVkBC4Unorm = 139;
+constexpr uint32_t kVkBC5Unorm = 141;
+
+constexpr uint32_t kSrgb = KTX2_FLAG_SRGB;
+constexpr uint32_t kBC1Alpha = KTX2_FLAG_BC1_ALPHA;
+
+// Listed so that the first writable entry of a format and flags is the one
+// written; the swizzled BC3 kinds are BC3 data with the channel mapping in
+// KTXswizzle (what each output channel reads: r, g, b, a, 0 or 1).
+constexpr FormatForm kForms[] = {
+    {FormatRGBA8, kVkB8G8R8A8Unorm, 0, C::None, 1, kModelRgbsda, 1, 1, 4, nullptr, true},
+    {FormatRGBA8, kVkB8G8R8A8Srgb, kSrgb, C::None, 1, kModelRgbsda, 1, 1, 4, nullptr, true},
+    {FormatRGBA8, kVkR8G8B8A8Unorm, 0, C::SwapRedBlue, 1, kModelRgbsda, 1, 1, 4, nullptr, false},
+    {FormatRGBA8, kVkR8G8B8A8Srgb, kSrgb, C::SwapRedBlue, 1, kModelRgbsda, 1, 1, 4, nullptr, false},
+    {FormatRGBA16, kVkR16G16B16A16Unorm, 0, C::None, 2, kModelRgbsda, 1, 1, 8, nullptr, true},
+    {FormatRGBAFloat, kVkR32G32B32A32Sfloat, 0, C::None, 4, kModelRgbsda, 1, 1, 16, nullptr, true},
+    {FormatBC1, kVkBC1RgbUnorm, 0, C::None, 1, kModelBC1A, 4, 4, 8, nullptr, true},
+    {FormatBC1, kVkBC1RgbSrgb, kSrgb, C::None, 1, kModelBC1A, 4, 4, 8, nullptr, true},
+    {FormatBC1, kVkBC1RgbaUnorm, kBC1Alpha, C::None, 1, kModelBC1A, 4, 4, 8, nullptr, true},
+    {FormatBC1, kVkBC1RgbaSrgb, kSrgb | kBC1Alpha, C::None, 1, kModelBC1A, 4, 4, 8, nullptr, true},
+    {FormatBC2, kVkBC2Unorm, 0, C::None, 1, kModelBC2, 4, 4, 16, nullptr, true},
+    {FormatBC2, kVkBC2Srgb, kSrgb, C::None, 1, kModelBC2, 4, 4, 16, nullptr, true},
+    {FormatBC3, kVkBC3Unorm, 0, C::None, 1, kModelBC3, 4, 4, 16, nullptr, true},
+    {FormatBC3, kVkBC3Srgb, kSrgb, C::None, 1, kModelBC3, 4, 4, 16, nullptr, true},
+    {FormatBC3xGBR, kVkBC3Unorm, 0, C::None, 1, kModelBC3, 4, 4, 16, "agb1", true},
+    {FormatBC3RxBG, kVkBC3Unorm, 0, C::None, 1, kModelBC3, 4, 4, 16, "rab1", true},
+    {FormatBC3RBxG, kVkBC3Unorm, 0, C::None, 1, kModelBC3, 4, 4, 16, "rag1", true},
+    {FormatBC3xRBG, kVkBC3Unorm, 0, C::None, 1, kModelBC3, 4, 4, 16, "gab1", true},
+    {FormatBC3RGxB, kVkBC3Unorm, 0, C::None, 1, kModelBC3, 4, 4, 16, "rga1", true},
+    {FormatBC3xGxR, kVkBC3Unorm, 0, C::None, 1, kModelBC3, 4, 4, 16, "ag01", true},
+    // A normal map's x in alpha and y in green (its z is rebuilt from them).
+    {FormatBC3TwoChannel, kVkBC3Unorm, 0, C::None, 1, kModelBC3, 4, 4, 16, "ag01", true},
+    {FormatBC4, kVkBC4Unorm, 0, C::None, 1, kModelBC4, 4, 4, 8, nullptr, true},
+    {FormatBC5RG, kVkBC5Unorm, 0, C::None, 1, kModelBC5, 4, 4, 16, nullptr, true},
+    {FormatBC5GR, kVkBC5Unorm, 0, C::ExchangeBC5Halves, 1, kModelBC5, 4, 4, 16, nullptr, true},
+};
+
+bool SameText(const char* a, const Text& b)
+{
+    return b.data != nullptr && std::strlen(a) == b.size && std::memcmp(a, b.data, b.size) == 0;
+}
+
+constexpr uint8_t kChannelRed = 0;
+constexpr uint8_t kChannelGreen = 1;
+constexpr uint8_t kChannelBlue = 2;
+constexpr uint8_t kChannelAlpha = 15;
+// BC1A's channels: colour, and colour with the one-bit alpha present.
+constexpr uint8_t kChannelBC1Colour = 0;
+constexpr uint8_t kChannelBC1AlphaPresent = 1;
+
+constexpr uint32_t kFloatMinusOne = 0xBF800000u;
+constexpr uint32_t kFloatOne = 0x3F800000u;
+
+uint32_t UncompressedSamples(const FormatForm& form, Sample samples[4])
+{
+    static const uint8_t redFirst[4] = {kChannelRed, kChannelGreen, kChannelBlue, kChannelAlpha};
+    static const uint8_t blueFirst[4] = {kChannelBlue, kChannelGreen, kChannelRed, kChannelAlpha};
+    const bool blueFirstOrder = form.format == FormatRGBA8 && form.conversion == C::None;
+    const uint8_t* order = blueFirstOrder ? blueFirst : redFirst;
+    const uint32_t bits = form.blockBytes * 2u;  // four channels per texel
+    const bool isFloat = form.format == FormatRGBAFloat;
+    for (uint32_t i = 0; i < 4; ++i) {
+        Sample& s = samples[i];
+        s.bitOffset = uint16_t(i * bits);
+        s.bitLength = uint8_t(bits);
+        s.channel = order[i];
+        if (isFloat) {
+            s.channel |= kQualifierFloat | kQualifierSigned;
+            s.lower = kFloatMinusOne;
+            s.upper = kFloatOne;
+        } else {
+            s.lower = 0;
+            s.upper = bits == 8 ? 255u : 65535u;
+        }
+    }
+    return 4;
+}
+
+}  // namespace
+
+bool FindWritableForm(int32_t format, uint32_t flags, FormatForm* form)
+{
+    const uint32_t wanted = flags & (KTX2_FLAG_SRGB | KTX2_FLAG_BC1_ALPHA);
+    for (const FormatForm& entry : kForms) {
+        if (entry.writable && entry.format == format && entry.flags == wanted) {
+            *form = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindReadableForm(uint32_t vkFormat, const Text& swizzle, const Text& formatName, FormatForm* form)
+{
+    // Our own files name the library's format; it wins when it is one of the
+    // forms of this vkFormat.
+    if (formatName.size != 0) {
+        for (const FormatForm& entry : kForms) {
+            const char* name = GetTextureFormatName(entry.format);
+            if (entry.vkFormat == vkFormat && entry.writable && name != nullptr && SameText(name, formatName)) {
+                *form = entry;
+                return true;
+            }
+        }
+    }
+    const FormatForm* plain = nullptr;
+    const FormatForm* swizzled = nullptr;
+    for (const FormatForm& entry : kForms) {
+        if (entry.vkFormat != vkFormat || entry.conversion == C::ExchangeBC5Halves) continue;
+        if (entry.swizzle == nullptr) {
+            if (plain == nullptr) plain = &entry;
+        } else if (swizzled == nullptr && SameText(entry.swizzle, swizzle)) {
+            swizzled = &entry;
+        }
+    }
+    const FormatForm* found = swizzled != nullptr ? swizzled : plain;
+    if (found == nullptr) return false;
+    *form = *found;
+    return true;
+}
+
+uint32_t DescriptorSamples(const FormatForm& form, Sample samples[4])
+{
+    if (form.colorModel == kModelRgbsda) {
+        const uint32_t count = UncompressedSamples(form, samples);
+        if (form.flags & KTX2_FLAG_SRGB) samples[3].channel |= kQualifierLinear;
+        return count;
+    }
+    const uint8_t blockBits = uint8_t(form.blockBytes * 8u);
+    auto whole = [&](uint8_t channel) { return Sample{0, blockBits, channel, 0u, 0xFFFFFFFFu}; };
+    switch (form.colorModel) {
+    case kModelBC1A:
+        samples[0] = whole((form.flags & KTX2_FLAG_BC1_ALPHA) ? kChannelBC1AlphaPresent : kChannelBC1Colour);
+        return 1;
+    case kModelBC2:
+    case kModelBC3: {
+        // The alpha half comes first; alpha stays linear in an sRGB texture.
+        const uint8_t alpha = uint8_t(kChannelAlpha | ((form.flags & KTX2_FLAG_SRGB) ? kQualifierLinear : 0));
+        samples[0] = Sample{0, 64, alpha, 0u, 0xFFFFFFFFu};
+        samples[1] = Sample{64, 64, kChannelRed, 0u, 0xFFFFFFFFu};
+        return 2;
+    }
+    case kModelBC5:
+        samples[0] = Sample{0, 64, kChannelRed, 0u, 0xFFFFFFFFu};
+        samples[1] = Sample{64, 64, kChannelGreen, 0u, 0xFFFFFFFFu};
+        return 2;
+    default:
+        samples[0] = whole(kChannelRed);
+        return 1;
+    }
+}
+
+}  // namespace ktx2
+}  // namespace texconv

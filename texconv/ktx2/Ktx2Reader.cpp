@@ -1,0 +1,211 @@
+// Reading KTX2 files: every field checked against the file before use.
+#include <cstring>
+
+#include <zstd.h>
+
+#include "texconv/ktx2.h"
+#include "texconv/ktx2/Ktx2Descriptor.h"
+#include "texconv/ktx2/Ktx2Formats.h"
+#include "texconv/ktx2/Ktx2Geometry.h"
+#include "texconv/ktx2/Ktx2KeyValues.h"
+#include "texconv/ktx2/Ktx2Layout.h"
+#include "texconv/ktx2/Ktx2StoredBytes.h"
+
+namespace texconv {
+namespace ktx2 {
+namespace {
+
+// True when [offset, offset + length) lies inside a file of size bytes.
+bool Inside(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
+
+void ReadHeader(const uint8_t* data, Ktx2Info* info)
+{
+    info->VkFormat = Read32(data + kVkFormatOffset);
+    info->TypeSize = Read32(data + kTypeSizeOffset);
+    info->Width = Read32(data + kWidthOffset);
+    info->Height = Read32(data + kHeightOffset);
+    info->Depth = Read32(data + kDepthOffset);
+    info->LayerCount = Read32(data + kLayerCountOffset);
+    info->FaceCount = Read32(data + kFaceCountOffset);
+    const uint32_t levels = Read32(data + kLevelCountOffset);
+    info->LevelCount = levels == 0 ? 1 : levels;
+    info->Supercompression = Read32(data + kSupercompressionOffset);
+    info->DescriptorOffset = Read32(data + kDfdOffsetOffset);
+    info->DescriptorSize = Read32(data + kDfdSizeOffset);
+    info->KeyValueOffset = Read32(data + kKvdOffsetOffset);
+    info->KeyValueSize = Read32(data + kKvdSizeOffset);
+}
+
+Ktx2Result CheckSides(const Ktx2Info& info)
+{
+    if (info.Width == 0 || info.LevelCount > KTX2_MAX_LEVELS) return Ktx2DamagedHeader;
+    if (info.FaceCount != 1 && info.FaceCount != 6) return Ktx2DamagedHeader;
+    if (info.FaceCount == 6 && (info.Width != info.Height || info.Depth != 0)) return Ktx2DamagedHeader;
+    if (info.Height == 0 && info.Depth != 0) return Ktx2DamagedHeader;
+    if (info.LevelCount > FullLevelCount(info.Width, info.Height, info.Depth)) return Ktx2DamagedHeader;
+    return Ktx2Ok;
+}
+
+// The value of a key, as text without its terminating NUL.
+Text TextValue(const uint8_t* kvd, uint32_t kvdSize, uint32_t count, const char* key)
+{
+    const size_t keySize = std::strlen(key);
+    for (uint32_t i = 0; i < count; ++i) {
+        Ktx2KeyValue pair;
+        uint32_t ignored;
+        if (ReadKeyValue(kvd, kvdSize, i, &ignored, &pair) != Ktx2Ok) break;
+        if (pair.KeySize != keySize || std::memcmp(pair.Key, key, keySize) != 0) continue;
+        uint32_t size = pair.ValueSize;
+        while (size != 0 && pair.Value[size - 1] == 0) --size;
+        return Text{reinterpret_cast<const char*>(pair.Value), size};
+    }
+    return Text{};
+}
+
+// The stored form of a file whose key/value data lies inside it.
+bool FormOfFile(const uint8_t* data, const Ktx2Info& info, FormatForm* form)
+{
+    const uint8_t* kvd = data + info.KeyValueOffset;
+    const Text swizzle = TextValue(kvd, info.KeyValueSize, info.KeyValueCount, "KTXswizzle");
+    const Text name = TextValue(kvd, info.KeyValueSize, info.KeyValueCount, "texconv.format");
+    return FindReadableForm(info.VkFormat, swizzle, name, form);
+}
+
+Ktx2Result FindForm(const uint8_t* data, Ktx2Info* info, FormatForm* form)
+{
+    if (!FormOfFile(data, *info, form)) return Ktx2UnsupportedFormat;
+    if (info->TypeSize != form->typeSize) return Ktx2DamagedHeader;
+    // Blocks of more than one row need a height.
+    if (info->Height == 0 && form->blockHeight != 1) return Ktx2DamagedHeader;
+    info->Format = form->format;
+    info->Flags = form->flags;
+    return Ktx2Ok;
+}
+
+Ktx2Result ReadLevels(const uint8_t* data, uint64_t size, const FormatForm& form, Ktx2Info* info)
+{
+    const bool zstd = info->Supercompression == KTX2_SUPERCOMPRESSION_ZSTD;
+    const uint32_t alignment = LevelAlignment(form.blockBytes);
+    const uint32_t layers = info->LayerCount == 0 ? 1 : info->LayerCount;
+    if (uint64_t{layers} * info->FaceCount > 0xFFFFFFFFu) return Ktx2TooLarge;
+    for (uint32_t level = 0; level < info->LevelCount && level < KTX2_MAX_LEVELS; ++level) {
+        Ktx2LevelInfo& entry = info->Levels[level];
+        const uint8_t* index = data + kLevelIndexOffset + KTX2_LEVEL_ENTRY_SIZE * level;
+        entry.Width = LevelSide(info->Width, level);
+        entry.Height = info->Height == 0 ? 1 : LevelSide(info->Height, level);
+        entry.Depth = info->Depth == 0 ? 1 : LevelSide(info->Depth, level);
+        entry.Offset = Read64(index);
+        entry.StoredSize = Read64(index + 8);
+        const uint64_t uncompressed = Read64(index + 16);
+        entry.Size = LevelBytes(LevelShape{form.format, entry.Width, entry.Height, entry.Depth,
+                                           layers * info->FaceCount});
+        info->FailedLevel = level;
+        if (entry.Size == 0) return Ktx2TooLarge;
+        if (!Inside(entry.Offset, entry.StoredSize, size)) return Ktx2DamagedLevel;
+        if (zstd) {
+            if (uncompressed != entry.Size || entry.StoredSize == 0) return Ktx2DamagedLevel;
+        } else if (entry.StoredSize != entry.Size || (uncompressed != entry.Size && uncompressed != 0) ||
+                   entry.Offset % alignment != 0) {
+            return Ktx2DamagedLevel;
+        }
+    }
+    info->FailedLevel = 0;
+    return Ktx2Ok;
+}
+
+Ktx2Result ReadInfo(const uint8_t* data, uint64_t size, Ktx2Info* info)
+{
+    const uint64_t identifier = size < KTX2_IDENTIFIER_SIZE ? size : KTX2_IDENTIFIER_SIZE;
+    if (identifier != 0 && std::memcmp(data, kIdentifier, identifier) != 0) return Ktx2NotKtx2;
+    if (size < KTX2_HEADER_SIZE) return size == 0 ? Ktx2NotKtx2 : Ktx2Truncated;
+    ReadHeader(data, info);
+    if (info->LevelCount > KTX2_MAX_LEVELS) return Ktx2DamagedHeader;
+    if (size < kLevelIndexOffset + uint64_t{KTX2_LEVEL_ENTRY_SIZE} * info->LevelCount) return Ktx2Truncated;
+    const Ktx2Result sides = CheckSides(*info);
+    if (sides != Ktx2Ok) return sides;
+    if (info->Supercompression != KTX2_SUPERCOMPRESSION_NONE && info->Supercompression != KTX2_SUPERCOMPRESSION_ZSTD)
+        return Ktx2UnsupportedSupercompression;
+    if (info->DescriptorSize == 0 || !Inside(info->DescriptorOffset, info->DescriptorSize, size))
+        return Ktx2DamagedDescriptor;
+    if (!Inside(info->KeyValueOffset, info->KeyValueSize, size)) return Ktx2DamagedKeyValues;
+    if (!Inside(Read64(data + kSgdOffsetOffset), Read64(data + kSgdSizeOffset), size)) return Ktx2DamagedHeader;
+    uint32_t pairs = 0;
+    const Ktx2Result keys = ReadKeyValue(data + info->KeyValueOffset, info->KeyValueSize, 0, &pairs, nullptr);
+    if (keys != Ktx2Ok) return keys;
+    info->KeyValueCount = pairs;
+    FormatForm form;
+    const Ktx2Result found = FindForm(data, info, &form);
+    if (found != Ktx2Ok) return found;
+    const Ktx2Result descriptor = ReadDescriptor(data + info->DescriptorOffset, info->DescriptorSize, form, info);
+    if (descriptor != Ktx2Ok) return descriptor;
+    if (info->DescriptorFlags & kDescriptorPremultiplied) info->Flags |= KTX2_FLAG_PREMULTIPLIED;
+    return ReadLevels(data, size, form, info);
+}
+
+bool ValidInfo(const Ktx2Info* info) { return info != nullptr && info->StructSize == sizeof(Ktx2Info); }
+
+}  // namespace
+}  // namespace ktx2
+}  // namespace texconv
+
+using namespace texconv::ktx2;
+
+extern "C" Ktx2Result ReadKtx2Info(const uint8_t* data, uint64_t size, Ktx2Info* info)
+{
+    if (!ValidInfo(info)) return Ktx2BadArgument;
+    std::memset(info, 0, sizeof *info);
+    info->StructSize = sizeof *info;
+    info->Format = -1;
+    if (data == nullptr && size != 0) return Ktx2BadArgument;
+    return ReadInfo(data, size, info);
+}
+
+extern "C" Ktx2Result GetKtx2KeyValue(const Ktx2Info* info, const uint8_t* data, uint64_t size, uint32_t index,
+                                      Ktx2KeyValue* pair)
+{
+    if (!ValidInfo(info) || data == nullptr || pair == nullptr) return Ktx2BadArgument;
+    if (!Inside(info->KeyValueOffset, info->KeyValueSize, size) || index >= info->KeyValueCount)
+        return Ktx2BadArgument;
+    uint32_t count = 0;
+    return ReadKeyValue(data + info->KeyValueOffset, info->KeyValueSize, index, &count, pair);
+}
+
+extern "C" Ktx2Result FindKtx2KeyValue(const Ktx2Info* info, const uint8_t* data, uint64_t size, const char* key,
+                                       Ktx2KeyValue* pair)
+{
+    if (key == nullptr) return Ktx2BadArgument;
+    const size_t keySize = std::strlen(key);
+    for (uint32_t i = 0; ValidInfo(info) && i < info->KeyValueCount; ++i) {
+        Ktx2KeyValue candidate;
+        const Ktx2Result result = GetKtx2KeyValue(info, data, size, i, &candidate);
+        if (result != Ktx2Ok) return result;
+        if (candidate.KeySize == keySize && std::memcmp(candidate.Key, key, keySize) == 0) {
+            *pair = candidate;
+            return Ktx2Ok;
+        }
+    }
+    return Ktx2BadArgument;
+}
+
+extern "C" Ktx2Result ReadKtx2Level(const Ktx2Info* info, const uint8_t* data, uint64_t size, uint32_t level,
+                                    uint8_t* target, uint64_t targetSize)
+{
+    if (!ValidInfo(info) || data == nullptr || target == nullptr || level >= info->LevelCount ||
+        level >= KTX2_MAX_LEVELS)
+        return Ktx2BadArgument;
+    const Ktx2LevelInfo& entry = info->Levels[level];
+    if (!Inside(entry.Offset, entry.StoredSize, size) || targetSize < entry.Size) return Ktx2BadArgument;
+    FormatForm form;
+    if (!Inside(info->KeyValueOffset, info->KeyValueSize, size) || !FormOfFile(data, *info, &form) ||
+        form.format != info->Format)
+        return Ktx2BadArgument;
+    if (info->Supercompression == KTX2_SUPERCOMPRESSION_ZSTD) {
+        const size_t inflated = ZSTD_decompress(target, entry.Size, data + entry.Offset, entry.StoredSize);
+        if (ZSTD_isError(inflated) || inflated != entry.Size) return Ktx2DamagedLevel;
+    } else {
+        if (entry.StoredSize != entry.Size) return Ktx2BadArgument;
+        std::memcpy(target, data + entry.Offset, entry.Size);
+    }
+    ToStoredBytes(form.conversion, target, target, entry.Size);
+    return Ktx2Ok;
+}
