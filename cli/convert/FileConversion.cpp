@@ -8,6 +8,7 @@
 #include <new>
 
 #include "BitmapRows.h"
+#include "DecoderWarnings.h"
 #include "DdsOutput.h"
 #include "LevelError.h"
 #include "LevelFilter.h"
@@ -209,6 +210,9 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
     uint64_t fileSize = 0;
     try {
         SourceImage image = LoadSourceImage(task.input);
+        if (!settings.quiet && !image.warnings.empty()) {
+            console.Warning(WithIndentedDetails("texconv: " + task.input + ": the image decoder warns:", image.warnings));
+        }
         job.format = settings.format >= 0 ? settings.format : image.hasAlpha ? FormatBC3 : FormatBC1;
         if (settings.verbose) job.levelZeroError.reset(new LevelError(job.format, image.hasAlpha));
         ConvertLoaded(job, image, settings);
@@ -224,7 +228,7 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
         fileSize = WriteDdsFile(task.output, content);
         job.levels = std::move(content.levels);
     } catch (const InputFailure& failure) {
-        job.failure.Set(failure.what());
+        job.failure.Set(settings.quiet ? failure.what() : WithIndentedDetails(failure.what(), failure.Details()));
     } catch (const std::bad_alloc&) {
         job.failure.Set("out of memory");
     }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FreeImageHandle.h"
 #include "InputFailure.h"
@@ -13,6 +14,8 @@ struct SourceImage {
     // images, FIT_RGBAF for float images.
     FreeImageHandle bitmap;
     bool hasAlpha = false;  // some pixel is not fully opaque
+    // What the image decoder warned about (see DecoderWarnings.h).
+    std::vector<std::string> warnings;
 };
 
 // Loads an image file or a DDS file; InputFailure when it cannot be read.
