@@ -18,5 +18,6 @@ struct SourceImage {
     std::vector<std::string> warnings;
 };
 
-// Loads an image file or a DDS file; InputFailure when it cannot be read.
+// Loads an image file, a DDS file or a mipbake file (.mbu, .mbc: its level 0);
+// InputFailure when it cannot be read.
 SourceImage LoadSourceImage(const std::string& path);
