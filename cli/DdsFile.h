@@ -6,6 +6,7 @@
 
 #include "BitmapRows.h"
 #include "FreeImageHandle.h"
+#include "MappedFile.h"
 #include "texconv/dds.h"
 
 class DdsFile {
@@ -13,7 +14,6 @@ public:
     // Maps and parses the file; InputFailure when it cannot be read or is
     // no DDS file the module reads.
     explicit DdsFile(const std::string& path);
-    ~DdsFile();
 
     DdsFile(const DdsFile&) = delete;
     DdsFile& operator=(const DdsFile&) = delete;
@@ -32,7 +32,6 @@ public:
     FreeImageHandle DecodeLevel(uint32_t level) const;
 
 private:
-    const uint8_t* data = nullptr;
-    size_t size = 0;
+    MappedFile file;
     DdsInfo info = {};
 };

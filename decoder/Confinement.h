@@ -10,7 +10,7 @@
 // the readers' own tables), and its pixel allowance per pixel of the
 // declared size: room for the image as loaded and its converted copy.
 constexpr uint64_t kBaseAddressSpace = uint64_t{256} << 20;
-constexpr uint64_t kMipbakeBytesPerPixel = 14;  // up to 8 loaded (RGBA16), 3 converted, the readers' buffers
+constexpr uint64_t kMipbakeBytesPerPixel = 22;  // up to 16 loaded (RGBAF), 3 converted, the readers' buffers
 constexpr uint64_t kNativeBytesPerPixel = 28;   // up to 12 loaded (RGBF), 16 converted (RGBAF)
 constexpr uint64_t kMaxDeclaredPixels = uint64_t{kMaxImageSide} * kMaxImageSide;
 

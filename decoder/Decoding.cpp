@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "PixelForms.h"
+
 namespace {
 
 // FreeImage 3.18's Photoshop reader writes past its own buffers on some
@@ -86,10 +88,10 @@ DecodeOutcome DecodeForMipbake(InputImage& input, DeclaredSizeProc declared)
 
     // Asked before the conversion: a 24-bit copy never reports transparency,
     // so asking afterwards would let real alpha be dropped silently.
-    const bool transparent = FreeImage_IsTransparent(loaded.get());
+    const bool transparent = IsTransparentImage(loaded.get());
     outcome.hadAlpha = transparent;
     if (FreeImage_GetBPP(loaded.get()) != 24) {
-        outcome.pixels.reset(FreeImage_ConvertTo24Bits(loaded.get()));
+        outcome.pixels.reset(ConvertTo24BitRgb(loaded.get()));
         loaded.reset();
     } else {
         outcome.pixels = std::move(loaded);
@@ -132,8 +134,7 @@ DecodeOutcome DecodeNative(InputImage& input, DeclaredSizeProc declared)
         break;
     case FIT_FLOAT:
     case FIT_RGBF:
-    case FIT_RGBAF:
-        outcome.pixels.reset(FreeImage_ConvertToRGBAF(loaded.get()));
+        outcome.pixels.reset(WidenToRgbaFloat(loaded.get()));
         break;
     default:
         outcome.status = DecodeStatus::UnsupportedType;

@@ -19,11 +19,13 @@ struct DecodeOutcome {
 using DeclaredSizeProc = void (*)(uint64_t pixels);
 
 // The header check where the reader supports it, the full load, the
-// transparency answer on the image as loaded, the conversion to 24-bit RGB
-// and the RGB, power-of-two and transparency checks, in that order.
+// transparency answer on the image as loaded (16-bit and float alpha count
+// only where some pixel is below full), the conversion to 24-bit RGB (16-bit
+// grey and float images included, floats clamped to 0..1) and the RGB,
+// power-of-two and transparency checks, in that order.
 DecodeOutcome DecodeForMipbake(InputImage& input, DeclaredSizeProc declared);
 
 // The image in its own depth, alpha kept: 8-bit and smaller images as 32-bit
 // BGRA, 16-bit ones (grey, RGB16, RGBA16) as RGBA16, float ones (grey, RGBF,
-// RGBAF) as RGBAF. Sides up to kMaxImageSide, any size.
+// RGBAF) as RGBAF, float values unclamped. Sides up to kMaxImageSide, any size.
 DecodeOutcome DecodeNative(InputImage& input, DeclaredSizeProc declared);

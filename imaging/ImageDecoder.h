@@ -57,14 +57,17 @@ struct DecodeOptions {
 
 enum class DecodeMode {
     // What mipbake needs: 24-bit RGB (FIT_BITMAP, 24 bpp), sides powers of two
-    // up to kMaxImageSide, no transparency (judged on the image as loaded);
+    // up to kMaxImageSide, no transparency (judged on the image as loaded:
+    // 16-bit and float alpha that is full everywhere is no transparency);
+    // 16-bit grey and float images are converted too (floats clamped to 0..1);
     // statuses SidesTooLarge, DataTooLarge, NotRgb, WidthNotPowerOfTwo,
     // HeightNotPowerOfTwo and Transparent otherwise, checked in that order.
     Mipbake,
     // The image in its own depth with alpha kept, any sides up to kMaxImageSide:
     // 8-bit and smaller images (palettised, grey, 24, 32 bits) as 32-bit BGRA
     // (FIT_BITMAP, 32 bpp), 16-bit ones (UINT16 grey, RGB16, RGBA16) as
-    // FIT_RGBA16, float ones (FLOAT grey, RGBF, RGBAF) as FIT_RGBAF.
+    // FIT_RGBA16, float ones (FLOAT grey, RGBF, RGBAF) as FIT_RGBAF with
+    // every value as stored (nothing clamped to 0..1).
     // Status SidesTooLarge or UnsupportedType (complex, double, 32-bit
     // integer pixels) otherwise.
     Native,

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "BitmapRows.h"
+#include "DecoderWarnings.h"
 #include "DdsOutput.h"
 #include "LevelError.h"
 #include "LevelFilter.h"
@@ -77,8 +78,10 @@ void Guarded(FileJob& job, Body body)
     }
 }
 
+// reference: with -v on level 0, the level as the image holds it (its floats
+// not clamped), which the stored pixels are measured against.
 void CompressStripe(FileJob& job, const OwnedTexture& pixels, EncodedLevel& level, const TextureStripe& stripe,
-                    bool measure)
+                    const OwnedTexture* reference)
 {
     const TextureDesc source = StripeOf(pixels.desc, stripe);
     TextureDesc wholeTarget = {sizeof(TextureDesc), level.width, level.height, 0, job.format, level.size,
@@ -86,14 +89,18 @@ void CompressStripe(FileJob& job, const OwnedTexture& pixels, EncodedLevel& leve
     const TextureDesc target = StripeOf(wholeTarget, stripe);
     const ConvertResult result = ConvertTexture(&source, &target, nullptr, nullptr, 0, 0);
     if (result != ConvertOk) throw InputFailure("compression failed (ConvertTexture result " + std::to_string(result) + ")");
-    if (measure && !job.levelZeroError->Add(source, target)) throw std::bad_alloc();
+    if (reference != nullptr && !job.levelZeroError->Add(StripeOf(reference->desc, stripe), target)) {
+        throw std::bad_alloc();
+    }
     job.blocksDone += stripe.blocks;
     job.console.BlocksDone(stripe.blocks);
 }
 
 // Compresses one level's pixels into job.levels[index], one task per stripe.
-// The pixels are shared by the stripes and freed by the last of them.
-void SpawnCompression(FileJob& job, size_t index, std::shared_ptr<const OwnedTexture> pixels)
+// The pixels (and the reference of level 0) are shared by the stripes and
+// freed by the last of them.
+void SpawnCompression(FileJob& job, size_t index, std::shared_ptr<const OwnedTexture> pixels,
+                      std::shared_ptr<const OwnedTexture> reference = nullptr)
 {
     EncodedLevel& level = job.levels[index];
     TextureDesc target = {sizeof(TextureDesc), level.width, level.height, 0, job.format, 0, nullptr};
@@ -103,10 +110,10 @@ void SpawnCompression(FileJob& job, size_t index, std::shared_ptr<const OwnedTex
                            " (its data does not fit in 32 bits)");
     }
     level.data.reset(new uint8_t[level.size]);
-    const bool measure = index == 0 && job.levelZeroError;
+    if (index != 0 || !job.levelZeroError) reference.reset();
     for (const TextureStripe& stripe : CutIntoStripes(level.width, level.height, kStripeBlocks)) {
-#pragma omp task default(none) firstprivate(pixels, stripe, measure) shared(job, level)
-        Guarded(job, [&] { CompressStripe(job, *pixels, level, stripe, measure); });
+#pragma omp task default(none) firstprivate(pixels, reference, stripe) shared(job, level)
+        Guarded(job, [&] { CompressStripe(job, *pixels, level, stripe, reference.get()); });
     }
 }
 
@@ -182,7 +189,15 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
                 SpawnCompression(job, i, std::move(pixels));
             });
         }
-        Guarded(job, [&] { SpawnCompression(job, 0, std::make_shared<const OwnedTexture>(TopDownTexture(full, clamp))); });
+        Guarded(job, [&] {
+            auto pixels = std::make_shared<const OwnedTexture>(TopDownTexture(full, clamp));
+            // -v measures against the floats as they are, not as clamped for the format.
+            const bool clamped = clamp && BitmapFormat(full) == FormatRGBAFloat;
+            auto reference = !job.levelZeroError ? nullptr
+                             : clamped ? std::make_shared<const OwnedTexture>(TopDownTexture(full, false))
+                                       : pixels;
+            SpawnCompression(job, 0, std::move(pixels), std::move(reference));
+        });
     }
 }
 
@@ -195,6 +210,9 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
     uint64_t fileSize = 0;
     try {
         SourceImage image = LoadSourceImage(task.input);
+        if (!settings.quiet && !image.warnings.empty()) {
+            console.Warning(WithIndentedDetails("texconv: " + task.input + ": the image decoder warns:", image.warnings));
+        }
         job.format = settings.format >= 0 ? settings.format : image.hasAlpha ? FormatBC3 : FormatBC1;
         if (settings.verbose) job.levelZeroError.reset(new LevelError(job.format, image.hasAlpha));
         ConvertLoaded(job, image, settings);
@@ -210,7 +228,7 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
         fileSize = WriteDdsFile(task.output, content);
         job.levels = std::move(content.levels);
     } catch (const InputFailure& failure) {
-        job.failure.Set(failure.what());
+        job.failure.Set(settings.quiet ? failure.what() : WithIndentedDetails(failure.what(), failure.Details()));
     } catch (const std::bad_alloc&) {
         job.failure.Set("out of memory");
     }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "DecoderWarnings.h"
 #include "ImageDecoder.h"
 
 namespace {
@@ -51,11 +52,14 @@ bool HasTransparentPixel(FIBITMAP* bitmap)
 SourceImage DecodeImageFile(int fd, const std::string& path)
 {
     // The pixels come from the confined helper: a file that crashes or hangs
-    // FreeImage fails alone. FreeImage's messages about the file are dropped;
-    // the outcome is reported by the command.
+    // FreeImage fails alone. What the decoder said about the file goes with
+    // the outcome, for the command to show.
     DecodedImage decoded = ::DecodeImageFile(fd, path.c_str(), DecodeMode::Native);
-    if (decoded.status != DecodeStatus::Ok || !decoded.bitmap) throw InputFailure(FailureText(decoded));
+    if (decoded.status != DecodeStatus::Ok || !decoded.bitmap) {
+        throw InputFailure(FailureText(decoded), DecoderWarnings(decoded));
+    }
     SourceImage image;
+    image.warnings = DecoderWarnings(decoded);
     image.bitmap = std::move(decoded.bitmap);
     // An alpha channel that is opaque everywhere does not count.
     image.hasAlpha = decoded.hadAlpha && HasTransparentPixel(image.bitmap.get());

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "BitmapRows.h"
-#include "DdsFile.h"
 #include "InputFailure.h"
 #include "SignalCleanup.h"
+#include "StoredTextureLevel.h"
 
 namespace {
 
@@ -107,13 +107,7 @@ bool DecodeDdsToImage(const ConvertSettings& settings)
 {
     const std::string& input = settings.inputs.front();
     try {
-        const DdsFile file(input);
-        const DdsInfo& info = file.Info();
-        if (settings.decodeLevel >= info.LevelCount) {
-            throw InputFailure("has no level " + std::to_string(settings.decodeLevel) + " (levels 0 to " +
-                               std::to_string(info.LevelCount - 1) + ")");
-        }
-        const OwnedTexture level = file.DecodeLevelTexture(settings.decodeLevel);
+        const OwnedTexture level = DecodeStoredTextureLevel(input, settings.decodeLevel);
         // FreeImage writes the file itself: under a temporary name first, so
         // that a failed write leaves no half-written image.
         TemporaryImageFile temporary(settings.output);

@@ -1,4 +1,4 @@
-// A DDS input decoded into an image file (-o <image name>).
+// A DDS or mipbake (.mbu, .mbc) input decoded into an image file (-o <image name>).
 #pragma once
 
 #include "ConvertSettings.h"

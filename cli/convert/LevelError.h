@@ -18,7 +18,9 @@ public:
     // Thread-safe. False when memory or a conversion failed.
     bool Add(const TextureDesc& source, const TextureDesc& converted);
 
-    // 10 log10(1 / MSE) on the 0..1 scale; "lossless" when nothing differs.
+    // 10 log10(1 / MSE) on the 0..1 scale; "lossless" when the converted
+    // pixels, brought back to the source's format, equal the source (8-bit
+    // values stored in 16 bits differ on the 0..1 scale by rounding only).
     std::string PsnrText() const;
 
 private:
@@ -26,4 +28,5 @@ private:
     std::mutex mutex;
     double squaredError = 0.0;
     uint64_t values = 0;
+    bool differsAtSourceDepth = false;
 };

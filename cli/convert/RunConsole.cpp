@@ -39,6 +39,8 @@ void RunConsole::Failure(const std::string& line)
     Redraw(true);
 }
 
+void RunConsole::Warning(const std::string& lines) { Failure(lines); }
+
 void RunConsole::FileLine(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(mutex);

@@ -1,5 +1,5 @@
-// What a conversion run prints on the console: failures (always), one line
-// per file (with -v) and, when standard error is a terminal, one progress
+// What a conversion run prints on the console: failures (always), the image
+// decoder's warnings (unless -q), one line per file (with -v) and, when standard error is a terminal, one progress
 // line for the whole run, redrawn in place. Safe to use from any thread;
 // lines never break into the progress line.
 #pragma once
@@ -16,6 +16,7 @@ public:
     RunConsole(size_t fileCount, bool showProgress);
 
     void Failure(const std::string& line);  // one line on standard error
+    void Warning(const std::string& lines); // lines on standard error, not counted as a failure
     void FileLine(const std::string& line); // one line on standard output
 
     // A file's block count became known (once per file that loaded).

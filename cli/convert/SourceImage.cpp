@@ -6,8 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "DdsSource.h"
 #include "ImageDecoding.h"
+#include "StoredTextureLevel.h"
+#include "StoredTextureSource.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ public:
     OpenInput(const OpenInput&) = delete;
     OpenInput& operator=(const OpenInput&) = delete;
 
-    bool StartsWithDdsMagic() const
+    bool StartsWithTextureMagic() const
     {
         char magic[4] = {};
-        return pread(fd, magic, 4, 0) == 4 && std::memcmp(magic, "DDS ", 4) == 0;
+        return pread(fd, magic, 4, 0) == 4 && IsStoredTextureMagic(magic);
     }
 
     const int fd;
@@ -36,7 +37,8 @@ public:
 SourceImage LoadSourceImage(const std::string& path)
 {
     const OpenInput input(path);
-    // DDS files are read by the library's own DDS module, never by FreeImage.
-    if (input.StartsWithDdsMagic()) return LoadDdsSource(path);
+    // DDS files are read by the library's own DDS module, mipbake's files by
+    // their own reader, never by FreeImage.
+    if (input.StartsWithTextureMagic()) return LoadStoredTextureSource(path);
     return DecodeImageFile(input.fd, path);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FreeImageHandle.h"
 #include "InputFailure.h"
@@ -13,7 +14,10 @@ struct SourceImage {
     // images, FIT_RGBAF for float images.
     FreeImageHandle bitmap;
     bool hasAlpha = false;  // some pixel is not fully opaque
+    // What the image decoder warned about (see DecoderWarnings.h).
+    std::vector<std::string> warnings;
 };
 
-// Loads an image file or a DDS file; InputFailure when it cannot be read.
+// Loads an image file, a DDS file or a mipbake file (.mbu, .mbc: its level 0);
+// InputFailure when it cannot be read.
 SourceImage LoadSourceImage(const std::string& path);

@@ -14,6 +14,3 @@ RgbaImage DecodeTextureLevel(int32_t format, uint32_t width, uint32_t height, co
 // Level `index` of a sound mipbake file whose bytes are at fileData: its RGB
 // rows or BC1 blocks, stored bottom-up, as a picture with alpha 255.
 RgbaImage DecodeMipbakeLevel(const MipbakeFile& file, size_t index, const uint8_t* fileData);
-
-// The picture upside down.
-void FlipRows(RgbaImage& image);

@@ -69,8 +69,9 @@ TEST(DecoderConfinement, ResourceLimits)
     std::istringstream fields(run.out);
     unsigned long long addressSpace = 0, cpu = 0, fileSize = 1, descriptors = 0, core = 1;
     fields >> addressSpace >> cpu >> fileSize >> descriptors >> core;
-    // mipbake's cap: room for a 16384x16384 image at 14 bytes a pixel, 256 MiB besides.
-    EXPECT_EQ(addressSpace, (256ull << 20) + 14ull * 16384 * 16384);
+    // mipbake's cap: room for a 16384x16384 image at 22 bytes a pixel (a float RGBA
+    // image and its 24-bit copy), 256 MiB besides.
+    EXPECT_EQ(addressSpace, (256ull << 20) + 22ull * 16384 * 16384);
     EXPECT_EQ(cpu, 15u);
     EXPECT_EQ(fileSize, 0u);
     EXPECT_EQ(descriptors, 8u);

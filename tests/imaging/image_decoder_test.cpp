@@ -46,6 +46,23 @@ void ExpectSamePixels(FIBITMAP* actual, FIBITMAP* expected)
     }
 }
 
+// A float image as RGBAF with every value kept (grey to all three colours, alpha 1 where absent).
+FreeImageHandle WidenedFloats(FIBITMAP* image)
+{
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(image);
+    if (type == FIT_RGBAF) return FreeImageHandle(FreeImage_Clone(image));
+    const unsigned values = type == FIT_FLOAT ? 1 : 3;
+    FreeImageHandle wide = Allocate(FIT_RGBAF, FreeImage_GetWidth(image), FreeImage_GetHeight(image), 128);
+    for (uint32_t y = 0; y < FreeImage_GetHeight(image); ++y) {
+        const float* from = reinterpret_cast<const float*>(FreeImage_GetScanLine(image, static_cast<int>(y)));
+        FIRGBAF* to = reinterpret_cast<FIRGBAF*>(FreeImage_GetScanLine(wide.get(), static_cast<int>(y)));
+        for (uint32_t x = 0; x < FreeImage_GetWidth(image); ++x, from += values) {
+            to[x] = values == 1 ? FIRGBAF{from[0], from[0], from[0], 1.0f} : FIRGBAF{from[0], from[1], from[2], 1.0f};
+        }
+    }
+    return wide;
+}
+
 struct NativeCase {
     const char* label;
     FREE_IMAGE_FORMAT format;
@@ -75,6 +92,8 @@ TEST(ImageDecoder, NativeModeKeepsDepthAndAlpha)
         {"float grey tiff", FIF_TIFF, [] { return Allocate(FIT_FLOAT, 3, 3, 32); }, FIT_RGBAF, false},
         {"float RGB tiff", FIF_TIFF, [] { return Allocate(FIT_RGBF, 3, 3, 96); }, FIT_RGBAF, false},
         {"float RGBA tiff", FIF_TIFF, [] { return Allocate(FIT_RGBAF, 3, 3, 128); }, FIT_RGBAF, true},
+        {"radiance hdr", FIF_HDR, [] { return Allocate(FIT_RGBF, 4, 2, 96); }, FIT_RGBAF, false},
+        {"half RGB exr", FIF_EXR, [] { return Allocate(FIT_RGBF, 4, 2, 96); }, FIT_RGBAF, false},
     };
     for (const NativeCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -82,7 +101,8 @@ TEST(ImageDecoder, NativeModeKeepsDepthAndAlpha)
         const std::string path = dir.File("image");
         FreeImageHandle image = c.make();
         FillBytes(image.get());
-        // Floats from bytes: keep them finite and ordinary.
+        // Floats from bytes: keep them finite and ordinary (many above 1,
+        // which must come through unclamped).
         if (FreeImage_GetImageType(image.get()) == FIT_FLOAT || FreeImage_GetImageType(image.get()) == FIT_RGBF ||
             FreeImage_GetImageType(image.get()) == FIT_RGBAF) {
             for (uint32_t y = 0; y < FreeImage_GetHeight(image.get()); ++y) {
@@ -97,7 +117,7 @@ TEST(ImageDecoder, NativeModeKeepsDepthAndAlpha)
         ASSERT_TRUE(loaded);
         FreeImageHandle expected(c.decodedType == FIT_BITMAP   ? FreeImage_ConvertTo32Bits(loaded.get())
                                  : c.decodedType == FIT_RGBA16 ? FreeImage_ConvertToRGBA16(loaded.get())
-                                                               : FreeImage_ConvertToRGBAF(loaded.get()));
+                                                               : WidenedFloats(loaded.get()).release());
 
         const DecodedImage decoded = DecodeImage(path.c_str(), DecodeMode::Native);
         ASSERT_EQ(decoded.status, DecodeStatus::Ok);

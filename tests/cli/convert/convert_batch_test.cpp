@@ -1,5 +1,6 @@
 // Many inputs into a folder: every good input is converted, every bad one
-// is one line naming it and status 1; nothing half-written stays behind.
+// is one line naming it (with the decoder's messages indented under it) and
+// status 1; nothing half-written stays behind.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "hostile_reproducers.h"
 #include "mipbake_run.h"
@@ -24,7 +26,21 @@ std::vector<std::string> Entries(const std::string& folder)
     return names;
 }
 
-size_t CountLines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+// Lines that name a file ("texconv: <file>: ..."); the decoder's messages
+// under them are indented.
+size_t CountFailureLines(const std::string& text)
+{
+    std::istringstream lines(text);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("texconv: ", 0) == 0) {
+            ++count;
+        } else {
+            EXPECT_EQ(line.rfind("  ", 0), 0u) << text;
+        }
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -46,7 +62,7 @@ TEST(ConvertBatch, BadInputsFailAloneAndTheOthersAreWritten)
                                        dir.File("b.png")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(CountLines(run.err), 3u) << run.err;
+    EXPECT_EQ(CountFailureLines(run.err), 3u) << run.err;
     for (const char* name : {"c.png: ", "missing.png: No such file", "d.png: "}) {
         EXPECT_NE(run.err.find(dir.File(name)), std::string::npos) << name << "\n" << run.err;
     }
@@ -91,7 +107,7 @@ TEST(ConvertBatch, ImagesThatCrashTheDecoderAreOneFailureEach)
     args.push_back(dir.File("good2.png"));
     const ProgramRun run = RunTexconv(args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(CountLines(run.err), hostile.size()) << run.err;
+    EXPECT_EQ(CountFailureLines(run.err), hostile.size()) << run.err;
     for (const HostileFile& file : hostile) {
         EXPECT_NE(run.err.find("texconv: " + dir.File(file.name) + ": "), std::string::npos) << file.name;
     }

@@ -1,9 +1,11 @@
 // What texconv convert prints: nothing on success unless asked, the -v file
 // lines, and the progress line on a terminal only.
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "mipbake_images.h"
 #include "mipbake_run.h"
 #include "texconv_run.h"
 
@@ -60,8 +62,15 @@ TEST(ConvertConsole, VerbosePsnrComparesWithTheCompressedPixels)
     // BC4 keeps red only: one flat value is stored exactly, whatever green and blue hold.
     const ProgramRun red = RunTexconv({"convert", "-v", "-f", "bc4", dir.File("a.png"), "-o", dir.File("a.dds")});
     EXPECT_NE(red.out.find("level 0 PSNR lossless\n"), std::string::npos) << red.out;
-    const ProgramRun colour = RunTexconv({"convert", "-v", "-f", "bc1", dir.File("a.png"), "-o", dir.File("c.dds")});
-    EXPECT_NE(colour.out.find(" dB\n"), std::string::npos) << colour.out;  // 5:6:5 rounds the colour
+    // a.png's flat colour happens to decode exactly from BC1 in 8 bits; a
+    // ramp of colours cannot: 5:6:5 endpoints round them.
+    ddstest::Pixels ramp(64);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = {static_cast<uint8_t>(i * 4), static_cast<uint8_t>(255 - i * 3), 77, 255};
+    ddstest::SavePng(dir.File("ramp.png"), 8, 8, ramp);
+    const ProgramRun colour = RunTexconv({"convert", "-v", "-f", "bc1", dir.File("ramp.png"), "-o", dir.File("c.dds")});
+    EXPECT_NE(colour.out.find(" dB\n"), std::string::npos) << colour.out;
+    const ProgramRun flat = RunTexconv({"convert", "-v", "-f", "bc1", dir.File("a.png"), "-o", dir.File("d.dds")});
+    EXPECT_NE(flat.out.find("level 0 PSNR lossless\n"), std::string::npos) << flat.out;
 }
 
 TEST(ConvertConsole, ProgressLineOnlyOnATerminalAndNotWithQuiet)
@@ -93,4 +102,44 @@ TEST(ConvertConsole, ProgressLineOnlyOnATerminalAndNotWithQuiet)
     const ProgramRun silent = RunTexconv(quiet, onTerminal);
     EXPECT_EQ(silent.status, 0);
     EXPECT_EQ(silent.err, "");
+}
+
+// What the image decoder says about a file: under its name, one indented line
+// each, unless -q; under the failure line when the file cannot be read.
+TEST(ConvertConsole, DecoderWarningsAreShownUnderTheFilesName)
+{
+    MipbakeTempDir dir;
+    FIBITMAP* noise = FreeImage_Allocate(64, 64, 24);
+    for (int y = 0; y < 64; ++y) {
+        BYTE* row = FreeImage_GetScanLine(noise, y);
+        for (int i = 0; i < 64 * 3; ++i) row[i] = static_cast<BYTE>((i * 97 + y * 53) ^ (i * y));
+    }
+    ASSERT_TRUE(FreeImage_Save(FIF_JPEG, noise, dir.File("full.jpg").c_str(), JPEG_QUALITYSUPERB));
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, noise, dir.File("full.png").c_str(), 0));
+    FreeImage_Unload(noise);
+    for (const char* name : {"jpg", "png"}) {
+        std::vector<uint8_t> bytes = ReadFileBytes(dir.File(std::string("full.") + name));
+        bytes.resize(bytes.size() / 2);
+        WriteFileBytes(dir.File(std::string("cut.") + name), std::string(bytes.begin(), bytes.end()));
+    }
+
+    const std::string jpeg = dir.File("cut.jpg");
+    const ProgramRun warned = RunTexconv({"convert", jpeg, "-o", dir.File("a.dds")});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.err, "texconv: " + jpeg + ": the image decoder warns:\n  Premature end of JPEG file\n");
+    const ProgramRun quiet = RunTexconv({"convert", "-q", jpeg, "-o", dir.File("b.dds")});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+
+    const std::string png = dir.File("cut.png");
+    const ProgramRun failed = RunTexconv({"convert", png, "-o", dir.File("c.dds")});
+    EXPECT_EQ(failed.status, 1);
+    const std::string line = "texconv: " + png + ": unable to load image\n  ";
+    ASSERT_TRUE(StartsWith(failed.err, line)) << failed.err;
+    const std::string details = failed.err.substr(line.size() - 2);
+    for (size_t at = 0; at < details.size(); at = details.find('\n', at) + 1) {
+        EXPECT_EQ(details.compare(at, 2, "  "), 0) << failed.err;
+    }
+    const ProgramRun failedQuietly = RunTexconv({"convert", "-q", png, "-o", dir.File("c.dds")});
+    EXPECT_EQ(failedQuietly.err, "texconv: " + png + ": unable to load image\n");
 }

@@ -3,7 +3,9 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "MipRecipe.h"
@@ -191,4 +193,93 @@ TEST(ConvertDdsOutput, SixteenBitAndFloatImagesKeepTheirDepth)
     EXPECT_EQ(bytes[2], 255);  // red 4.0 clamped to 1
     EXPECT_EQ(bytes[1], 0);    // green -1.0 clamped to 0
     EXPECT_EQ(bytes[3 * 4 + 0], 191);  // blue 0.75 at x = 3
+}
+
+// Float images of every float pixel type reach rgba32f with values outside
+// 0..1 as they are, in level 0 and in the smaller levels; -v compares with
+// those values. OpenImageIO reads the level back (through an EXR, since it
+// reads no float DDS).
+TEST(ConvertDdsOutput, FloatImagesReachFloatOutputsUnclamped)
+{
+    struct FloatCase {
+        const char* name;
+        FREE_IMAGE_TYPE type;
+        FREE_IMAGE_FORMAT format;
+        int flags;
+        std::array<float, 4> stored;    // what the file holds (grey: the first value)
+        std::array<float, 4> expected;  // red, green, blue, alpha in the DDS
+    };
+    const std::vector<FloatCase> cases = {
+        {"rgb.hdr", FIT_RGBF, FIF_HDR, 0, {3.0f, 2.0f, 0.5f, 0.0f}, {3.0f, 2.0f, 0.5f, 1.0f}},
+        {"rgb.exr", FIT_RGBF, FIF_EXR, 0, {685.5f, -2.0f, 0.25f, 0.0f}, {685.5f, -2.0f, 0.25f, 1.0f}},
+        {"grey.exr", FIT_FLOAT, FIF_EXR, EXR_FLOAT, {7.25f, 0, 0, 0}, {7.25f, 7.25f, 7.25f, 1.0f}},
+    };
+    for (const FloatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MipbakeTempDir dir;
+        FIBITMAP* image = FreeImage_AllocateT(c.type, 8, 4);
+        const unsigned values = c.type == FIT_FLOAT ? 1 : 3;
+        for (int y = 0; y < 4; ++y) {
+            float* row = reinterpret_cast<float*>(FreeImage_GetScanLine(image, y));
+            for (int i = 0; i < 8 * static_cast<int>(values); ++i) row[i] = c.stored[i % values];
+        }
+        ASSERT_TRUE(FreeImage_Save(c.format, image, dir.File(c.name).c_str(), c.flags));
+        FreeImage_Unload(image);
+
+        const ProgramRun run = RunTexconv({"convert", "-v", "-f", "rgba32f", dir.File(c.name), "-o", dir.File("f.dds")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("level 0 PSNR lossless\n"), std::string::npos) << run.out;
+        const ParsedDds dds = ReadDds(dir.File("f.dds"));
+        for (uint32_t level : {0u, 1u}) {
+            const std::vector<uint8_t> bytes = dds.Level(level);
+            std::array<float, 4> first;
+            std::memcpy(first.data(), bytes.data(), sizeof first);
+            EXPECT_EQ(first, c.expected) << "level " << level;
+        }
+
+        // Into 8 bits the values are clamped, and -v measures that loss.
+        const ProgramRun bytes = RunTexconv({"convert", "-v", "-f", "rgba8", dir.File(c.name), "-o", dir.File("b.dds")});
+        ASSERT_EQ(bytes.status, 0) << bytes.err;
+        EXPECT_NE(bytes.out.find(" dB\n"), std::string::npos) << bytes.out;
+
+        ASSERT_EQ(RunTexconv({"convert", dir.File("f.dds"), "-o", dir.File("back.exr")}).status, 0);
+        const ProgramRun oiio = RunProgram("/usr/bin/oiiotool", {"oiiotool", "--stats", dir.File("back.exr")},
+                                           CurrentEnvironment());
+        ASSERT_EQ(oiio.status, 0) << oiio.err;
+        char line[160];
+        std::snprintf(line, sizeof line, "Stats Max: %f %f %f %f (float)", c.expected[0], c.expected[1],
+                      c.expected[2], c.expected[3]);
+        EXPECT_NE(oiio.out.find(line), std::string::npos) << oiio.out;
+    }
+}
+
+// -v calls a conversion lossless when the stored pixels equal the source at
+// the source's own depth, even where the 0..1 values differ by rounding
+// (8-bit values in 16 bits, 16-bit values in floats).
+TEST(ConvertDdsOutput, VerboseSaysLosslessWhenTheSourceDepthIsKept)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 16, 8, Picture(16, 8, true));
+    FIBITMAP* wide = FreeImage_AllocateT(FIT_RGBA16, 8, 4);
+    for (int y = 0; y < 4; ++y) {
+        FIRGBA16* row = reinterpret_cast<FIRGBA16*>(FreeImage_GetScanLine(wide, y));
+        for (int x = 0; x < 8; ++x) row[x] = {static_cast<WORD>(x * 9001 + 1), static_cast<WORD>(y * 13107), 12345, 65535};
+    }
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, wide, dir.File("wide.png").c_str(), 0));
+    FreeImage_Unload(wide);
+    const struct {
+        const char* input;
+        const char* format;
+        const char* verdict;
+    } cases[] = {
+        {"in.png", "rgba16", "lossless"},   {"in.png", "rgba32f", "lossless"}, {"wide.png", "rgba32f", "lossless"},
+        {"wide.png", "rgba16", "lossless"}, {"wide.png", "rgba8", " dB"},      {"in.png", "bc1", " dB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " to " + c.format);
+        const ProgramRun run = RunTexconv({"convert", "-v", "--no-mips", "-f", c.format, dir.File(c.input), "-o",
+                                           dir.File("out.dds")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string(c.verdict) + "\n"), std::string::npos) << run.out;
+    }
 }

@@ -1,10 +1,12 @@
-// DDS files as inputs: decoded into images (any level, in the file's own
-// depth) and converted again; damaged DDS files fail cleanly.
+// DDS and mipbake files as inputs: decoded into images (any level, in the
+// file's own depth) and converted again; damaged files fail cleanly.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "mipbake_images.h"
 #include "mipbake_run.h"
 #include "texconv_run.h"
 
@@ -155,4 +157,54 @@ TEST(ConvertDecode, DamagedOrForeignInputsFailWithOneLine)
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"cut.dds", "good.dds", "huge.dds", "in.png"}));
+}
+
+// mipbake's files as inputs: a .mbu level decodes to the image's own pixels,
+// a .mbc level to its BC1 blocks (both stored bottom-up), into an image or
+// into a DDS file; a cut file fails with what is missing.
+TEST(ConvertDecode, MipbakeFilesAreReadLikeDdsFiles)
+{
+    MipbakeTempDir dir;
+    ddstest::Pixels picture = Picture(16, 8);
+    for (auto& pixel : picture) pixel[3] = 255;
+    ddstest::SavePng(dir.File("in.png"), 16, 8, picture);
+    ASSERT_EQ(RunMipbake({dir.File("in.png"), dir.File("mb")}).status, 0);
+    const MbakFile mbc = ParseMbakFile(ReadFileBytes(dir.File("mb.mbc")));
+    ASSERT_TRUE(mbc.wellFormed);
+    // Level 1 of the .mbc: 8x4, one row of blocks holding the picture upside down.
+    ddstest::Pixels level1 = ddstest::DecodeLevel(FormatBC1, {8, 4, mbc.levels[1]});
+    for (uint32_t y = 0; y < 2; ++y) {
+        std::swap_ranges(level1.begin() + y * 8, level1.begin() + y * 8 + 8, level1.begin() + (3 - y) * 8);
+    }
+
+    ASSERT_EQ(RunTexconv({"convert", dir.File("mb.mbu"), "-o", dir.File("mbu.png")}).status, 0);
+    EXPECT_EQ(ddstest::LoadImageFile(dir.File("mbu.png")).pixels, picture);
+    const ProgramRun decoded = RunTexconv({"convert", "-l", "1", dir.File("mb.mbc"), "-o", dir.File("mbc.png")});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    const ddstest::LoadedImage image = ddstest::LoadImageFile(dir.File("mbc.png"));
+    EXPECT_EQ(image.width, 8u);
+    EXPECT_EQ(image.pixels, level1);
+
+    const ProgramRun repacked =
+        RunTexconv({"convert", "-f", "rgba8", dir.File("mb.mbu"), "-o", dir.File("mbu.dds")});
+    ASSERT_EQ(repacked.status, 0) << repacked.err;
+    const ParsedDds dds = ReadDds(dir.File("mbu.dds"));
+    EXPECT_EQ(dds.info.LevelCount, 5u);
+    EXPECT_EQ(ddstest::DecodeLevel(FormatRGBA8, {16, 8, dds.Level(0)}), picture);
+
+    // Cut inside level 2: levels 0 and 1 are still read, level 2 is not.
+    std::vector<uint8_t> bytes = ReadFileBytes(dir.File("mb.mbc"));
+    bytes.resize(32 + (4 + 64) + (4 + 16) + 6);
+    ddstest::WriteFileBytes(dir.File("cut.mbc"), bytes);
+    EXPECT_EQ(RunTexconv({"convert", "-l", "1", dir.File("cut.mbc"), "-o", dir.File("cut1.png")}).status, 0);
+    const ProgramRun cut = RunTexconv({"convert", "-l", "2", dir.File("cut.mbc"), "-o", dir.File("cut2.png")});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err, "texconv: " + dir.File("cut.mbc") + ": unreadable mipbake level 2: cut in level 2: 2 of 8 bytes present\n");
+    const ProgramRun missing = RunTexconv({"convert", "-l", "4", dir.File("mb.mbc"), "-o", dir.File("x.png")});
+    EXPECT_EQ(missing.err, "texconv: " + dir.File("mb.mbc") + ": has no level 4 (levels 0 to 3)\n");
+    bytes.resize(20);
+    ddstest::WriteFileBytes(dir.File("header.mbu"), bytes);
+    const ProgramRun header = RunTexconv({"convert", dir.File("header.mbu"), "-o", dir.File("h.dds")});
+    EXPECT_EQ(header.err, "texconv: " + dir.File("header.mbu") +
+                              ": unreadable mipbake file: cut in the header: 20 of 32 bytes present\n");
 }

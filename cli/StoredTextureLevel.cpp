@@ -1,0 +1,52 @@
+#include "StoredTextureLevel.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "DdsFile.h"
+#include "InputFailure.h"
+#include "MipbakeTextureFile.h"
+
+namespace {
+
+constexpr char kMipbakeMagic[4] = {'M', 'B', 'A', 'K'};
+
+bool StartsLikeMipbakeFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw InputFailure(std::strerror(errno));
+    char magic[4] = {};
+    const bool mipbake = pread(fd, magic, 4, 0) == 4 && std::memcmp(magic, kMipbakeMagic, 4) == 0;
+    close(fd);
+    return mipbake;
+}
+
+void CheckLevel(uint32_t level, uint32_t count)
+{
+    if (level >= count) {
+        throw InputFailure("has no level " + std::to_string(level) + " (levels 0 to " + std::to_string(count - 1) +
+                           ")");
+    }
+}
+
+}  // namespace
+
+bool IsStoredTextureMagic(const char magic[4])
+{
+    return std::memcmp(magic, "DDS ", 4) == 0 || std::memcmp(magic, kMipbakeMagic, 4) == 0;
+}
+
+OwnedTexture DecodeStoredTextureLevel(const std::string& path, uint32_t level)
+{
+    if (StartsLikeMipbakeFile(path)) {
+        const MipbakeTextureFile file(path);
+        CheckLevel(level, file.LevelCount());
+        return file.DecodeLevelTexture(level);
+    }
+    const DdsFile file(path);
+    CheckLevel(level, file.Info().LevelCount);
+    return file.DecodeLevelTexture(level);
+}

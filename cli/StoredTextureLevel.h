@@ -1,0 +1,19 @@
+// Levels of the texture files texconv reads itself rather than through
+// FreeImage: DDS files and mipbake's .mbu and .mbc files, told apart by their
+// first bytes ("DDS ", "MBAK").
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "BitmapRows.h"
+
+// Whether these first four bytes of a file start a DDS or a mipbake file.
+bool IsStoredTextureMagic(const char magic[4]);
+
+// Level `level` of the file decoded without loss: FormatRGBA16 or
+// FormatRGBAFloat for DDS files of those formats, FormatRGBA8 for every other
+// DDS file and for mipbake files. A file starting with neither magic is taken
+// for a damaged DDS file. InputFailure when the file cannot be read or has no
+// such level ("has no level <n> (levels 0 to <m>)").
+OwnedTexture DecodeStoredTextureLevel(const std::string& path, uint32_t level);

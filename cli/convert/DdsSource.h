@@ -1,8 +1,0 @@
-// A DDS file as the input of a conversion: its level 0, decoded.
-#pragma once
-
-#include <string>
-
-#include "SourceImage.h"
-
-SourceImage LoadDdsSource(const std::string& path);

@@ -1,0 +1,12 @@
+#include "StoredTextureSource.h"
+
+#include "ImageDecoding.h"
+#include "StoredTextureLevel.h"
+
+SourceImage LoadStoredTextureSource(const std::string& path)
+{
+    SourceImage image;
+    image.bitmap = BitmapFromTopDownRows(DecodeStoredTextureLevel(path, 0).desc);
+    image.hasAlpha = HasTransparentPixel(image.bitmap.get());
+    return image;
+}
