@@ -55,7 +55,7 @@ int RunEncoding(const ConvertSettings& settings, OutputKind kind)
     for (const FileTask& clash : plan.clashes) {
         console.Failure("texconv: " + clash.input + ": output " + clash.output +
                         " is also the output of an earlier input; not converted");
-        console.FileDone();
+        console.FileDone(false);
     }
     const size_t failed = ConvertBatch(plan.tasks, settings, console) + plan.clashes.size();
     console.Finish();
