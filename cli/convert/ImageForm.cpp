@@ -124,9 +124,6 @@ FreeImageHandle InForm(const OwnedTexture& level, ImageChannels channels, ImageF
                                ? BitmapFromTopDownRows(level.desc)
                                : BitmapFromTopDownRows(ConvertPixels(level.desc, traits.depth).desc);
     switch (form) {
-    case ImageForm::Rgba8:
-    case ImageForm::Rgba16:
-    case ImageForm::RgbaFloat: return rgba;
     case ImageForm::Rgb8: return FreeImageHandle(Checked(FreeImage_ConvertTo24Bits(rgba.get())));
     case ImageForm::Rgb16: return FreeImageHandle(Checked(FreeImage_ConvertToRGB16(rgba.get())));
     case ImageForm::RgbFloat: return FreeImageHandle(Checked(FreeImage_ConvertToRGBF(rgba.get())));
@@ -138,6 +135,6 @@ FreeImageHandle InForm(const OwnedTexture& level, ImageChannels channels, ImageF
         const FreeImageHandle grey = GreyOf(rgba.get(), channels, FormatRGBA8);
         return FreeImageHandle(Checked(FreeImage_Threshold(grey.get(), 128)));
     }
+    default: return rgba;  // the RGBA forms
     }
-    throw std::bad_alloc();
 }
