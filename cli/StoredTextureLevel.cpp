@@ -39,14 +39,22 @@ bool IsStoredTextureMagic(const char magic[4])
     return std::memcmp(magic, "DDS ", 4) == 0 || std::memcmp(magic, kMipbakeMagic, 4) == 0;
 }
 
-OwnedTexture DecodeStoredTextureLevel(const std::string& path, uint32_t level)
+StoredTextureLevel DecodeStoredTextureLevel(const std::string& path, uint32_t level)
 {
+    StoredTextureLevel stored;
     if (StartsLikeMipbakeFile(path)) {
+        // RGB levels, or BC1 levels compressed from opaque pixels.
         const MipbakeTextureFile file(path);
         CheckLevel(level, file.LevelCount());
-        return file.DecodeLevelTexture(level);
+        stored.texture = file.DecodeLevelTexture(level);
+        stored.storesAlpha = false;
+        return stored;
     }
     const DdsFile file(path);
-    CheckLevel(level, file.Info().LevelCount);
-    return file.DecodeLevelTexture(level);
+    const DdsInfo& info = file.Info();
+    CheckLevel(level, info.LevelCount);
+    stored.texture = file.DecodeLevelTexture(level);
+    stored.storedFormat = info.Format;
+    stored.storesAlpha = !(info.Conversion & DDS_CONVERT_SET_OPAQUE);
+    return stored;
 }

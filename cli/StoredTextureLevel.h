@@ -11,9 +11,16 @@
 // Whether these first four bytes of a file start a DDS or a mipbake file.
 bool IsStoredTextureMagic(const char magic[4]);
 
+// A decoded level and what the file stores it as.
+struct StoredTextureLevel {
+    OwnedTexture texture;
+    int32_t storedFormat = FormatRGBA8;  // the TextureFormat of the file's data
+    bool storesAlpha = true;             // false for data stored without alpha (X8R8G8B8, mipbake's files)
+};
+
 // Level `level` of the file decoded without loss: FormatRGBA16 or
 // FormatRGBAFloat for DDS files of those formats, FormatRGBA8 for every other
 // DDS file and for mipbake files. A file starting with neither magic is taken
 // for a damaged DDS file. InputFailure when the file cannot be read or has no
 // such level ("has no level <n> (levels 0 to <m>)").
-OwnedTexture DecodeStoredTextureLevel(const std::string& path, uint32_t level);
+StoredTextureLevel DecodeStoredTextureLevel(const std::string& path, uint32_t level);

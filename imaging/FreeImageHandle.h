@@ -1,4 +1,4 @@
-// Owning handle for a FreeImage bitmap.
+// Owning handles for a FreeImage bitmap and a FreeImage memory stream.
 #pragma once
 
 #include <FreeImage.h>
@@ -10,3 +10,9 @@ struct FreeImageUnloader {
 };
 
 using FreeImageHandle = std::unique_ptr<FIBITMAP, FreeImageUnloader>;
+
+struct FreeImageMemoryCloser {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+
+using FreeImageMemory = std::unique_ptr<FIMEMORY, FreeImageMemoryCloser>;

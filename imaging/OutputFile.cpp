@@ -37,24 +37,27 @@ OutputFile::OutputFile(const char* programName, std::string finalName)
 {
     // The mode an ordinary fopen would give: 0666 less the umask.
     int fd = open(DirectoryOf(this->finalName).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    int openError = errno;
     for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
         // No unnamed files here: a named temporary, registered before it exists.
         const std::string name = TemporaryNameFor(this->finalName);
         auto nameGuard = std::make_unique<TemporaryNameGuard>(name);
         fd = open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        openError = errno;
         if (fd >= 0) {
             temporaryName = name;
             guard = std::move(nameGuard);
-        } else if (errno != EEXIST) {
+        } else if (openError != EEXIST) {
             break;
         }
     }
-    if (fd < 0) Fatal(1, "%s: unable to open output file", programName);
+    if (fd < 0) FailOpen(openError);
     stream = fdopen(fd, "wb");
     if (stream == nullptr) {
+        const int error = errno;
         close(fd);
         if (!temporaryName.empty()) unlink(temporaryName.c_str());
-        Fatal(1, "%s: unable to open output file", programName);
+        FailOpen(error);
     }
 }
 
@@ -63,6 +66,11 @@ OutputFile::~OutputFile()
     if (stream != nullptr) std::fclose(stream);
     if (unnamedFd >= 0) close(unnamedFd);
     if (!committed && !temporaryName.empty()) unlink(temporaryName.c_str());
+}
+
+void OutputFile::FailOpen(int error)
+{
+    throw OutputOpenError(1, std::string(programName) + ": unable to open output file", error);
 }
 
 void OutputFile::FailWrite(int error)

@@ -13,11 +13,22 @@
 #include <memory>
 #include <string>
 
+#include "Fatal.h"
 #include "SignalCleanup.h"
+
+// The failure to create an output file: the fatal message, and the system
+// error behind it for callers that report it themselves.
+class OutputOpenError : public FatalError {
+public:
+    OutputOpenError(int status, const std::string& message, int error) : FatalError(status, message), error(error) {}
+
+    int error;
+};
 
 class OutputFile {
 public:
-    // Creates the file; fatal with "unable to open output file" when that fails.
+    // Creates the file; fatal (an OutputOpenError) with "unable to open
+    // output file" when that fails.
     OutputFile(const char* programName, std::string finalName);
     ~OutputFile();
 
@@ -36,6 +47,7 @@ public:
     const std::string& FinalName() const { return finalName; }
 
 private:
+    [[noreturn]] void FailOpen(int error);
     [[noreturn]] void FailWrite(int error);
     [[noreturn]] void FailReplace(int error);
     // Links the unnamed file in under a fresh temporary name.

@@ -82,7 +82,8 @@ def option_of(token):
         return None
     if not (token[1].isalpha() or token[1] == "?" or (token[1] == "-" and len(token) > 2 and token[2].isalpha())):
         return None
-    return token.split("=")[0]
+    # "-m/--max-levels" (as messages name an option): the short form stands for both.
+    return token.split("=")[0].split("/-")[0]
 
 
 def command_at(tokens, i):

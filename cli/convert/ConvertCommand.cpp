@@ -7,9 +7,14 @@
 #include "ConvertRun.h"
 #include "ConvertSettings.h"
 #include "FilterNames.h"
+#include "WholeNumberOption.h"
+#include "texconv/dds.h"
 #include "texconv/formatnames.h"
 
 namespace {
+
+// More levels than any image of the largest sides has (16384 pixels: 15).
+constexpr uint32_t kMaxLevelsOption = 16;
 
 // Accepts a format's short name in any case.
 CLI::Validator FormatName()
@@ -77,10 +82,8 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
             ->type_name("NAME")
             ->check(FormatName()));
     command.add_flag("--list-formats", line.listFormats, "List the formats with what they hold, then stop");
-    CLI::Option* levels =
-        command.add_option("-m,--max-levels", settings.maxLevels, "Write at most N levels (default: the full chain)")
-            ->type_name("N")
-            ->check(CLI::PositiveNumber);
+    CLI::Option* levels = AddWholeNumberOption(command, "-m,--max-levels", settings.maxLevels, 1, kMaxLevelsOption,
+                                               "Write at most N levels (default: the full chain)");
     line.encodingOnly.push_back(levels);
     line.encodingOnly.push_back(command.add_flag("--no-mips", line.noMips, "Write level 0 only")->excludes(levels));
     line.encodingOnly.push_back(
@@ -97,9 +100,8 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
                                                  "The image holds unit normals (alpha not a weight): renormalise "
                                                  "every smaller level")
                                     ->excludes(srgb));
-    line.level = command.add_option("-l,--level", settings.decodeLevel,
-                                    "Level to write when decoding a DDS into an image (default 0)")
-                     ->type_name("N");
+    line.level = AddWholeNumberOption(command, "-l,--level", settings.decodeLevel, 0, DDS_MAX_LEVELS - 1,
+                                      "Level to write when decoding a DDS into an image (default 0)");
     CLI::Option* quiet = command.add_flag("-q,--quiet", settings.quiet, "Print nothing but errors");
     command.add_flag("-v,--verbose", settings.verbose, "One line per file: size, format, levels, time, PSNR")
         ->excludes(quiet);

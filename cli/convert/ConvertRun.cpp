@@ -27,12 +27,21 @@ void CheckEncodingSettings(const ConvertSettings& settings)
     }
 }
 
-// Creates the output folder when it does not exist yet; false on failure.
+// Creates the output folder and its missing parents (as mkdir -p does);
+// false, with the reason on standard error, on failure.
 bool MakeFolder(const std::string& folder)
 {
-    if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return true;
-    std::fprintf(stderr, "texconv: cannot create folder %s: %s\n", folder.c_str(), std::strerror(errno));
-    return false;
+    for (size_t end = folder.find('/', 1); ; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        struct stat status;
+        if (mkdir(part.c_str(), 0777) != 0 && !(errno == EEXIST && stat(part.c_str(), &status) == 0 &&
+                                                S_ISDIR(status.st_mode))) {
+            const int error = errno == EEXIST ? ENOTDIR : errno;
+            std::fprintf(stderr, "texconv: cannot create folder %s: %s\n", folder.c_str(), std::strerror(error));
+            return false;
+        }
+        if (end == std::string::npos || end + 1 == folder.size()) return true;
+    }
 }
 
 int RunEncoding(const ConvertSettings& settings, OutputKind kind)
@@ -46,7 +55,7 @@ int RunEncoding(const ConvertSettings& settings, OutputKind kind)
     for (const FileTask& clash : plan.clashes) {
         console.Failure("texconv: " + clash.input + ": output " + clash.output +
                         " is also the output of an earlier input; not converted");
-        console.FileDone();
+        console.FileDone(false);
     }
     const size_t failed = ConvertBatch(plan.tasks, settings, console) + plan.clashes.size();
     console.Finish();

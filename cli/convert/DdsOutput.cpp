@@ -1,22 +1,8 @@
 #include "DdsOutput.h"
 
-#include "Fatal.h"
 #include "InputFailure.h"
-#include "OutputFile.h"
+#include "OutputWriting.h"
 #include "texconv/dds.h"
-
-namespace {
-
-const char kProgramName[] = "texconv";
-
-// "texconv: <message>" from the output file's messages, without the program name.
-std::string WithoutProgramName(const std::string& message)
-{
-    const std::string prefix = std::string(kProgramName) + ": ";
-    return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
-}
-
-}  // namespace
 
 bool HasSrgbForm(int32_t format)
 {
@@ -42,8 +28,7 @@ uint64_t WriteDdsFile(const std::string& path, DdsContent& content)
     const DdsResult written = WriteDdsHeader(&desc, header, sizeof(header), &headerSize);
     if (written != DdsOk) throw InputFailure(std::string("cannot describe the DDS file: ") + GetDdsResultMessage(written));
     uint64_t fileSize = headerSize;
-    try {
-        OutputFile file(kProgramName, path);
+    WriteOutputFile(path, [&](OutputFile& file) {
         file.WriteBytes(header, headerSize);
         for (EncodedLevel& level : content.levels) {
             const DdsResult stored = WriteDdsLevel(content.format, level.data.get(), level.data.get(), level.size);
@@ -51,10 +36,6 @@ uint64_t WriteDdsFile(const std::string& path, DdsContent& content)
             file.WriteBytes(level.data.get(), level.size);
             fileSize += level.size;
         }
-        file.Close();
-        file.Commit();
-    } catch (const FatalError& error) {
-        throw InputFailure(path + ": " + WithoutProgramName(error.what()));
-    }
+    });
     return fileSize;
 }

@@ -236,13 +236,13 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
         // Its blocks will never be done; the progress line moves on without them.
         console.BlocksDone(job.totalBlocks - job.blocksDone.load());
         console.Failure("texconv: " + task.input + ": " + job.failure.Text());
-        console.FileDone();
+        console.FileDone(job.totalBlocks > 0);
         return false;
     }
     if (settings.verbose) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         console.FileLine(FileLine(task, job, fileSize, seconds));
     }
-    console.FileDone();
+    console.FileDone(true);
     return true;
 }

@@ -1,105 +1,42 @@
 #include "ImageOutput.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <new>
-#include <vector>
 
-#include "BitmapRows.h"
+#include "FreeImageMessages.h"
+#include "ImageForm.h"
 #include "InputFailure.h"
-#include "SignalCleanup.h"
+#include "OutputWriting.h"
 #include "StoredTextureLevel.h"
 
 namespace {
 
-// The depths to try for a level held in `format`, nearest first: its own,
-// then the other wide one, then 32-bit, then 24-bit (which drops alpha).
-struct Depth {
-    int32_t format;
-    FREE_IMAGE_TYPE type;
-    unsigned bitsPerPixel;
-};
-
-std::vector<Depth> DepthsToTry(int32_t format)
+// The level encoded by FreeImage in the nearest form the image format
+// writes. Some writers claim forms they cannot save (FreeImage's JPEG writer
+// takes 32 bits only as CMYK), so a refused save tries the next form.
+FreeImageMemory EncodeNearestForm(const OwnedTexture& level, ImageChannels channels, FREE_IMAGE_FORMAT format)
 {
-    const Depth floats = {FormatRGBAFloat, FIT_RGBAF, 128}, wide = {FormatRGBA16, FIT_RGBA16, 64};
-    const Depth bytes = {FormatRGBA8, FIT_BITMAP, 32}, noAlpha = {FormatRGBA8, FIT_BITMAP, 24};
-    if (format == FormatRGBAFloat) return {floats, wide, bytes, noAlpha};
-    if (format == FormatRGBA16) return {wide, floats, bytes, noAlpha};
-    return {bytes, noAlpha, wide, floats};
-}
-
-bool Writes(FREE_IMAGE_FORMAT format, const Depth& depth)
-{
-    if (!FreeImage_FIFSupportsExportType(format, depth.type)) return false;
-    return depth.type != FIT_BITMAP || FreeImage_FIFSupportsExportBPP(format, static_cast<int>(depth.bitsPerPixel));
-}
-
-FreeImageHandle InDepth(const OwnedTexture& level, const Depth& depth)
-{
-    FreeImageHandle bitmap = depth.format == level.desc.Format
-                                 ? BitmapFromTopDownRows(level.desc)
-                                 : BitmapFromTopDownRows(ConvertPixels(level.desc, depth.format).desc);
-    if (depth.bitsPerPixel == 24) bitmap.reset(FreeImage_ConvertTo24Bits(bitmap.get()));
-    if (!bitmap) throw std::bad_alloc();
-    return bitmap;
-}
-
-// Saves the level in the nearest depth the image format writes. Some
-// writers claim depths they cannot save (FreeImage's JPEG writer takes
-// 32 bits only as CMYK), so a refused save tries the next depth.
-void SaveNearestDepth(const OwnedTexture& level, FREE_IMAGE_FORMAT format, const std::string& path)
-{
-    for (const Depth& depth : DepthsToTry(level.desc.Format)) {
-        if (!Writes(format, depth)) continue;
-        const FreeImageHandle bitmap = InDepth(level, depth);
+    TakeFreeImageMessage();
+    for (ImageForm form : FormsToTry(channels, level.desc.Format)) {
+        if (!WritesForm(format, form)) continue;
+        const FreeImageHandle bitmap = InForm(level, channels, form);
         // OpenEXR would store halves by default; the level holds 32-bit floats.
-        const int flags = format == FIF_EXR && depth.type == FIT_RGBAF ? EXR_FLOAT : 0;
-        if (FreeImage_Save(format, bitmap.get(), path.c_str(), flags)) return;
+        const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap.get());
+        const bool floats = type == FIT_RGBAF || type == FIT_RGBF || type == FIT_FLOAT;
+        const int flags = format == FIF_EXR && floats ? EXR_FLOAT : 0;
+        FreeImageMemory memory(FreeImage_OpenMemory());
+        if (!memory) throw std::bad_alloc();
+        if (FreeImage_SaveToMemory(format, bitmap.get(), memory.get(), flags)) return memory;
     }
-    throw InputFailure("FreeImage cannot write the decoded pixels in this image format");
+    // FreeImage's own words say why, for example a size the format cannot hold.
+    std::string reason = TakeFreeImageMessage();
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    for (char& c : reason) {
+        if (c == '\n') c = ' ';
+    }
+    throw InputFailure("FreeImage cannot write the decoded pixels in this image format" +
+                       (reason.empty() ? std::string() : " (FreeImage: " + reason + ")"));
 }
-
-// A new file beside `path`, under a name no other file has, closed for
-// FreeImage to write; removed when the object goes (or a signal ends the
-// run) unless it was renamed to `path`.
-class TemporaryImageFile {
-public:
-    explicit TemporaryImageFile(const std::string& path) : path(path), name(path + ".XXXXXX")
-    {
-        const int fd = mkstemp(&name[0]);
-        if (fd < 0) throw InputFailure("cannot create " + path + ": " + std::strerror(errno));
-        guard.reset(new TemporaryNameGuard(name));
-        close(fd);
-    }
-    ~TemporaryImageFile()
-    {
-        if (!renamed) std::remove(name.c_str());
-    }
-
-    TemporaryImageFile(const TemporaryImageFile&) = delete;
-    TemporaryImageFile& operator=(const TemporaryImageFile&) = delete;
-
-    const std::string& Name() const { return name; }
-    void RenameIntoPlace()
-    {
-        if (std::rename(name.c_str(), path.c_str()) != 0) {
-            throw InputFailure("cannot write " + path + ": " + std::strerror(errno));
-        }
-        renamed = true;
-    }
-
-private:
-    std::string path;
-    std::string name;
-    std::unique_ptr<TemporaryNameGuard> guard;
-    bool renamed = false;
-};
 
 }  // namespace
 
@@ -107,12 +44,16 @@ bool DecodeDdsToImage(const ConvertSettings& settings)
 {
     const std::string& input = settings.inputs.front();
     try {
-        const OwnedTexture level = DecodeStoredTextureLevel(input, settings.decodeLevel);
-        // FreeImage writes the file itself: under a temporary name first, so
-        // that a failed write leaves no half-written image.
-        TemporaryImageFile temporary(settings.output);
-        SaveNearestDepth(level, FreeImage_GetFIFFromFilename(settings.output.c_str()), temporary.Name());
-        temporary.RenameIntoPlace();
+        StoredTextureLevel stored = DecodeStoredTextureLevel(input, settings.decodeLevel);
+        OwnedTexture& level = stored.texture;
+        const ImageChannels channels = PresentedChannels(stored.storedFormat, stored.storesAlpha, level.desc);
+        PresentChannels(level, channels);
+        const FreeImageMemory encoded =
+            EncodeNearestForm(level, channels, FreeImage_GetFIFFromFilename(settings.output.c_str()));
+        BYTE* bytes = nullptr;
+        DWORD size = 0;
+        FreeImage_AcquireMemory(encoded.get(), &bytes, &size);
+        WriteOutputFile(settings.output, [&](OutputFile& output) { output.WriteBytes(bytes, size); });
     } catch (const InputFailure& failure) {
         std::fprintf(stderr, "texconv: %s: %s\n", input.c_str(), failure.what());
         return false;

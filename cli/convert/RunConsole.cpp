@@ -53,6 +53,7 @@ void RunConsole::FileLine(const std::string& line)
 void RunConsole::AddFileBlocks(uint64_t blocks)
 {
     std::lock_guard<std::mutex> lock(mutex);
+    Rebase();
     blocksKnown += blocks;
     ++filesKnown;
 }
@@ -66,11 +67,49 @@ void RunConsole::BlocksDone(uint64_t blocks)
     if (lock.owns_lock()) Redraw(false);
 }
 
-void RunConsole::FileDone()
+void RunConsole::FileDone(bool sized)
 {
     std::lock_guard<std::mutex> lock(mutex);
+    if (!sized) {
+        Rebase();
+        ++filesDoneUnsized;
+    }
     ++filesDone;
     Redraw(true);
+}
+
+double RunConsole::DoneFraction()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return Fraction();
+}
+
+double RunConsole::EstimatedBlocks() const
+{
+    // Files not loaded yet are taken to be as large as the average of those loaded.
+    const size_t unknown = fileCount - filesKnown - filesDoneUnsized;
+    const double known = static_cast<double>(blocksKnown);
+    return filesKnown > 0 ? known + known / static_cast<double>(filesKnown) * static_cast<double>(unknown) : known;
+}
+
+double RunConsole::Fraction() const
+{
+    if (filesDone == fileCount) return 1.0;
+    const double done = static_cast<double>(blocksDone.load());
+    const double left = EstimatedBlocks() - static_cast<double>(baseBlocks);
+    if (left <= 0.0) return baseFraction;
+    const double fraction = baseFraction + (1.0 - baseFraction) * (done - static_cast<double>(baseBlocks)) / left;
+    return fraction < baseFraction ? baseFraction : fraction > 1.0 ? 1.0 : fraction;
+}
+
+void RunConsole::Rebase()
+{
+    // A new estimate of the total would move the share back when a file
+    // turns out larger than the average (a 4096x4096 image after six
+    // 512x512 ones); instead the share reached stays, and what is left of
+    // it is spread over the blocks still to do.
+    baseFraction = Fraction();
+    baseBlocks = blocksDone.load();
 }
 
 void RunConsole::Finish()
@@ -85,12 +124,7 @@ void RunConsole::Finish()
 
 std::string RunConsole::ProgressText() const
 {
-    // Files not loaded yet are taken to be as large as the average of those loaded.
-    double total = static_cast<double>(blocksKnown);
-    if (filesKnown > 0 && filesKnown < fileCount) total = total / filesKnown * fileCount;
-    const double done = static_cast<double>(blocksDone.load());
-    double fraction = filesDone == fileCount ? 1.0 : total > 0 ? done / total : 0.0;
-    if (fraction > 1.0) fraction = 1.0;
+    const double fraction = Fraction();
     const double elapsed = SecondsSince(start);
     std::string left = "--:--";
     if (filesDone == fileCount) {

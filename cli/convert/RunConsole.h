@@ -22,14 +22,22 @@ public:
     // A file's block count became known (once per file that loaded).
     void AddFileBlocks(uint64_t blocks);
     void BlocksDone(uint64_t blocks);
-    void FileDone();  // converted or failed
+    // A file was converted or failed; sized: its blocks had been added.
+    void FileDone(bool sized);
     // Draws the final state of the progress line and ends it.
     void Finish();
+
+    // The share of the run done, as the progress line shows it: it only
+    // grows, and is 1 once every file is done.
+    double DoneFraction();
 
 private:
     void Redraw(bool force);      // mutex held
     void ClearProgress();         // mutex held
     std::string ProgressText() const;
+    double Fraction() const;      // mutex held
+    double EstimatedBlocks() const;  // mutex held
+    void Rebase();                // mutex held, before the estimate changes
 
     const size_t fileCount;
     const bool showProgress;
@@ -39,6 +47,11 @@ private:
     uint64_t blocksKnown = 0;
     size_t filesKnown = 0;
     size_t filesDone = 0;
+    size_t filesDoneUnsized = 0;  // failed before their size was known
+    // The share shown and the blocks done when the estimate last changed;
+    // from there the rest of the share follows the blocks still to do.
+    double baseFraction = 0.0;
+    uint64_t baseBlocks = 0;
     size_t drawnLength = 0;
     std::chrono::steady_clock::time_point lastDraw;
 };

@@ -6,7 +6,7 @@
 SourceImage LoadStoredTextureSource(const std::string& path)
 {
     SourceImage image;
-    image.bitmap = BitmapFromTopDownRows(DecodeStoredTextureLevel(path, 0).desc);
+    image.bitmap = BitmapFromTopDownRows(DecodeStoredTextureLevel(path, 0).texture.desc);
     image.hasAlpha = HasTransparentPixel(image.bitmap.get());
     return image;
 }

@@ -4,6 +4,8 @@
 
 #include "FilterNames.h"
 #include "InfoRun.h"
+#include "WholeNumberOption.h"
+#include "texconv/dds.h"
 
 void RegisterInfoCommand(CommandSet& commands)
 {
@@ -42,7 +44,8 @@ void RegisterInfoCommand(CommandSet& commands)
                        "Write a PNG: per level the reference, the decoded level and the error as a heat map "
                        "(uses --compare's reference, or the .mbu of a mipbake pair)")
         ->type_name("PNG");
-    command.add_option("--sheet-from", settings->sheetFrom, "Start the sheet at this level (default 0)")
+    AddWholeNumberOption(command, "--sheet-from", settings->sheetFrom, 0, DDS_MAX_LEVELS - 1,
+                         "Start the sheet at this level (default 0)")
         ->type_name("LEVEL")
         ->needs(sheet);
 }

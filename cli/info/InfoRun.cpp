@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "CommandSet.h"
 #include "DdsInput.h"
@@ -142,7 +144,7 @@ private:
         TextureReport report = input->Report();
         MipRecipe recipe;
         if (RecordedRecipe(*input, &recipe)) report.notes.push_back(RecipeText(recipe));
-        if (!report.verdict.IsSound()) failed = true;
+        if (!report.verdict.IsSound()) laterFailures.push_back({path, report.verdict.Text()});
 
         std::unique_ptr<QualityReport> quality;
         std::string qualityError;
@@ -154,7 +156,10 @@ private:
             }
         }
         Print(report, quality.get());
-        if (!qualityError.empty()) Fail(path, qualityError);
+        if (!qualityError.empty()) laterFailures.push_back({path, qualityError});
+        // After the report, so that the report comes first on a shared terminal.
+        for (const auto& [file, reason] : laterFailures) Fail(file, reason);
+        laterFailures.clear();
     }
 
     bool Measures() const { return settings.quality || !settings.compare.empty() || !settings.sheet.empty(); }
@@ -170,7 +175,7 @@ private:
         for (const TextureInput* other : others) {
             if (other == nullptr || other->Report().verdict.IsSound()) continue;
             quality->notes.push_back(other->Report().path + " is " + other->Report().verdict.Text());
-            failed = true;
+            laterFailures.push_back({other->Report().path, other->Report().verdict.Text()});
         }
         if (!settings.sheet.empty()) {
             WriteSheet(settings.sheet, settings.sheetFrom, *quality, pictures, comparison.decoded->Channels());
@@ -194,6 +199,8 @@ private:
 
     const InfoSettings& settings;
     bool failed = false;
+    // The file's failures, each named on standard error once its report is out.
+    std::vector<std::pair<std::string, std::string>> laterFailures;
 };
 
 }  // namespace

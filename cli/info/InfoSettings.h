@@ -1,6 +1,7 @@
 // What `texconv info` was asked to do.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,6 @@ struct InfoSettings {
     std::string compare;        // the reference to compare every file with; empty: none given
     bool quality = false;       // compare with the default reference (the .mbu of a .mbc pair)
     std::string sheet;          // the PNG to draw the levels into; empty: none
-    unsigned sheetFrom = 0;     // the largest level the sheet shows
+    uint32_t sheetFrom = 0;     // the largest level the sheet shows
     int filter = -1;            // FREE_IMAGE_FILTER for an image reference of a file that records none; -1: bspline
 };

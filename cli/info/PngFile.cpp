@@ -5,17 +5,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Fatal.h"
 #include "FreeImageHandle.h"
-#include "OutputFile.h"
+#include "OutputWriting.h"
 
 namespace {
-
-const char kProgramName[] = "texconv";
-
-struct MemoryCloser {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
 
 std::runtime_error WriteError(const std::string& path, const std::string& reason)
 {
@@ -23,7 +16,7 @@ std::runtime_error WriteError(const std::string& path, const std::string& reason
 }
 
 // The PNG bytes of the picture, in memory owned by FreeImage.
-std::unique_ptr<FIMEMORY, MemoryCloser> EncodePng(const RgbaImage& image, const std::string& path)
+FreeImageMemory EncodePng(const RgbaImage& image, const std::string& path)
 {
     FreeImageHandle bitmap(FreeImage_Allocate(static_cast<int>(image.width), static_cast<int>(image.height), 24));
     if (!bitmap) throw WriteError(path, "out of memory");
@@ -37,7 +30,7 @@ std::unique_ptr<FIMEMORY, MemoryCloser> EncodePng(const RgbaImage& image, const 
             row[x * 3 + FI_RGBA_BLUE] = pixel[2];
         }
     }
-    std::unique_ptr<FIMEMORY, MemoryCloser> memory(FreeImage_OpenMemory());
+    FreeImageMemory memory(FreeImage_OpenMemory());
     if (!memory || !FreeImage_SaveToMemory(FIF_PNG, bitmap.get(), memory.get(), PNG_DEFAULT)) {
         throw WriteError(path, "PNG encoding failed");
     }
@@ -52,15 +45,5 @@ void SavePng(const RgbaImage& image, const std::string& path)
     BYTE* bytes = nullptr;
     DWORD size = 0;
     FreeImage_AcquireMemory(memory.get(), &bytes, &size);
-    try {
-        OutputFile file(kProgramName, path);
-        file.WriteBytes(bytes, size);
-        file.Close();
-        file.Commit();
-    } catch (const FatalError& error) {
-        // The message starts with the program name, which the caller adds.
-        const std::string message = error.what();
-        const std::string prefix = std::string(kProgramName) + ": ";
-        throw WriteError(path, message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message);
-    }
+    WriteOutputFile(path, [&](OutputFile& file) { file.WriteBytes(bytes, size); });
 }

@@ -6,6 +6,6 @@
 #include "RgbaImage.h"
 
 // Writes the picture opaque (24-bit RGB). The file appears whole or not at
-// all (an OutputFile, committed at the end). Throws std::runtime_error with
+// all (see WriteOutputFile). Throws std::runtime_error (or InputFailure) with
 // the reason on failure.
 void SavePng(const RgbaImage& image, const std::string& path);

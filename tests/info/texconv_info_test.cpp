@@ -66,6 +66,7 @@ TEST(TexconvInfo, DescribesSoundFilesAndFlagsDamagedOnes)
     EXPECT_NE(damaged.out.find("  verdict:  damaged: cut in level 3: 4 of 8 bytes present\n" + pair.mbc),
               std::string::npos)
         << damaged.out;
+    EXPECT_EQ(damaged.err, "texconv info: " + cut + ": damaged: cut in level 3: 4 of 8 bytes present\n");
 
     // A sound .mbu whose .mbc partner is cut: measuring the pair fails and says why.
     const std::string cutMbu = pair.dir.File("cut.mbu");
@@ -77,6 +78,7 @@ TEST(TexconvInfo, DescribesSoundFilesAndFlagsDamagedOnes)
     EXPECT_EQ(partner.status, 1);
     EXPECT_NE(partner.out.find("    " + cut + " is damaged: cut in level 3: 4 of 8 bytes present\n"), std::string::npos)
         << partner.out;
+    EXPECT_EQ(partner.err, "texconv info: " + cut + ": damaged: cut in level 3: 4 of 8 bytes present\n");
 
     // Not there, and not an image: named on standard error, status 1.
     const std::string junk = pair.dir.File("junk.bin");
@@ -97,6 +99,15 @@ TEST(TexconvInfo, DescribesSoundFilesAndFlagsDamagedOnes)
     EXPECT_EQ(trailing.status, 1);
     EXPECT_NE(trailing.out.find("  verdict:  damaged: 3 bytes after the last level\n"), std::string::npos)
         << trailing.out;
+    EXPECT_EQ(trailing.err, "texconv info: " + dds + ": damaged: 3 bytes after the last level\n");
+
+    // A kind the DDS module does not read.
+    bytes = ReadFileBytes(dds);
+    for (int i = 0; i < 4; ++i) bytes[84 + i] = "ZZZZ"[i];  // the FourCC
+    WriteFileBytes(dds, std::string(bytes.begin(), bytes.end()));
+    const ProgramRun unsupported = RunTexconv({"info", dds});
+    EXPECT_EQ(unsupported.status, 1);
+    EXPECT_EQ(unsupported.err.rfind("texconv info: " + dds + ": unsupported: ", 0), 0u) << unsupported.err;
 }
 
 TEST(TexconvInfo, CommandLineMistakesAreUsageErrors)

@@ -107,7 +107,7 @@ TEST(ConvertDdsOutput, FormatNamesLevelLimitsAndTheRecordedRecipe)
     const std::vector<Case> cases = {
         {{"-f", "BC3-xGbR"}, FormatBC3xGBR, 7, FILTER_BSPLINE},
         {{"-f", "bc5", "-m", "2"}, FormatBC5RG, 2, FILTER_BSPLINE},
-        {{"-f", "bc4", "-m", "40", "-r", "BOX"}, FormatBC4, 7, FILTER_BOX},
+        {{"-f", "bc4", "-m", "16", "-r", "BOX"}, FormatBC4, 7, FILTER_BOX},
         {{"-f", "rgba8", "--no-mips", "-r", "lanczos3"}, FormatRGBA8, 1, FILTER_LANCZOS3},
         {{"-f", "bc2", "-r", "lancsoz3"}, FormatBC2, 7, FILTER_LANCZOS3},
     };

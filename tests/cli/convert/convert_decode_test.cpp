@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "mipbake_images.h"
 #include "mipbake_run.h"
@@ -207,4 +208,62 @@ TEST(ConvertDecode, MipbakeFilesAreReadLikeDdsFiles)
     const ProgramRun header = RunTexconv({"convert", dir.File("header.mbu"), "-o", dir.File("h.dds")});
     EXPECT_EQ(header.err, "texconv: " + dir.File("header.mbu") +
                               ": unreadable mipbake file: cut in the header: 20 of 32 bytes present\n");
+}
+
+TEST(ConvertDecode, EveryImageFormatGetsPixelsItsWriterTakes)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 12, 10, Picture(12, 10));
+    for (const char* format : {"bc4", "bc1", "bc3", "rgba32f"}) {
+        ASSERT_EQ(RunTexconv({"convert", "-f", format, dir.File("in.png"), "-o", dir.File(std::string(format) + ".dds")})
+                      .status,
+                  0);
+    }
+    struct Case {
+        const char* dds;
+        const char* extension;
+        FREE_IMAGE_TYPE type;
+        unsigned bitsPerPixel;
+    };
+    const Case cases[] = {
+        {"rgba32f", "hdr", FIT_RGBF, 96},  {"bc1", "hdr", FIT_RGBF, 96},   {"bc4", "pfm", FIT_FLOAT, 32},
+        {"bc3", "pfm", FIT_RGBF, 96},      {"bc4", "exr", FIT_FLOAT, 32},  {"bc1", "exr", FIT_RGBF, 96},
+        {"bc3", "gif", FIT_BITMAP, 8},     {"bc1", "pgm", FIT_BITMAP, 8},  {"bc3", "pbm", FIT_BITMAP, 1},
+        {"bc4", "png", FIT_BITMAP, 8},     {"bc4", "tga", FIT_BITMAP, 8},  {"bc1", "tif", FIT_BITMAP, 24},
+        {"bc3", "jpg", FIT_BITMAP, 24},    {"rgba32f", "ppm", FIT_RGB16, 48},
+    };
+    for (const Case& c : cases) {
+        const std::string out = dir.File(std::string(c.dds) + "." + c.extension);
+        SCOPED_TRACE(out);
+        const ProgramRun run = RunTexconv({"convert", dir.File(std::string(c.dds) + ".dds"), "-o", out});
+        ASSERT_EQ(run.status, 0) << run.err;
+        FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(out.c_str()), out.c_str(), 0);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(FreeImage_GetImageType(image), c.type);
+        EXPECT_EQ(FreeImage_GetBPP(image), c.bitsPerPixel);
+        EXPECT_EQ(FreeImage_GetWidth(image), 12u);
+        if (c.type == FIT_RGBF && std::string(c.dds) == "rgba32f") {
+            // Top-left pixel of the picture: red 0, green 0, blue 0; one to the right, red 20/255.
+            const FIRGBF* top = reinterpret_cast<const FIRGBF*>(FreeImage_GetScanLine(image, 9));
+            EXPECT_NEAR(top[1].red, 20.0f / 255.0f, 0.01f);
+            EXPECT_EQ(top[0].green, 0.0f);
+        }
+        FreeImage_Unload(image);
+    }
+    // GIF keeps alpha as one transparent palette entry: alpha below one half is transparent.
+    ddstest::Pixels halves = Picture(12, 10);
+    for (size_t i = 0; i < halves.size(); ++i) halves[i][3] = i % 12 < 6 ? 40 : 200;
+    ddstest::SavePng(dir.File("halves.png"), 12, 10, halves);
+    ASSERT_EQ(RunTexconv({"convert", "-f", "rgba8", dir.File("halves.png"), "-o", dir.File("halves.dds")}).status, 0);
+    ASSERT_EQ(RunTexconv({"convert", dir.File("halves.dds"), "-o", dir.File("halves.gif")}).status, 0);
+    const ddstest::LoadedImage gif = ddstest::LoadImageFile(dir.File("halves.gif"));
+    for (size_t i = 0; i < gif.pixels.size(); ++i) ASSERT_EQ(gif.pixels[i][3], i % 12 < 6 ? 0 : 255) << i;
+
+    // A writer that refuses the image says why, and no file is left.
+    const ProgramRun icon = RunTexconv({"convert", dir.File("bc1.dds"), "-o", dir.File("x.ico")});
+    EXPECT_EQ(icon.status, 1);
+    EXPECT_EQ(icon.err, "texconv: " + dir.File("bc1.dds") +
+                            ": FreeImage cannot write the decoded pixels in this image format (FreeImage: Unsupported "
+                            "icon size: width x height = 12 x 10)\n");
+    EXPECT_FALSE(std::ifstream(dir.File("x.ico")).good());
 }

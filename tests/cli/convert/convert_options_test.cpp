@@ -31,8 +31,6 @@ TEST(ConvertOptions, UsageErrorsGiveStatus2AndTheUsageLine)
         {{"convert", "@in.png"}, "no output"},
         {{"convert", "@in.png", "-o", "@out.dds", "-f", "bc9"}, "unknown format 'bc9'"},
         {{"convert", "@in.png", "-o", "@out.dds", "-r", "lanczos4"}, "unknown filter 'lanczos4'"},
-        {{"convert", "@in.png", "-o", "@out.dds", "-m", "0"}, "--max-levels"},
-        {{"convert", "@in.png", "-o", "@out.dds", "-m", "x"}, "--max-levels"},
         {{"convert", "@in.png", "-o", "@out.dds", "-m", "2", "--no-mips"}, "excludes"},
         {{"convert", "@in.png", "-o", "@out.dds", "--srgb", "--normal-map"}, "excludes"},
         {{"convert", "@in.png", "-o", "@out.dds", "-q", "-v"}, "excludes"},
@@ -55,6 +53,33 @@ TEST(ConvertOptions, UsageErrorsGiveStatus2AndTheUsageLine)
                   std::string::npos)
             << run.err;
         EXPECT_TRUE(dir.Entries().empty()) << usage.message;
+    }
+}
+
+TEST(ConvertOptions, NumbersOutOfRangeOrMalformedSayWhatIsNeeded)
+{
+    const std::string levels = "-m/--max-levels needs a whole number from 1 to 16";
+    const std::string level = "-l/--level needs a whole number from 0 to 31";
+    const std::string sheetFrom = "--sheet-from needs a whole number from 0 to 31";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"convert", "in.png", "-o", "out.dds", "-m", "0"}, "texconv convert: " + levels},
+        {{"convert", "in.png", "-o", "out.dds", "-m", "abc"}, "texconv convert: " + levels},
+        {{"convert", "in.png", "-o", "out.dds", "-m", "17"}, "texconv convert: " + levels},
+        {{"convert", "in.png", "-o", "out.dds", "-m", "1.5"}, "texconv convert: " + levels},
+        {{"convert", "in.png", "-o", "out.dds", "--max-levels=99999999999999999999999"}, "texconv convert: " + levels},
+        {{"convert", "in.dds", "-o", "out.png", "-l", "-1"}, "texconv convert: " + level},
+        {{"convert", "in.dds", "-o", "out.png", "-l", "32"}, "texconv convert: " + level},
+        {{"convert", "in.dds", "-o", "out.png", "--level", "+2"}, "texconv convert: " + level},
+        {{"info", "--sheet", "s.png", "--sheet-from", "x", "in.dds"}, "texconv info: " + sheetFrom},
+        {{"info", "--sheet", "s.png", "--sheet-from", "-3", "in.dds"}, "texconv info: " + sheetFrom},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunTexconv(c.args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.message);
     }
 }
 

@@ -1,0 +1,13 @@
+// An option that takes a whole number in a range. Anything else (a sign, a
+// fraction, letters, a number out of range) is a usage error that says what
+// the option needs: "-m/--max-levels needs a whole number from 1 to 16".
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <string>
+
+// names as for CLI::App::add_option ("-m,--max-levels").
+CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& names, uint32_t& value, uint32_t lowest,
+                                  uint32_t highest, const std::string& description);
