@@ -8,20 +8,27 @@
 
 #include "DdsFile.h"
 #include "InputFailure.h"
+#include "Ktx2TextureFile.h"
 #include "MipbakeTextureFile.h"
 
 namespace {
 
 constexpr char kMipbakeMagic[4] = {'M', 'B', 'A', 'K'};
+// The first bytes of KTX 2.0's identifier.
+constexpr char kKtx2Magic[4] = {'\xAB', 'K', 'T', 'X'};
 
-bool StartsLikeMipbakeFile(const std::string& path)
+enum class StoredKind { Dds, Mipbake, Ktx2 };
+
+StoredKind KindOfFile(const std::string& path)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw InputFailure(std::strerror(errno));
     char magic[4] = {};
-    const bool mipbake = pread(fd, magic, 4, 0) == 4 && std::memcmp(magic, kMipbakeMagic, 4) == 0;
+    const bool read = pread(fd, magic, 4, 0) == 4;
     close(fd);
-    return mipbake;
+    if (read && std::memcmp(magic, kMipbakeMagic, 4) == 0) return StoredKind::Mipbake;
+    if (read && std::memcmp(magic, kKtx2Magic, 4) == 0) return StoredKind::Ktx2;
+    return StoredKind::Dds;
 }
 
 void CheckLevel(uint32_t level, uint32_t count)
@@ -36,13 +43,23 @@ void CheckLevel(uint32_t level, uint32_t count)
 
 bool IsStoredTextureMagic(const char magic[4])
 {
-    return std::memcmp(magic, "DDS ", 4) == 0 || std::memcmp(magic, kMipbakeMagic, 4) == 0;
+    return std::memcmp(magic, "DDS ", 4) == 0 || std::memcmp(magic, kMipbakeMagic, 4) == 0 ||
+           std::memcmp(magic, kKtx2Magic, 4) == 0;
 }
 
 StoredTextureLevel DecodeStoredTextureLevel(const std::string& path, uint32_t level)
 {
     StoredTextureLevel stored;
-    if (StartsLikeMipbakeFile(path)) {
+    const StoredKind kind = KindOfFile(path);
+    if (kind == StoredKind::Ktx2) {
+        const Ktx2TextureFile file(path);
+        const Ktx2Info& info = file.Info();
+        CheckLevel(level, info.LevelCount);
+        stored.texture = file.DecodeLevelTexture(level);
+        stored.storedFormat = info.Format;
+        return stored;
+    }
+    if (kind == StoredKind::Mipbake) {
         // RGB levels, or BC1 levels compressed from opaque pixels.
         const MipbakeTextureFile file(path);
         CheckLevel(level, file.LevelCount());

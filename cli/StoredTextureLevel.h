@@ -1,6 +1,6 @@
 // Levels of the texture files texconv reads itself rather than through
-// FreeImage: DDS files and mipbake's .mbu and .mbc files, told apart by their
-// first bytes ("DDS ", "MBAK").
+// FreeImage: DDS files, KTX2 files and mipbake's .mbu and .mbc files, told
+// apart by their first bytes ("DDS ", "\xABKTX", "MBAK").
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "BitmapRows.h"
 
-// Whether these first four bytes of a file start a DDS or a mipbake file.
+// Whether these first four bytes of a file start a DDS, KTX2 or mipbake file.
 bool IsStoredTextureMagic(const char magic[4]);
 
 // A decoded level and what the file stores it as.
@@ -18,9 +18,9 @@ struct StoredTextureLevel {
     bool storesAlpha = true;             // false for data stored without alpha (X8R8G8B8, mipbake's files)
 };
 
-// Level `level` of the file decoded without loss: FormatRGBA16 or
-// FormatRGBAFloat for DDS files of those formats, FormatRGBA8 for every other
-// DDS file and for mipbake files. A file starting with neither magic is taken
+// Level `level` of the file decoded without loss (for KTX2 files its first
+// image): FormatRGBA16 or FormatRGBAFloat for DDS and KTX2 files of those
+// formats, FormatRGBA8 for every other file. A file starting with neither magic is taken
 // for a damaged DDS file. InputFailure when the file cannot be read or has no
 // such level ("has no level <n> (levels 0 to <m>)").
 StoredTextureLevel DecodeStoredTextureLevel(const std::string& path, uint32_t level);

@@ -29,18 +29,29 @@ bool ParseWhole(const std::string& text, uint32_t highest, uint32_t* value)
 
 }  // namespace
 
+bool ParseWholeNumber(const std::string& text, uint32_t lowest, uint32_t highest, uint32_t* value)
+{
+    uint32_t number = 0;
+    if (!ParseWhole(text, highest, &number) || number < lowest) return false;
+    *value = number;
+    return true;
+}
+
+std::string WholeNumberMessage(const std::string& names, uint32_t lowest, uint32_t highest)
+{
+    return ShownNames(names) + " needs a whole number from " + std::to_string(lowest) + " to " +
+           std::to_string(highest);
+}
+
 CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& names, uint32_t& value, uint32_t lowest,
                                   uint32_t highest, const std::string& description)
 {
-    const std::string message = ShownNames(names) + " needs a whole number from " + std::to_string(lowest) +
-                                " to " + std::to_string(highest);
+    const std::string message = WholeNumberMessage(names, lowest, highest);
     return command
         .add_option_function<std::string>(
             names,
             [&value, lowest, highest, message](const std::string& text) {
-                uint32_t number = 0;
-                if (!ParseWhole(text, highest, &number) || number < lowest) throw CLI::ValidationError(message);
-                value = number;
+                if (!ParseWholeNumber(text, lowest, highest, &value)) throw CLI::ValidationError(message);
             },
             description)
         ->type_name("N");

@@ -8,6 +8,12 @@
 #include <cstdint>
 #include <string>
 
+// True when text is a plain decimal number from lowest to highest.
+bool ParseWholeNumber(const std::string& text, uint32_t lowest, uint32_t highest, uint32_t* value);
+
+// "-m/--max-levels needs a whole number from 1 to 16" for names "-m,--max-levels".
+std::string WholeNumberMessage(const std::string& names, uint32_t lowest, uint32_t highest);
+
 // names as for CLI::App::add_option ("-m,--max-levels").
 CLI::Option* AddWholeNumberOption(CLI::App& command, const std::string& names, uint32_t& value, uint32_t lowest,
                                   uint32_t highest, const std::string& description);

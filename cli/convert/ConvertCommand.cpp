@@ -15,6 +15,10 @@ namespace {
 
 // More levels than any image of the largest sides has (16384 pixels: 15).
 constexpr uint32_t kMaxLevelsOption = 16;
+// Zstandard's levels; --zstd alone takes a level that compresses well at a
+// few tens of megabytes per second.
+constexpr uint32_t kMaxZstdLevel = 22;
+constexpr const char* kDefaultZstdLevel = "9";
 
 // Accepts a format's short name in any case.
 CLI::Validator FormatName()
@@ -52,6 +56,9 @@ struct ConvertCommandLine {
     bool listFormats = false;
     bool noMips = false;
     bool noAlphaWeighting = false;
+    std::string containerName;
+    std::string zstdLevel;
+    const CLI::Option* zstd = nullptr;
     const CLI::Option* level = nullptr;
     std::vector<const CLI::Option*> encodingOnly;  // options that apply to DDS output only
 
@@ -61,6 +68,16 @@ struct ConvertCommandLine {
         if (!formatName.empty()) run.format = FindTextureFormat(formatName.c_str());
         if (!filterName.empty()) run.filtering.filter = FindFilter(filterName);
         if (noMips) run.maxLevels = 1;
+        run.containerGiven = !containerName.empty();
+        if (containerName == "ktx2") run.container = TextureContainer::Ktx2;
+        if (zstd->count() > 0) {
+            // A bare flag leaves CLI11's word for "given" in the string.
+            const std::string given = zstdLevel == "true" ? kDefaultZstdLevel : zstdLevel;
+            uint32_t value = 0;
+            if (!ParseWholeNumber(given, 1, kMaxZstdLevel, &value))
+                throw UsageError(WholeNumberMessage("--zstd", 1, kMaxZstdLevel));
+            run.zstdLevel = static_cast<int>(value);
+        }
         // Alpha in a normal map is no coverage: it never weights the vectors.
         run.filtering.alphaWeighting = !noAlphaWeighting && !run.filtering.normalMap;
         run.decodeLevelGiven = level->count() > 0;
@@ -74,14 +91,25 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
     ConvertSettings& settings = line.settings;
     command.add_option("inputs", settings.inputs, "Images or DDS files to convert")->type_name("INPUT");
     command.add_option("-o,--output", settings.output,
-                       "Output: a .dds file, a folder (one <name>.dds per input), or an image file to decode a "
-                       "DDS into")
+                       "Output: a .dds or .ktx2 file, a folder (one <name>.dds per input), or an image file to "
+                       "decode a DDS into")
         ->type_name("PATH");
     line.encodingOnly.push_back(
         command.add_option("-f,--format", line.formatName, "Output format (default bc1, or bc3 for inputs with alpha)")
             ->type_name("NAME")
             ->check(FormatName()));
     command.add_flag("--list-formats", line.listFormats, "List the formats with what they hold, then stop");
+    line.encodingOnly.push_back(command.add_option("--container", line.containerName,
+                                                   "File of a folder's outputs: dds (default) or ktx2; a named "
+                                                   "output file's extension chooses its own")
+                                    ->type_name("NAME")
+                                    ->check(CLI::IsMember({"dds", "ktx2"})));
+    // A flag, so that "--zstd in.png" never takes the input for a level: the
+    // level comes only as --zstd=N.
+    line.zstd = command.add_flag("--zstd", line.zstdLevel,
+                                 std::string("KTX2: Zstandard-compress the levels (at level N with --zstd=N; default ") +
+                                     kDefaultZstdLevel + ")");
+    line.encodingOnly.push_back(line.zstd);
     CLI::Option* levels = AddWholeNumberOption(command, "-m,--max-levels", settings.maxLevels, 1, kMaxLevelsOption,
                                                "Write at most N levels (default: the full chain)");
     line.encodingOnly.push_back(levels);

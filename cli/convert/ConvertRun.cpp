@@ -66,7 +66,7 @@ int RunDecoding(const ConvertSettings& settings)
 {
     if (settings.inputs.size() != 1) throw UsageError("decoding into an image file takes exactly one DDS input");
     if (settings.encodingOptionsGiven) {
-        throw UsageError("-f, -m, --no-mips, -r, --srgb, --normal-map and --no-alpha-weighting apply only to DDS output");
+        throw UsageError("-f, -m, --no-mips, -r, --srgb, --normal-map, --no-alpha-weighting, --container and --zstd apply only to DDS and KTX2 output");
     }
     return DecodeDdsToImage(settings) ? kExitOk : kExitSomeInputsFailed;
 }

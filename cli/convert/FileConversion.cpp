@@ -10,6 +10,7 @@
 #include "BitmapRows.h"
 #include "DecoderWarnings.h"
 #include "DdsOutput.h"
+#include "Ktx2Output.h"
 #include "LevelError.h"
 #include "LevelFilter.h"
 #include "LevelRescaler.h"
@@ -225,7 +226,9 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
         content.tagWords.resize(kMipRecipeWords);
         EncodeMipRecipe(job.recipe, content.tagWords.data());
         content.levels = std::move(job.levels);
-        fileSize = WriteDdsFile(task.output, content);
+        fileSize = task.container == TextureContainer::Ktx2
+                       ? WriteKtx2TextureFile(task.output, content, settings.zstdLevel)
+                       : WriteDdsFile(task.output, content);
         job.levels = std::move(content.levels);
     } catch (const InputFailure& failure) {
         job.failure.Set(settings.quiet ? failure.what() : WithIndentedDetails(failure.what(), failure.Details()));

@@ -14,7 +14,8 @@
 
 struct FileTask {
     std::string input;
-    std::string output;  // the DDS file to write
+    std::string output;  // the texture file to write
+    TextureContainer container = TextureContainer::Dds;
 };
 
 // Reports the outcome on the console (a failure line, or with -v the file

@@ -36,35 +36,48 @@ std::string Stem(const std::string& path)
 
 }  // namespace
 
+std::string ContainerName(TextureContainer container)
+{
+    return container == TextureContainer::Ktx2 ? "ktx2" : "dds";
+}
+
 OutputKind ClassifyOutput(const std::string& output)
 {
     if (output.empty()) throw UsageError("no output given (-o <file or folder>)");
     if (output.back() == '/' || IsDirectory(output)) return OutputKind::Folder;
     const std::string extension = Extension(output);
     if (strcasecmp(extension.c_str(), "dds") == 0) return OutputKind::DdsFile;
+    if (strcasecmp(extension.c_str(), "ktx2") == 0) return OutputKind::Ktx2File;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(output.c_str());
     if (!extension.empty() && format != FIF_UNKNOWN && FreeImage_FIFSupportsWriting(format)) {
         return OutputKind::ImageFile;
     }
     throw UsageError("cannot tell what to write to '" + output +
-                     "': give a .dds file, a folder (ending in '/'), or an image file to decode into");
+                     "': give a .dds or .ktx2 file, a folder (ending in '/'), or an image file to decode into");
 }
 
 OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind)
 {
     OutputPlan plan;
-    if (kind == OutputKind::DdsFile) {
+    if (kind == OutputKind::DdsFile || kind == OutputKind::Ktx2File) {
         if (settings.inputs.size() > 1) {
             throw UsageError("several inputs need a folder for -o (for example -o out/)");
         }
-        plan.tasks.push_back({settings.inputs.front(), settings.output});
+        const TextureContainer container =
+            kind == OutputKind::Ktx2File ? TextureContainer::Ktx2 : TextureContainer::Dds;
+        if (settings.containerGiven && settings.container != container) {
+            throw UsageError("--container " + ContainerName(settings.container) + " does not match the output '" +
+                             settings.output + "'");
+        }
+        plan.tasks.push_back({settings.inputs.front(), settings.output, container});
         return plan;
     }
     std::string folder = settings.output;
     if (folder.back() != '/') folder += '/';
+    const std::string extension = "." + ContainerName(settings.container);
     std::set<std::string> taken;
     for (const std::string& input : settings.inputs) {
-        FileTask task{input, folder + Stem(input) + ".dds"};
+        FileTask task{input, folder + Stem(input) + extension, settings.container};
         if (taken.insert(task.output).second) {
             plan.tasks.push_back(task);
         } else {

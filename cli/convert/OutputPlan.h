@@ -9,14 +9,18 @@
 
 enum class OutputKind {
     DdsFile,    // one input into one .dds file
-    Folder,     // each input into <folder>/<input name without extension>.dds
+    Ktx2File,   // one input into one .ktx2 file
+    Folder,     // each input into <folder>/<input name without extension>.dds (or .ktx2)
     ImageFile,  // one DDS input decoded into an image file
 };
 
 // The kind of output -o names: a folder when it ends in '/' or is an
-// existing directory, a DDS file for a .dds name, an image file for a name
-// whose extension FreeImage writes; UsageError otherwise.
+// existing directory, a DDS or KTX2 file for a .dds or .ktx2 name, an image
+// file for a name whose extension FreeImage writes; UsageError otherwise.
 OutputKind ClassifyOutput(const std::string& output);
+
+// "dds" or "ktx2", as the option and the file extensions name them.
+std::string ContainerName(TextureContainer container);
 
 struct OutputPlan {
     std::vector<FileTask> tasks;
@@ -24,5 +28,6 @@ struct OutputPlan {
     std::vector<FileTask> clashes;
 };
 
-// For DdsFile and Folder outputs. UsageError for several inputs into one file.
+// For DdsFile, Ktx2File and Folder outputs. UsageError for several inputs into
+// one file, or a --container other than the named file's.
 OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind);

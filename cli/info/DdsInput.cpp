@@ -39,18 +39,6 @@ TextureTags DdsTags(const DdsInfo& info)
     return tags;
 }
 
-// Float levels are clamped to 0..1 (NaN to 0) before they are made 8-bit,
-// which would otherwise wrap values outside.
-void ClampFloats(std::vector<uint8_t>& level)
-{
-    for (size_t i = 0; i + 4 <= level.size(); i += 4) {
-        float value;
-        std::memcpy(&value, level.data() + i, 4);
-        value = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-        std::memcpy(level.data() + i, &value, 4);
-    }
-}
-
 }  // namespace
 
 StructureVerdict DdsVerdict(DdsResult result, const DdsDamage& damage)
@@ -131,6 +119,11 @@ DdsInput::DdsInput(const std::string& path, std::vector<uint8_t> fileBytes) : by
     }
 }
 
+bool DdsInput::RecordedRecipe(MipRecipe* recipe) const
+{
+    return (info.Flags & DDS_FLAG_TAG) && DecodeMipRecipe(info.TagWords, info.TagWordCount, recipe);
+}
+
 RgbaImage DdsInput::DecodeLevel(size_t index) const
 {
     const DdsLevelInfo& level = info.Levels[index];
@@ -138,6 +131,6 @@ RgbaImage DdsInput::DecodeLevel(size_t index) const
     const DdsResult read =
         ReadDdsLevel(&info, bytes.data(), bytes.size(), static_cast<uint32_t>(index), stored.data(), level.Size);
     if (read != DdsOk) throw std::runtime_error(std::string("cannot read a DDS level: ") + GetDdsResultMessage(read));
-    if (info.Format == FormatRGBAFloat) ClampFloats(stored);
+    if (info.Format == FormatRGBAFloat) ClampFloatLevel(stored);
     return DecodeTextureLevel(info.Format, level.Width, level.Height, stored.data(), stored.size());
 }

@@ -15,6 +15,7 @@ public:
 
     RgbaImage DecodeLevel(size_t index) const override;
     unsigned Channels() const override { return StoredChannels(info.Format); }
+    bool RecordedRecipe(MipRecipe* recipe) const override;
 
     const DdsInfo& Info() const { return info; }
 

@@ -24,12 +24,7 @@
 namespace {
 
 // How a DDS file's levels were made, when texconv recorded it.
-bool RecordedRecipe(const TextureInput& input, MipRecipe* recipe)
-{
-    const auto* dds = dynamic_cast<const DdsInput*>(&input);
-    if (dds == nullptr || !(dds->Info().Flags & DDS_FLAG_TAG)) return false;
-    return DecodeMipRecipe(dds->Info().TagWords, dds->Info().TagWordCount, recipe);
-}
+bool RecordedRecipe(const TextureInput& input, MipRecipe* recipe) { return input.RecordedRecipe(recipe); }
 
 std::string RecipeText(const MipRecipe& recipe)
 {

@@ -8,6 +8,7 @@
 
 #include "DdsInput.h"
 #include "ImageInput.h"
+#include "Ktx2Input.h"
 #include "MipbakeInput.h"
 
 namespace {
@@ -35,13 +36,15 @@ bool StartsWith(const std::vector<uint8_t>& bytes, const char* magic)
     return bytes.size() >= 4 && std::memcmp(bytes.data(), magic, 4) == 0;
 }
 
-bool HasDdsName(const std::string& path)
+bool HasExtension(const std::string& path, const std::string& extension)
 {
-    if (path.size() < 4) return false;
-    std::string end = path.substr(path.size() - 4);
+    if (path.size() < extension.size()) return false;
+    std::string end = path.substr(path.size() - extension.size());
     for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return end == ".dds";
+    return end == extension;
 }
+
+constexpr char kKtx2Magic[4] = {'\xAB', 'K', 'T', 'X'};
 
 }  // namespace
 
@@ -50,7 +53,9 @@ std::unique_ptr<TextureInput> OpenTextureFile(const std::string& path)
     std::vector<uint8_t> bytes = ReadWholeFile(path);
     if (StartsWith(bytes, "DDS ")) return std::make_unique<DdsInput>(path, std::move(bytes));
     if (StartsWith(bytes, "MBAK")) return std::make_unique<MipbakeInput>(path, std::move(bytes));
-    if (HasDdsName(path)) return std::make_unique<DdsInput>(path, std::move(bytes));
+    if (StartsWith(bytes, kKtx2Magic)) return std::make_unique<Ktx2Input>(path, std::move(bytes));
+    if (HasExtension(path, ".dds")) return std::make_unique<DdsInput>(path, std::move(bytes));
+    if (HasExtension(path, ".ktx2")) return std::make_unique<Ktx2Input>(path, std::move(bytes));
     if (HasMipbakeName(path)) return std::make_unique<MipbakeInput>(path, std::move(bytes));
     return nullptr;
 }

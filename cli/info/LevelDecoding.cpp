@@ -1,6 +1,8 @@
 #include "LevelDecoding.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -43,4 +45,14 @@ RgbaImage DecodeMipbakeLevel(const MipbakeFile& file, size_t index, const uint8_
     image.pixels.assign(texture.data.get(), texture.data.get() + texture.desc.DataSize);
     SwapRedAndBlue(image);
     return image;
+}
+
+void ClampFloatLevel(std::vector<uint8_t>& level)
+{
+    for (size_t i = 0; i + 4 <= level.size(); i += 4) {
+        float value;
+        std::memcpy(&value, level.data() + i, 4);
+        value = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+        std::memcpy(level.data() + i, &value, 4);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "MipbakeFile.h"
 #include "RgbaImage.h"
@@ -10,6 +11,10 @@
 // One level of a texture in any texconv format (rows from the top), decoded
 // by the library. Throws std::runtime_error when the library refuses it.
 RgbaImage DecodeTextureLevel(int32_t format, uint32_t width, uint32_t height, const uint8_t* data, size_t size);
+
+// Float levels are clamped to 0..1 (NaN to 0) before they are made 8-bit,
+// which would otherwise wrap values outside.
+void ClampFloatLevel(std::vector<uint8_t>& level);
 
 // Level `index` of a sound mipbake file whose bytes are at fileData: its RGB
 // rows or BC1 blocks, stored bottom-up, as a picture with alpha 255.

@@ -17,6 +17,7 @@ std::string Line(const char* label, const std::string& value)
 std::string ContainerName(const std::string& container)
 {
     if (container == "dds") return "DDS texture";
+    if (container == "ktx2") return "KTX2 texture";
     if (container == "mbu") return "mipbake uncompressed levels (.mbu)";
     if (container == "mbc") return "mipbake BC1 levels (.mbc)";
     return "image";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LevelQuality.h"
+#include "MipRecipe.h"
 #include "RgbaImage.h"
 #include "TextureReport.h"
 
@@ -22,16 +23,20 @@ public:
     // The channels (kChannel... bits) its levels store, which comparisons look at.
     virtual unsigned Channels() const = 0;
 
+    // How texconv made its levels, when the file records it.
+    virtual bool RecordedRecipe(MipRecipe*) const { return false; }
+
 protected:
     TextureReport report;
 };
 
-// Reads the file and picks its reader by its first bytes ("DDS ", "MBAK")
-// or, when those are damaged, by its name (.dds, .mbu, .mbc); anything else
+// Reads the file and picks its reader by its first bytes ("DDS ", "MBAK",
+// KTX2's identifier) or, when those are damaged, by its name (.dds, .mbu,
+// .mbc, .ktx2); anything else
 // is taken for an image. Throws std::runtime_error when the file cannot be
 // read at all (missing, unreadable, an image the decoder refuses).
 std::unique_ptr<TextureInput> OpenTextureInput(const std::string& path);
 
-// The same for DDS and mipbake files only: null for anything else (an image
+// The same for DDS, KTX2 and mipbake files only: null for anything else (an image
 // or not), whose bytes are read and dropped.
 std::unique_ptr<TextureInput> OpenTextureFile(const std::string& path);

@@ -23,7 +23,7 @@ struct TextureTags {
 
 struct TextureReport {
     std::string path;
-    std::string container;  // "dds", "mbu", "mbc" or "image"
+    std::string container;  // "dds", "ktx2", "mbu", "mbc" or "image"
     std::string format;     // a texconv short name, "rgb8" for .mbu levels; empty when not known
     uint32_t width = 0;
     uint32_t height = 0;

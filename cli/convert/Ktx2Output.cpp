@@ -1,0 +1,61 @@
+#include "Ktx2Output.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "InputFailure.h"
+#include "OutputWriting.h"
+#include "texconv/dds.h"
+#include "texconv/ktx2.h"
+
+namespace {
+
+uint32_t Ktx2Flags(const DdsContent& content)
+{
+    uint32_t flags = (content.flags & DDS_FLAG_SRGB) ? KTX2_FLAG_SRGB : 0;
+    if (content.format == FormatBC1) {
+        // BC1 blocks that use the transparent colour need the RGBA vkFormat.
+        for (const EncodedLevel& level : content.levels) {
+            if (HasBC1TransparentBlocks(level.data.get(), level.size)) flags |= KTX2_FLAG_BC1_ALPHA;
+        }
+    }
+    return flags;
+}
+
+}  // namespace
+
+uint64_t WriteKtx2TextureFile(const std::string& path, const DdsContent& content, int zstdLevel)
+{
+    const EncodedLevel& top = content.levels.front();
+    std::vector<uint8_t> recipe;
+    for (uint32_t word : content.tagWords) {
+        for (int shift = 0; shift < 32; shift += 8) recipe.push_back(static_cast<uint8_t>(word >> shift));
+    }
+    const Ktx2KeyValue recipeKey{kKtx2RecipeKey, 0, recipe.data(), static_cast<uint32_t>(recipe.size())};
+    Ktx2WriteDesc desc{};
+    desc.StructSize = sizeof desc;
+    desc.Width = top.width;
+    desc.Height = top.height;
+    desc.FaceCount = 1;
+    desc.LevelCount = static_cast<uint32_t>(content.levels.size());
+    desc.Format = content.format;
+    desc.Flags = Ktx2Flags(content);
+    desc.Supercompression = zstdLevel < 0 ? KTX2_SUPERCOMPRESSION_NONE : KTX2_SUPERCOMPRESSION_ZSTD;
+    desc.ZstdLevel = zstdLevel < 0 ? 0 : zstdLevel;
+    desc.Writer = "texconv " TEXCONV_VERSION;
+    desc.KeyValueCount = recipe.empty() ? 0 : 1;
+    desc.KeyValues = &recipeKey;
+
+    std::vector<const uint8_t*> levels;
+    for (const EncodedLevel& level : content.levels) levels.push_back(level.data.get());
+    const uint64_t bound = GetKtx2FileBound(&desc);
+    if (bound == 0) throw InputFailure("cannot describe the KTX2 file");
+    std::unique_ptr<uint8_t[]> file(new (std::nothrow) uint8_t[bound]);
+    if (!file) throw std::bad_alloc();
+    uint64_t size = 0;
+    const Ktx2Result written = WriteKtx2File(&desc, levels.data(), file.get(), bound, &size);
+    if (written != Ktx2Ok) throw InputFailure(std::string("cannot write the KTX2 file: ") + GetKtx2ResultMessage(written));
+    WriteOutputFile(path, [&](OutputFile& output) { output.WriteBytes(file.get(), size); });
+    return size;
+}

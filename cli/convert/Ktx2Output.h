@@ -1,0 +1,17 @@
+// Writes a texture's levels as one KTX2 file, under a temporary name renamed
+// into place at the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "DdsOutput.h"
+
+// The recipe's words are kept under this key, little-endian, as DDS files
+// keep them in their tag words.
+constexpr const char* kKtx2RecipeKey = "texconv.recipe";
+
+// content.flags holds DDS_FLAG_SRGB when the colour is sRGB; zstdLevel < 0
+// stores the levels plainly, otherwise Zstandard-compressed at that level.
+// The file's size; InputFailure (naming the output) when it cannot be written.
+uint64_t WriteKtx2TextureFile(const std::string& path, const DdsContent& content, int zstdLevel);

@@ -1,0 +1,130 @@
+#include "Ktx2Input.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "LevelDecoding.h"
+#include "texconv/formatnames.h"
+
+namespace {
+
+// The key written by texconv convert: the recipe's words, little-endian.
+constexpr const char* kRecipeKey = "texconv.recipe";
+
+// A few compressed bytes can declare gigabytes; real textures stay far below.
+constexpr uint64_t kInflationAllowance = 64u << 20;
+
+std::string Number(uint64_t value) { return std::to_string(value); }
+
+// A value as text when it is printable text with its NUL, else its size.
+std::string ValueText(const Ktx2KeyValue& pair)
+{
+    if (pair.ValueSize == 0) return "(empty)";
+    if (pair.Value[pair.ValueSize - 1] == 0 && pair.ValueSize <= 200) {
+        bool printable = true;
+        for (uint32_t i = 0; i + 1 < pair.ValueSize; ++i)
+            printable &= std::isprint(pair.Value[i]) != 0;
+        if (printable) return "\"" + std::string(reinterpret_cast<const char*>(pair.Value), pair.ValueSize - 1) + "\"";
+    }
+    return Number(pair.ValueSize) + " bytes";
+}
+
+std::string KeyText(const Ktx2KeyValue& pair)
+{
+    std::string key;
+    for (uint32_t i = 0; i < pair.KeySize; ++i) {
+        const char c = pair.Key[i];
+        key += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+    }
+    return key;
+}
+
+StructureVerdict Ktx2Verdict(Ktx2Result result, const Ktx2Info& info)
+{
+    switch (result) {
+    case Ktx2Ok:
+        return StructureVerdict::Sound();
+    case Ktx2UnsupportedFormat:
+        return StructureVerdict::Unsupported("vkFormat " + Number(info.VkFormat));
+    case Ktx2UnsupportedSupercompression:
+        return StructureVerdict::Unsupported("supercompression scheme " + Number(info.Supercompression));
+    case Ktx2DamagedLevel:
+        return StructureVerdict::Damaged("level " + Number(info.FailedLevel) +
+                                         " lies outside the file or has the wrong size or alignment");
+    default:
+        return StructureVerdict::Damaged(GetKtx2ResultMessage(result));
+    }
+}
+
+std::string Kind(const Ktx2Info& info)
+{
+    std::string kind = info.FaceCount == 6 ? "cube map" : info.Depth != 0 ? "volume" : info.Height == 0 ? "1D" : "2D";
+    if (info.LayerCount != 0) kind += " array of " + Number(info.LayerCount) + " layers";
+    if (info.Depth != 0) kind += ", depth " + Number(info.Depth);
+    return kind;
+}
+
+}  // namespace
+
+Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes) : bytes(std::move(fileBytes))
+{
+    report.path = path;
+    report.container = "ktx2";
+    info.StructSize = sizeof info;
+    const Ktx2Result result = ReadKtx2Info(bytes.data(), bytes.size(), &info);
+    report.verdict = Ktx2Verdict(result, info);
+    const char* format = GetTextureFormatName(info.Format);
+    report.format = format != nullptr ? format : "";
+    report.width = info.Width;
+    report.height = info.Height == 0 ? 1 : info.Height;
+    if (result != Ktx2Ok) return;
+
+    report.levelCount = info.LevelCount;
+    for (uint32_t i = 0; i < info.LevelCount; ++i)
+        report.levels.push_back({info.Levels[i].Width, info.Levels[i].Height, info.Levels[i].StoredSize});
+    report.tags.srgb = (info.Flags & KTX2_FLAG_SRGB) != 0;
+    report.tags.premultiplied = (info.Flags & KTX2_FLAG_PREMULTIPLIED) != 0;
+    report.notes.push_back("vkFormat " + Number(info.VkFormat) + ", " + Kind(info));
+    report.notes.push_back("descriptor: colour model " + Number(info.ColorModel) + ", primaries " +
+                           Number(info.ColorPrimaries) + ", transfer " +
+                           (info.TransferFunction == 2 ? std::string("sRGB") : info.TransferFunction == 1
+                                                                                   ? std::string("linear")
+                                                                                   : Number(info.TransferFunction)) +
+                           ", texel block " + Number(info.TexelBlock[0]) + "x" + Number(info.TexelBlock[1]) + ", " +
+                           Number(info.SampleCount) + (info.SampleCount == 1 ? " sample" : " samples"));
+    if (info.Supercompression == KTX2_SUPERCOMPRESSION_ZSTD) report.notes.push_back("levels Zstandard-compressed");
+    for (uint32_t i = 0; i < info.KeyValueCount; ++i) {
+        Ktx2KeyValue pair;
+        if (GetKtx2KeyValue(&info, bytes.data(), bytes.size(), i, &pair) == Ktx2Ok)
+            report.notes.push_back("key " + KeyText(pair) + ": " + ValueText(pair));
+    }
+}
+
+bool Ktx2Input::RecordedRecipe(MipRecipe* recipe) const
+{
+    Ktx2KeyValue pair;
+    if (FindKtx2KeyValue(&info, bytes.data(), bytes.size(), kRecipeKey, &pair) != Ktx2Ok) return false;
+    if (pair.ValueSize % 4 != 0 || pair.ValueSize / 4 > 16) return false;
+    uint32_t words[16];
+    for (uint32_t i = 0; i < pair.ValueSize / 4; ++i) {
+        const uint8_t* p = pair.Value + 4 * i;
+        words[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+    return DecodeMipRecipe(words, pair.ValueSize / 4, recipe);
+}
+
+RgbaImage Ktx2Input::DecodeLevel(size_t index) const
+{
+    const Ktx2LevelInfo& level = info.Levels[index];
+    if (info.Supercompression != KTX2_SUPERCOMPRESSION_NONE && level.Size > kInflationAllowance + 1024 * level.StoredSize)
+        throw std::runtime_error("a KTX2 level would inflate " + Number(level.StoredSize) + " bytes to " +
+                                 Number(level.Size));
+    std::vector<uint8_t> stored(level.Size);
+    const Ktx2Result read =
+        ReadKtx2Level(&info, bytes.data(), bytes.size(), static_cast<uint32_t>(index), stored.data(), stored.size());
+    if (read != Ktx2Ok) throw std::runtime_error(std::string("cannot read a KTX2 level: ") + GetKtx2ResultMessage(read));
+    if (info.Format == FormatRGBAFloat) ClampFloatLevel(stored);
+    // The first image: as many bytes as one slice of the level's sides.
+    TextureDesc image{sizeof(TextureDesc), level.Width, level.Height, 0, info.Format, 0, nullptr};
+    return DecodeTextureLevel(info.Format, level.Width, level.Height, stored.data(), GetTextureDataSize(&image));
+}

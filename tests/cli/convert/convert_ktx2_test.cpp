@@ -1,0 +1,157 @@
+// KTX2 files from texconv convert: the same levels a DDS file gets, plainly
+// or Zstandard-compressed, the container chosen by the name or --container;
+// KTX2 inputs decoded and converted again; texconv info reading them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "mipbake_run.h"
+#include "texconv/formatnames.h"
+#include "texconv/ktx2.h"
+#include "texconv_run.h"
+
+namespace {
+
+struct ParsedKtx2 {
+    std::vector<uint8_t> bytes;
+    Ktx2Info info = {};
+    std::vector<uint8_t> Level(uint32_t level) const
+    {
+        std::vector<uint8_t> data(info.Levels[level].Size);
+        EXPECT_EQ(ReadKtx2Level(&info, bytes.data(), bytes.size(), level, data.data(), data.size()), Ktx2Ok);
+        return data;
+    }
+};
+
+ParsedKtx2 ReadKtx2(const std::string& path)
+{
+    ParsedKtx2 file;
+    file.bytes = ddstest::ReadFileBytes(path);
+    file.info.StructSize = sizeof file.info;
+    EXPECT_EQ(ReadKtx2Info(file.bytes.data(), file.bytes.size(), &file.info), Ktx2Ok) << path;
+    return file;
+}
+
+ddstest::Pixels Picture(uint32_t width, uint32_t height, bool alpha)
+{
+    ddstest::Pixels pixels;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            pixels.push_back({static_cast<uint8_t>(x * 9), static_cast<uint8_t>(y * 13), static_cast<uint8_t>(x ^ y),
+                              static_cast<uint8_t>(alpha ? 255 - x * 5 : 255)});
+        }
+    }
+    return pixels;
+}
+
+TEST(ConvertKtx2, LevelsAreTheOnesADdsFileGets)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 40, 24, Picture(40, 24, true));
+    for (const char* format : {"bc1", "bc3", "bc5-gr", "rgba16"}) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(RunTexconv({"convert", "-f", format, dir.File("in.png"), "-o", dir.File("a.dds")}).status, 0);
+        for (const std::vector<std::string>& extra :
+             {std::vector<std::string>{}, {"--zstd"}, {"--zstd=3"}}) {
+            std::vector<std::string> args = {"convert", "-f", format, dir.File("in.png"), "-o", dir.File("a.ktx2")};
+            args.insert(args.end(), extra.begin(), extra.end());
+            const ProgramRun run = RunTexconv(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            const ParsedDds dds = ReadDds(dir.File("a.dds"));
+            const ParsedKtx2 ktx2 = ReadKtx2(dir.File("a.ktx2"));
+            EXPECT_EQ(ktx2.info.Supercompression, extra.empty() ? 0u : KTX2_SUPERCOMPRESSION_ZSTD);
+            ASSERT_EQ(ktx2.info.LevelCount, dds.info.LevelCount);
+            // KTX2 gives back the format written; DDS reads bc5-gr as standard bc5.
+            EXPECT_EQ(ktx2.info.Format, FindTextureFormat(format));
+            for (uint32_t level = 0; level < dds.info.LevelCount; ++level) {
+                const uint32_t w = dds.info.Levels[level].Width, h = dds.info.Levels[level].Height;
+                EXPECT_EQ(ddstest::DecodeLevel(ktx2.info.Format, {w, h, ktx2.Level(level)}),
+                          ddstest::DecodeLevel(dds.info.Format, {w, h, dds.Level(level)}))
+                    << "level " << level;
+            }
+        }
+    }
+}
+
+TEST(ConvertKtx2, SrgbAndTheContainerOption)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 8, 8, Picture(8, 8, false));
+    ASSERT_EQ(RunTexconv({"convert", "--srgb", dir.File("in.png"), "-o", dir.File("s.ktx2")}).status, 0);
+    EXPECT_EQ(ReadKtx2(dir.File("s.ktx2")).info.VkFormat, 132u);  // BC1_RGB_SRGB_BLOCK
+    ASSERT_EQ(RunTexconv({"convert", "--container", "ktx2", dir.File("in.png"), "-o", dir.File("out") + "/"}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("out/in.ktx2")));
+    const ProgramRun mismatch =
+        RunTexconv({"convert", "--container", "dds", dir.File("in.png"), "-o", dir.File("x.ktx2")});
+    EXPECT_EQ(mismatch.status, 2);
+    EXPECT_NE(mismatch.err.find("--container dds does not match the output"), std::string::npos) << mismatch.err;
+    const ProgramRun level = RunTexconv({"convert", "--zstd=23", dir.File("in.png"), "-o", dir.File("x.ktx2")});
+    EXPECT_EQ(level.status, 2);
+    EXPECT_NE(level.err.find("--zstd needs a whole number from 1 to 22"), std::string::npos) << level.err;
+}
+
+TEST(ConvertKtx2, Ktx2InputsDecodeAndConvertLikeDdsInputs)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 12, 10, Picture(12, 10, true));
+    ASSERT_EQ(RunTexconv({"convert", dir.File("in.png"), "-o", dir.File("t.dds")}).status, 0);
+    ASSERT_EQ(RunTexconv({"convert", "--zstd", dir.File("in.png"), "-o", dir.File("t.ktx2")}).status, 0);
+    for (const char* level : {"0", "2"}) {
+        ASSERT_EQ(RunTexconv({"convert", "-l", level, dir.File("t.dds"), "-o", dir.File("dds.png")}).status, 0);
+        const ProgramRun run = RunTexconv({"convert", "-l", level, dir.File("t.ktx2"), "-o", dir.File("ktx2.png")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ddstest::LoadImageFile(dir.File("ktx2.png")).pixels, ddstest::LoadImageFile(dir.File("dds.png")).pixels);
+    }
+    // A KTX2 input becomes a DDS file like the image it holds.
+    ASSERT_EQ(RunTexconv({"convert", "-f", "rgba8", dir.File("t.ktx2"), "-o", dir.File("again.dds")}).status, 0);
+    EXPECT_EQ(ReadDds(dir.File("again.dds")).info.Width, 12u);
+    // A cut file fails alone, with the reader's verdict.
+    std::vector<uint8_t> cut = ddstest::ReadFileBytes(dir.File("t.ktx2"));
+    cut.resize(90);
+    ddstest::WriteFileBytes(dir.File("cut.ktx2"), cut);
+    const ProgramRun damaged = RunTexconv({"convert", dir.File("cut.ktx2"), "-o", dir.File("cut.png")});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.err, "texconv: " + dir.File("cut.ktx2") +
+                               ": unreadable KTX2 file: file ends inside its header or level index\n");
+}
+
+TEST(ConvertKtx2, InfoReportsTheFileAndItsRecipe)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 16, 16, Picture(16, 16, false));
+    ASSERT_EQ(RunTexconv({"convert", "--zstd", "-r", "box", dir.File("in.png"), "-o", dir.File("t.ktx2")}).status, 0);
+    const ProgramRun info = RunTexconv({"info", dir.File("t.ktx2")});
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (const char* line : {": KTX2 texture", "format:   bc1", "vkFormat 131, 2D", "levels Zstandard-compressed",
+                             "key KTXwriter: \"texconv ", "levels made by texconv: filter box", "verdict:  ok"}) {
+        EXPECT_NE(info.out.find(line), std::string::npos) << line << "\n" << info.out;
+    }
+    std::vector<uint8_t> bytes = ddstest::ReadFileBytes(dir.File("t.ktx2"));
+    bytes[36] = 5;  // five faces
+    ddstest::WriteFileBytes(dir.File("bad.ktx2"), bytes);
+    const ProgramRun bad = RunTexconv({"info", dir.File("bad.ktx2")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("verdict:  damaged: damaged header"), std::string::npos) << bad.out;
+}
+
+// ktx-parse, the reader of the glTF tool chains, reads what the command writes.
+TEST(ConvertKtx2, KtxParseReadsTheCommandsFiles)
+{
+    const char* set = std::getenv("TEXCONV_NODE_MODULES");
+    const std::string modules = set != nullptr ? set : SOURCE_DIR "/build/npm/node_modules";
+    if (RunProgram("node", {"node", "--version"}, CurrentEnvironment()).status != 0) GTEST_SKIP() << "no node";
+    if (!std::filesystem::exists(modules + "/ktx-parse/package.json")) GTEST_SKIP() << "no ktx-parse";
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 64, 32, Picture(64, 32, true));
+    ASSERT_EQ(RunTexconv({"convert", "-f", "bc3", "--zstd", dir.File("in.png"), "-o", dir.File("t.ktx2")}).status, 0);
+    const ProgramRun run = RunProgram(
+        "node", {"node", SOURCE_DIR "/tests/ktx2/ktx_parse_check.mjs", modules, "read", dir.File("t.ktx2")},
+        CurrentEnvironment());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"vkFormat\":137"), std::string::npos) << run.out.substr(0, 300);
+    EXPECT_NE(run.out.find("\"pixelWidth\":64"), std::string::npos);
+    EXPECT_NE(run.out.find("\"supercompressionScheme\":2"), std::string::npos);
+}
+
+}  // namespace
