@@ -83,7 +83,8 @@ def option_of(token):
     if not (token[1].isalpha() or token[1] == "?" or (token[1] == "-" and len(token) > 2 and token[2].isalpha())):
         return None
     # "-m/--max-levels" (as messages name an option): the short form stands for both.
-    return token.split("=")[0].split("/-")[0]
+    # "--zstd[=N]": an optional value.
+    return token.split("=")[0].split("[")[0].split("/-")[0]
 
 
 def command_at(tokens, i):
