@@ -50,7 +50,7 @@ py::tuple ReadDds(py::handle file)
 py::tuple WriteDds(uint32_t width, uint32_t height, int32_t format, uint32_t flags, const py::list& levels)
 {
     DdsWriteDesc desc{sizeof(DdsWriteDesc), width, height, static_cast<uint32_t>(levels.size()), format, flags,
-                      0, nullptr};
+                      0, nullptr, DdsKind2D, 1, 1};
     uint8_t header[DDS_MAX_HEADER_SIZE];
     uint32_t headerSize = 0;
     DdsResult result = WriteDdsHeader(&desc, header, sizeof header, &headerSize);
