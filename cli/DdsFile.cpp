@@ -12,6 +12,7 @@
 
 #include "DecodeProtocol.h"
 #include "BitmapRows.h"
+#include "DdsFormatText.h"
 #include "InputFailure.h"
 
 namespace {
@@ -43,9 +44,13 @@ DdsFile::DdsFile(const std::string& path)
     }
     data = static_cast<const uint8_t*>(mapped);
     info.StructSize = sizeof(info);
-    const DdsResult result = ReadDdsInfo(data, size, &info);
+    DdsDamage damage = {};
+    damage.StructSize = sizeof(damage);
+    const DdsResult result = ReadDdsInfoDetailed(data, size, &info, &damage);
     if (result != DdsOk) {
         munmap(const_cast<uint8_t*>(data), size);
+        if (damage.Part == DDS_DAMAGE_DXGI_FORMAT)
+            throw InputFailure("unsupported: " + DxgiFormatText(static_cast<uint32_t>(damage.Found)));
         throw InputFailure(std::string("unreadable DDS file: ") + GetDdsResultMessage(result));
     }
     if (!SidesWithinLimit(info.Width, info.Height)) {
@@ -65,11 +70,11 @@ int32_t DdsFile::DecodedFormat() const
 
 FreeImageHandle DdsFile::DecodeLevel(uint32_t level) const { return BitmapFromTopDownRows(DecodeLevelTexture(level).desc); }
 
-OwnedTexture DdsFile::DecodeLevelTexture(uint32_t level) const
+OwnedTexture DdsFile::DecodeImageTexture(uint32_t image, uint32_t level, uint32_t slice) const
 {
     const DdsLevelInfo& stored = info.Levels[level];
     std::unique_ptr<uint8_t[]> blocks = Allocate(stored.Size);
-    const DdsResult read = ReadDdsLevel(&info, data, size, level, blocks.get(), stored.Size);
+    const DdsResult read = ReadDdsImage(&info, data, size, image, level, slice, blocks.get(), stored.Size);
     if (read != DdsOk) throw InputFailure(std::string("unreadable DDS level: ") + GetDdsResultMessage(read));
 
     TextureDesc source = {sizeof(TextureDesc), stored.Width, stored.Height, 0, info.Format, stored.Size,

@@ -7,6 +7,7 @@
 #include "ConvertRun.h"
 #include "ConvertSettings.h"
 #include "FilterNames.h"
+#include "KindOptions.h"
 #include "texconv/formatnames.h"
 
 namespace {
@@ -100,6 +101,7 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
     line.level = command.add_option("-l,--level", settings.decodeLevel,
                                     "Level to write when decoding a DDS into an image (default 0)")
                      ->type_name("N");
+    DeclareKindOptions(command, settings.kinds);
     CLI::Option* quiet = command.add_flag("-q,--quiet", settings.quiet, "Print nothing but errors");
     command.add_flag("-v,--verbose", settings.verbose, "One line per file: size, format, levels, time, PSNR")
         ->excludes(quiet);

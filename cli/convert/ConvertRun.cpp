@@ -12,6 +12,7 @@
 #include "DdsOutput.h"
 #include "FreeImageMessages.h"
 #include "ImageOutput.h"
+#include "KindOptions.h"
 #include "LevelRescaler.h"
 #include "OutputPlan.h"
 #include "texconv/formatnames.h"
@@ -38,6 +39,7 @@ bool MakeFolder(const std::string& folder)
 int RunEncoding(const ConvertSettings& settings, OutputKind kind)
 {
     CheckEncodingSettings(settings);
+    CheckKindSettings(settings.kinds, false, settings.inputs.size());
     const OutputPlan plan = PlanDdsOutputs(settings, kind);
     if (kind == OutputKind::Folder && !MakeFolder(settings.output)) return kExitSomeInputsFailed;
 
@@ -56,6 +58,7 @@ int RunEncoding(const ConvertSettings& settings, OutputKind kind)
 int RunDecoding(const ConvertSettings& settings)
 {
     if (settings.inputs.size() != 1) throw UsageError("decoding into an image file takes exactly one DDS input");
+    CheckKindSettings(settings.kinds, true, settings.inputs.size());
     if (settings.encodingOptionsGiven) {
         throw UsageError("-f, -m, --no-mips, -r, --srgb, --normal-map and --no-alpha-weighting apply only to DDS output");
     }

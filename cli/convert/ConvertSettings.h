@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "KindSettings.h"
 #include "LevelFiltering.h"
 
 
@@ -15,6 +16,7 @@ struct ConvertSettings {
     uint32_t maxLevels = 0;    // 0: the full chain down to 1x1
     uint32_t decodeLevel = 0;  // the level written when decoding a DDS into an image
     LevelFiltering filtering;
+    KindSettings kinds;  // cube maps, arrays and volumes
     bool decodeLevelGiven = false;      // -l was given
     bool encodingOptionsGiven = false;  // an option that only applies to DDS output was given
     bool quiet = false;

@@ -13,6 +13,7 @@
 #include "BitmapRows.h"
 #include "DdsFile.h"
 #include "InputFailure.h"
+#include "KindDecoding.h"
 #include "SignalCleanup.h"
 
 namespace {
@@ -113,12 +114,14 @@ bool DecodeDdsToImage(const ConvertSettings& settings)
             throw InputFailure("has no level " + std::to_string(settings.decodeLevel) + " (levels 0 to " +
                                std::to_string(info.LevelCount - 1) + ")");
         }
-        const OwnedTexture level = file.DecodeLevelTexture(settings.decodeLevel);
-        // FreeImage writes the file itself: under a temporary name first, so
-        // that a failed write leaves no half-written image.
-        TemporaryImageFile temporary(settings.output);
-        SaveNearestDepth(level, FreeImage_GetFIFFromFilename(settings.output.c_str()), temporary.Name());
-        temporary.RenameIntoPlace();
+        for (const DecodedPicture& picture : DecodePictures(file, settings.kinds, settings.decodeLevel)) {
+            // FreeImage writes the file itself: under a temporary name first, so
+            // that a failed write leaves no half-written image.
+            const std::string output = WithSuffix(settings.output, picture.suffix);
+            TemporaryImageFile temporary(output);
+            SaveNearestDepth(picture.texture, FreeImage_GetFIFFromFilename(output.c_str()), temporary.Name());
+            temporary.RenameIntoPlace();
+        }
     } catch (const InputFailure& failure) {
         std::fprintf(stderr, "texconv: %s: %s\n", input.c_str(), failure.what());
         return false;
