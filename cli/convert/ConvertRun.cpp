@@ -12,6 +12,7 @@
 #include "DdsOutput.h"
 #include "FreeImageMessages.h"
 #include "ImageOutput.h"
+#include "KindConversion.h"
 #include "KindOptions.h"
 #include "LevelRescaler.h"
 #include "OutputPlan.h"
@@ -36,10 +37,25 @@ bool MakeFolder(const std::string& folder)
     return false;
 }
 
+// All inputs into one cube map, array or volume.
+int RunKindEncoding(const ConvertSettings& settings, OutputKind kind)
+{
+    if (kind != OutputKind::DdsFile)
+        throw UsageError("--cube, --cube-from-latlong, --array and --volume write one .dds file: give -o <name>.dds");
+    RunConsole console(1, !settings.quiet && isatty(STDERR_FILENO));
+    bool written = false;
+#pragma omp parallel default(none) shared(settings, console, written)
+#pragma omp single
+    written = ConvertKindFile(settings, console);
+    console.Finish();
+    return written ? kExitOk : kExitSomeInputsFailed;
+}
+
 int RunEncoding(const ConvertSettings& settings, OutputKind kind)
 {
     CheckEncodingSettings(settings);
     CheckKindSettings(settings.kinds, false, settings.inputs.size());
+    if (settings.kinds.Builds()) return RunKindEncoding(settings, kind);
     const OutputPlan plan = PlanDdsOutputs(settings, kind);
     if (kind == OutputKind::Folder && !MakeFolder(settings.output)) return kExitSomeInputsFailed;
 

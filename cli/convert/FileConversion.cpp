@@ -188,6 +188,24 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
 
 }  // namespace
 
+std::vector<EncodedLevel> EncodeImageChain(SourceImage& image, int32_t format, const ConvertSettings& settings,
+                                           RunConsole& console, MipRecipe* recipe)
+{
+    FileJob job(console);
+    job.format = format;
+    try {
+        ConvertLoaded(job, image, settings);
+    } catch (const InputFailure& failure) {
+        job.failure.Set(failure.what());
+    }
+    if (job.failure.Failed()) {
+        console.BlocksDone(job.totalBlocks - job.blocksDone.load());
+        throw InputFailure(job.failure.Text());
+    }
+    if (recipe != nullptr) *recipe = job.recipe;
+    return std::move(job.levels);
+}
+
 bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConsole& console)
 {
     const auto start = std::chrono::steady_clock::now();
