@@ -188,7 +188,7 @@ RgbaImage DdsInput::DecodeImage(uint32_t image, uint32_t level, uint32_t slice) 
 RgbaImage DdsInput::DecodeLevel(size_t index) const
 {
     const uint32_t level = static_cast<uint32_t>(index);
-    if (info.ImageCount == 1 && info.Depth == 1) return DecodeImage(0, level, 0);
+    if (info.Kind != DdsKindCube && info.ImageCount == 1 && info.Depth == 1) return DecodeImage(0, level, 0);
     return ArrangeKindPicture(info, level,
                               [this, level](uint32_t image, uint32_t slice) { return DecodeImage(image, level, slice); });
 }

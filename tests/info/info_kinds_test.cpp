@@ -79,6 +79,14 @@ TEST(InfoKinds, PartialAndDamagedKinds)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("  kind:     cube, 3 faces\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("  note:     partial cube map: faces -X -Y -Z missing\n"), std::string::npos) << run.out;
+    // One face left: still drawn and measured as a cross.
+    PutWord(bytes, 112, 0x200 | 0x4000);
+    ddstest::WriteFileBytes(partial, bytes);
+    const ProgramRun one = RunTexconv({"info", partial, "--compare", partial, "--sheet", dir.File("one.png")});
+    EXPECT_EQ(one.status, 1) << one.err;  // the file holds two faces' data more than the one face
+    EXPECT_NE(one.out.find("  level 0:  16x12 (1 face of 4x4 in a cross), 8 bytes\n"), std::string::npos) << one.out;
+    EXPECT_EQ(one.err.find("sides"), std::string::npos) << one.err;
+    EXPECT_EQ(ddstest::LoadImageFile(dir.File("one.png")).width > 16u, true);
 
     struct Damage {
         size_t offset;
