@@ -2,8 +2,10 @@
 // (in order or by name), from crosses and strips, from slices; decoded by
 // face, layer and slice, every one with --all, and a cube as a cross; and
 // the refusals when the inputs or the options do not fit.
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -230,4 +232,33 @@ TEST(ConvertKinds, InputsThatDoNotFit)
         EXPECT_EQ(run.status, r.status) << r.message << "\n" << run.err;
         EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
     }
+}
+
+// An HDR panorama becomes a mipmapped float cube map in one command: the sky
+// (top half, 4.0) above, the ground (bottom half, 0.25) below.
+TEST(ConvertKinds, LatLongPanoramaBecomesAMipmappedCubeMap)
+{
+    MipbakeTempDir dir;
+    FIBITMAP* panorama = FreeImage_AllocateT(FIT_RGBAF, 64, 32);
+    for (int y = 0; y < 32; ++y) {
+        FIRGBAF* row = reinterpret_cast<FIRGBAF*>(FreeImage_GetScanLine(panorama, y));  // bottom row first
+        for (int x = 0; x < 64; ++x) row[x] = y >= 16 ? FIRGBAF{4.0f, 4.0f, 4.0f, 1.0f} : FIRGBAF{0.25f, 0.25f, 0.25f, 1.0f};
+    }
+    ASSERT_TRUE(FreeImage_Save(FIF_EXR, panorama, dir.File("sky.exr").c_str(), EXR_FLOAT));
+    FreeImage_Unload(panorama);
+    ExpectRun({"convert", "--cube-from-latlong", "8", dir.File("sky.exr"), "-f", "rgba32f", "-o", dir.File("sky.dds")});
+    const ParsedDds dds = ReadDds(dir.File("sky.dds"));
+    ASSERT_EQ(dds.info.Kind, DdsKindCube);
+    ASSERT_EQ(dds.info.LevelCount, 4u);
+    const auto red = [&](uint32_t face, uint32_t level, uint32_t x, uint32_t y) {
+        const std::vector<uint8_t> data = ReadImage(dds, face, level, 0);
+        float value;
+        std::memcpy(&value, &data[(size_t{y} * dds.info.Levels[level].Width + x) * 16], 4);
+        return value;
+    };
+    EXPECT_FLOAT_EQ(red(2, 0, 3, 3), 4.0f);   // +Y looks at the sky
+    EXPECT_FLOAT_EQ(red(3, 0, 4, 4), 0.25f);  // -Y at the ground
+    EXPECT_FLOAT_EQ(red(4, 0, 3, 0), 4.0f);   // the top row of +Z above the horizon
+    EXPECT_FLOAT_EQ(red(4, 0, 3, 7), 0.25f);  // its bottom row below
+    EXPECT_GT(red(2, 3, 0, 0), 3.0f);         // the 1x1 level of +Y keeps the sky's range
 }
