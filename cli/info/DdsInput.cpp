@@ -54,6 +54,32 @@ void ClampFloats(std::vector<uint8_t>& level)
     }
 }
 
+std::string Hex(uint32_t word)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", word);
+    return text;
+}
+
+// "stored as 16 bits a pixel (masks R 0xF800 G 0x7E0 B 0x1F), read as rgba8"
+std::string StoredLayoutText(const DdsInfo& info)
+{
+    std::string text = "stored as " + Number(info.BitCount) + " bits a pixel";
+    if (info.FourCC == 0) {
+        static const char* const kChannels[4] = {"R", "G", "B", "A"};
+        const bool luminance = (info.PixelFormatFlags & 0x20000u) != 0;
+        std::string masks;
+        for (int c = 0; c < 4; ++c) {
+            if (info.Masks[c] == 0 || (c > 0 && c < 3 && luminance)) continue;
+            masks += (masks.empty() ? "" : " ") + std::string(c == 0 && luminance ? "L" : kChannels[c]) + " " +
+                     Hex(info.Masks[c]);
+        }
+        text += " (masks " + masks + ")";
+    }
+    const char* format = GetTextureFormatName(info.Format);
+    return text + ", read as " + (format != nullptr ? format : "?");
+}
+
 std::string KindName(const DdsInfo& info)
 {
     const bool array = info.LayerCount > 1;
@@ -165,8 +191,10 @@ DdsInput::DdsInput(const std::string& path, std::vector<uint8_t> fileBytes) : by
     report.tags = DdsTags(info);
     DescribeKind(info, report);
     if (info.Flags & DDS_FLAG_DX10) report.notes.push_back("DX10 header, DXGI format " + Number(info.DxgiFormat));
+    else if (info.FourCC != 0 && info.FourCC < 256) report.notes.push_back("FourCC " + Number(info.FourCC) + " (a D3D format number)");
     else if (info.FourCC != 0) report.notes.push_back("FourCC " + FourCharacters(info.FourCC));
     else report.notes.push_back("uncompressed, described by bit masks");
+    if ((info.Conversion & DDS_CONVERT_UNPACK) != 0) report.notes.push_back(StoredLayoutText(info));
 
     const uint64_t end = info.DataEnd;
     if (end < bytes.size()) {
