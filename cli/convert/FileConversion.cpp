@@ -9,6 +9,7 @@
 
 #include "BitmapRows.h"
 #include "DdsOutput.h"
+#include "KindConversion.h"
 #include "LevelError.h"
 #include "LevelFilter.h"
 #include "LevelRescaler.h"
@@ -208,6 +209,8 @@ std::vector<EncodedLevel> EncodeImageChain(SourceImage& image, int32_t format, c
 
 bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConsole& console)
 {
+    // Cube maps, arrays and volumes stay what they are.
+    if (HoldsSeveralImages(task.input)) return ConvertKindTask(task, settings, console);
     const auto start = std::chrono::steady_clock::now();
     FileJob job(console);
     uint64_t fileSize = 0;

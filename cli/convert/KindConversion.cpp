@@ -5,7 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "BitmapRows.h"
+#include "DdsFile.h"
+#include "ImageDecoding.h"
 #include "CubeAssembly.h"
 #include "FileConversion.h"
 #include "LatLongCube.h"
@@ -18,9 +23,33 @@ std::string Sides(uint32_t width, uint32_t height) { return std::to_string(width
 
 struct KindInputs {
     int32_t kind = DdsKind2D;
+    uint32_t layers = 0;              // cubes of a cube array; 0: one cube, or one layer per image
     std::vector<std::string> names;  // of the images, for messages
     std::vector<SourceImage> images;  // faces, layers or slices, in order
 };
+
+// Level 0 of every image and slice of a DDS file of several.
+KindInputs LoadDdsImages(const std::string& path)
+{
+    const DdsFile file(path);
+    const DdsInfo& info = file.Info();
+    if (info.Kind == DdsKindCube && info.FaceCount != 6)
+        throw InputFailure("is a partial cube map (" + std::to_string(info.FaceCount) +
+                           " faces), which DDS files are not written as; decode its faces with --all");
+    KindInputs inputs;
+    inputs.kind = info.Kind;
+    inputs.layers = info.LayerCount;
+    for (uint32_t image = 0; image < info.ImageCount; ++image) {
+        for (uint32_t slice = 0; slice < info.Depth; ++slice) {
+            SourceImage source;
+            source.bitmap = BitmapFromTopDownRows(file.DecodeImageTexture(image, 0, slice).desc);
+            source.hasAlpha = HasTransparentPixel(source.bitmap.get());
+            inputs.images.push_back(std::move(source));
+            inputs.names.push_back(path);
+        }
+    }
+    return inputs;
+}
 
 SourceImage Load(const std::string& path)
 {
@@ -63,6 +92,14 @@ KindInputs LoadInputs(const ConvertSettings& settings)
                                (inputs.kind == DdsKind3D ? ": the slices" : ": the layers") + " must be of one size");
     }
     return inputs;
+}
+
+std::string KindWord(const DdsContent& content)
+{
+    if (content.kind == DdsKindCube) return content.layerCount > 1 ? "cube map array" : "cube map";
+    if (content.kind == DdsKind3D) return "volume of depth " + std::to_string(content.depth);
+    if (content.kind == DdsKind1D) return content.layerCount > 1 ? "1D array" : "1D texture";
+    return std::to_string(content.layerCount) + "-layer array";
 }
 
 uint32_t LevelSide(uint32_t side, uint32_t level) { return side >> level == 0 ? 1 : side >> level; }
@@ -131,45 +168,90 @@ std::vector<EncodedLevel> EncodeVolume(KindInputs& inputs, int32_t format, const
     return levels;
 }
 
+// Encodes the inputs into the output file; InputFailure when that fails.
+uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, const std::string& output,
+                       RunConsole& console, std::string* summary)
+{
+    bool alpha = false;
+    for (const SourceImage& image : inputs.images) alpha |= image.hasAlpha;
+    const int32_t format = settings.format >= 0 ? settings.format : alpha ? FormatBC3 : FormatBC1;
+    DdsContent content;
+    content.format = format;
+    content.flags = settings.filtering.srgb ? DDS_FLAG_SRGB : 0;
+    content.kind = inputs.kind;
+    MipRecipe recipe;
+    if (inputs.kind == DdsKind3D) {
+        content.depth = static_cast<uint32_t>(inputs.images.size());
+        content.levels = EncodeVolume(inputs, format, settings, console, &recipe, &content.levelCount);
+    } else {
+        content.layerCount = inputs.layers != 0                ? inputs.layers
+                             : inputs.kind == DdsKindCube ? 1
+                                                          : static_cast<uint32_t>(inputs.images.size());
+        for (SourceImage& image : inputs.images) {
+            std::vector<EncodedLevel> chain = EncodeImageChain(image, format, settings, console, &recipe);
+            image.bitmap.reset();
+            content.levelCount = static_cast<uint32_t>(chain.size());
+            for (EncodedLevel& level : chain) content.levels.push_back(std::move(level));
+        }
+    }
+    content.tagWords.resize(kMipRecipeWords);
+    EncodeMipRecipe(recipe, content.tagWords.data());
+    const EncodedLevel& top = content.levels.front();
+    const uint64_t size = WriteDdsFile(output, content);
+    *summary = Sides(top.width, top.height) + " " + GetTextureFormatName(format) + " " + KindWord(content) +
+               ", " + std::to_string(content.levelCount) + (content.levelCount == 1 ? " level, " : " levels, ") +
+               std::to_string(size) + " bytes";
+    return size;
+}
+
+// Runs one conversion, reporting its failure (naming `what`) or, with -v, its file line.
+template <typename Load>
+bool RunKindConversion(const ConvertSettings& settings, const std::string& what, const std::string& output,
+                       RunConsole& console, Load load)
+{
+    std::string summary;
+    try {
+        KindInputs inputs = load();
+        WriteKindFile(inputs, settings, output, console, &summary);
+    } catch (const InputFailure& failure) {
+        console.Failure("texconv: " + what + ": " + failure.what());
+        console.FileDone();
+        return false;
+    } catch (const std::bad_alloc&) {
+        console.Failure("texconv: " + what + ": out of memory");
+        console.FileDone();
+        return false;
+    }
+    if (settings.verbose) console.FileLine(what + " -> " + output + ": " + summary);
+    console.FileDone();
+    return true;
+}
+
 }  // namespace
 
 bool ConvertKindFile(const ConvertSettings& settings, RunConsole& console)
 {
-    const std::string& output = settings.output;
+    return RunKindConversion(settings, settings.output, settings.output, console,
+                             [&settings] { return LoadInputs(settings); });
+}
+
+bool HoldsSeveralImages(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char magic[4] = {};
+    const bool dds = pread(fd, magic, 4, 0) == 4 && std::memcmp(magic, "DDS ", 4) == 0;
+    close(fd);
+    if (!dds) return false;
     try {
-        KindInputs inputs = LoadInputs(settings);
-        bool alpha = false;
-        for (const SourceImage& image : inputs.images) alpha |= image.hasAlpha;
-        const int32_t format = settings.format >= 0 ? settings.format : alpha ? FormatBC3 : FormatBC1;
-        DdsContent content;
-        content.format = format;
-        content.flags = settings.filtering.srgb ? DDS_FLAG_SRGB : 0;
-        content.kind = inputs.kind;
-        MipRecipe recipe;
-        if (inputs.kind == DdsKind3D) {
-            content.depth = static_cast<uint32_t>(inputs.images.size());
-            content.levels = EncodeVolume(inputs, format, settings, console, &recipe, &content.levelCount);
-        } else {
-            content.layerCount = inputs.kind == DdsKindCube ? 1 : static_cast<uint32_t>(inputs.images.size());
-            for (SourceImage& image : inputs.images) {
-                std::vector<EncodedLevel> chain = EncodeImageChain(image, format, settings, console, &recipe);
-                image.bitmap.reset();
-                content.levelCount = static_cast<uint32_t>(chain.size());
-                for (EncodedLevel& level : chain) content.levels.push_back(std::move(level));
-            }
-        }
-        content.tagWords.resize(kMipRecipeWords);
-        EncodeMipRecipe(recipe, content.tagWords.data());
-        WriteDdsFile(output, content);
-    } catch (const InputFailure& failure) {
-        console.Failure("texconv: " + output + ": " + failure.what());
-        console.FileDone();
-        return false;
-    } catch (const std::bad_alloc&) {
-        console.Failure("texconv: " + output + ": out of memory");
-        console.FileDone();
-        return false;
+        const DdsFile file(path);
+        return file.Info().ImageCount > 1 || file.Info().Depth > 1;
+    } catch (const InputFailure&) {
+        return false;  // the plain path reports it
     }
-    console.FileDone();
-    return true;
+}
+
+bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, RunConsole& console)
+{
+    return RunKindConversion(settings, task.input, task.output, console, [&task] { return LoadDdsImages(task.input); });
 }

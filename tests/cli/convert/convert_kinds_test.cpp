@@ -262,3 +262,31 @@ TEST(ConvertKinds, LatLongPanoramaBecomesAMipmappedCubeMap)
     EXPECT_FLOAT_EQ(red(4, 0, 3, 7), 0.25f);  // its bottom row below
     EXPECT_GT(red(2, 3, 0, 0), 3.0f);         // the 1x1 level of +Y keeps the sky's range
 }
+
+// A cube map, array or volume converted again stays one, every face, layer
+// and slice encoded anew from its level 0.
+TEST(ConvertKinds, DdsFilesOfSeveralImagesKeepTheirKind)
+{
+    MipbakeTempDir dir;
+    uint32_t width = 0, height = 0;
+    ddstest::SavePng(dir.File("cross.png"), 16, 12, Layout(4, "cross", &width, &height));
+    ExpectRun({"convert", "--cube", dir.File("cross.png"), "-f", "rgba8", "--no-mips", "-o", dir.File("cube.dds")});
+    const ProgramRun run = RunTexconv({"convert", "-v", dir.File("cube.dds"), "-f", "rgba16", "-o", dir.File("again.dds")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("again.dds: 4x4 rgba16 cube map, 3 levels, "), std::string::npos) << run.out;
+    const ParsedDds again = ReadDds(dir.File("again.dds"));
+    ASSERT_EQ(again.info.Kind, DdsKindCube);
+    ASSERT_EQ(again.info.Format, FormatRGBA16);
+    const std::vector<uint8_t> nz = ReadImage(again, 5, 0, 0);
+    EXPECT_EQ(nz[8], 255);  // pixel 1 of -Z is magenta: red 65535, green 0
+    EXPECT_EQ(nz[10], 0);
+
+    for (int i = 0; i < 3; ++i) ddstest::SavePng(dir.File("s" + std::to_string(i) + ".png"), 2, 2, Pixels(4, kFaceColours[i]));
+    ExpectRun({"convert", "--volume", dir.File("s0.png"), dir.File("s1.png"), dir.File("s2.png"), "-f", "rgba8", "-o",
+               dir.File("volume.dds")});
+    ExpectRun({"convert", dir.File("volume.dds"), "-f", "bc1", "-o", dir.File("volume-bc1.dds")});
+    const ParsedDds volume = ReadDds(dir.File("volume-bc1.dds"));
+    EXPECT_EQ(volume.info.Kind, DdsKind3D);
+    EXPECT_EQ(volume.info.Depth, 3u);
+    EXPECT_EQ(volume.info.LevelCount, 2u);
+}
