@@ -1,6 +1,8 @@
 #include "KindPicture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "CubeFaces.h"
 
@@ -10,14 +12,14 @@ std::string Sides(uint32_t width, uint32_t height) { return std::to_string(width
 
 // Cells of the picture across and down, in level-sized squares.
 struct Cells {
-    uint32_t across;
-    uint32_t down;
+    uint64_t across;
+    uint64_t down;
 };
 
 Cells CellsOf(const DdsInfo& info, uint32_t level)
 {
-    if (info.Kind == DdsKindCube) return {4 * info.LayerCount, 3};
-    return {info.LayerCount * GetDdsLevelDepth(&info, level), 1};
+    if (info.Kind == DdsKindCube) return {4 * uint64_t{info.LayerCount}, 3};
+    return {uint64_t{info.LayerCount} * GetDdsLevelDepth(&info, level), 1};
 }
 
 void Paste(RgbaImage& picture, const RgbaImage& part, uint32_t left, uint32_t top)
@@ -33,7 +35,11 @@ void Paste(RgbaImage& picture, const RgbaImage& part, uint32_t left, uint32_t to
 KindPictureSides KindPictureSidesOf(const DdsInfo& info, uint32_t level)
 {
     const Cells cells = CellsOf(info, level);
-    return {info.Levels[level].Width * cells.across, info.Levels[level].Height * cells.down};
+    // Counts of a file far beyond any real one could overflow 32 bits.
+    const uint64_t width = uint64_t{info.Levels[level].Width} * cells.across;
+    const uint64_t height = uint64_t{info.Levels[level].Height} * cells.down;
+    return {static_cast<uint32_t>(std::min<uint64_t>(width, UINT32_MAX)),
+            static_cast<uint32_t>(std::min<uint64_t>(height, UINT32_MAX))};
 }
 
 std::string KindPictureArrangement(const DdsInfo& info, uint32_t level)
@@ -55,6 +61,9 @@ RgbaImage ArrangeKindPicture(const DdsInfo& info, uint32_t level,
                              const std::function<RgbaImage(uint32_t image, uint32_t slice)>& decode)
 {
     const KindPictureSides sides = KindPictureSidesOf(info, level);
+    if (uint64_t{sides.width} * sides.height > kLargestKindPicture)
+        throw std::runtime_error("level " + std::to_string(level) + " as one picture would be " +
+                                 Sides(sides.width, sides.height) + " pixels, too large to draw");
     RgbaImage picture(sides.width, sides.height);
     const uint32_t width = info.Levels[level].Width, height = info.Levels[level].Height;
     const uint32_t depth = GetDdsLevelDepth(&info, level);

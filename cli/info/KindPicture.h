@@ -11,6 +11,9 @@
 #include "RgbaImage.h"
 #include "texconv/dds.h"
 
+// Pictures above this many pixels are not built (a level of a huge array).
+constexpr uint64_t kLargestKindPicture = uint64_t{1} << 28;
+
 struct KindPictureSides {
     uint32_t width;
     uint32_t height;
@@ -23,6 +26,7 @@ KindPictureSides KindPictureSidesOf(const DdsInfo& info, uint32_t level);
 std::string KindPictureArrangement(const DdsInfo& info, uint32_t level);
 
 // Builds the picture from each image and slice of the level (faces a
-// partial cube map lacks stay transparent black).
+// partial cube map lacks stay transparent black); std::runtime_error when it
+// would exceed kLargestKindPicture.
 RgbaImage ArrangeKindPicture(const DdsInfo& info, uint32_t level,
                              const std::function<RgbaImage(uint32_t image, uint32_t slice)>& decode);
