@@ -80,6 +80,7 @@ KindInputs LoadInputs(const ConvertSettings& settings)
     }
     if (inputs.kind == DdsKindCube) {
         CheckCubeFaces(inputs.images, inputs.names);
+        inputs.layers = static_cast<uint32_t>(inputs.images.size() / 6);
         return inputs;
     }
     FIBITMAP* first = inputs.images.front().bitmap.get();

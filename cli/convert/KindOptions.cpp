@@ -31,7 +31,7 @@ void DeclareKindOptions(CLI::App& command, KindSettings& kinds)
 {
     CLI::Option* cube = command.add_flag("--cube", kinds.cube,
                                          "Make a cube map: from six images (+X -X +Y -Y +Z -Z, or named by their "
-                                         "faces), or from one cross or strip image");
+                                         "faces), six for each cube of a cube array, or one cross or strip image");
     command.add_option("--cube-layout", kinds.cubeLayout,
                        "Layout of a cube in one picture: cross (hcross), vcross, strip (hstrip), vstrip; with --cube "
                        "the input's (default: from its aspect ratio), when decoding the output's")
@@ -77,11 +77,11 @@ void CheckKindSettings(const KindSettings& kinds, bool decoding, size_t inputCou
     if (kinds.Selects()) throw UsageError("--face, --layer, --slice and --all apply only when decoding a DDS file");
     if (!kinds.cubeLayout.empty() && !kinds.cube)
         throw UsageError("--cube-layout applies to DDS output only with --cube");
-    if (kinds.cube && inputCount != 1 && inputCount != 6)
-        throw UsageError("--cube takes six face images or one cross or strip image, not " +
-                         std::to_string(inputCount));
-    if (kinds.cube && inputCount == 6 && !kinds.cubeLayout.empty())
-        throw UsageError("--cube-layout describes one picture holding all faces, not six images");
+    if (kinds.cube && inputCount != 1 && inputCount % 6 != 0)
+        throw UsageError("--cube takes six face images (six for each cube of an array) or one cross or strip "
+                         "image, not " + std::to_string(inputCount));
+    if (kinds.cube && inputCount != 1 && !kinds.cubeLayout.empty())
+        throw UsageError("--cube-layout describes one picture holding all faces, not face images");
     if (kinds.latLongSize != 0 && inputCount != 1)
         throw UsageError("--cube-from-latlong takes one panorama, not " + std::to_string(inputCount));
 }

@@ -174,3 +174,30 @@ TEST(KindReaders, TwentyFourBitFilesOfOtherWritersReadAsTheirPictures)
         EXPECT_EQ(ImagePixels(file, 0), picture) << name;
     }
 }
+
+// nvddsinfo reads the DX10 header of arrays, cube arrays and 1D textures as written.
+TEST(KindReaders, NvddsinfoSeesTheDx10Kinds)
+{
+    MipbakeTempDir dir;
+    struct Case {
+        const char* name;
+        int32_t format, kind;
+        uint32_t width, height, layers;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"array.dds", FormatBC3, DdsKind2D, 8, 8, 3,
+         {"DXGI Format: 77 (BC3_UNORM)", "Resource dimension: 3 (TEXTURE2D)", "Misc flag: 0", "Array size: 3"}},
+        {"cubes.dds", FormatBC1, DdsKindCube, 4, 4, 2,
+         {"DXGI Format: 71 (BC1_UNORM)", "Resource dimension: 3 (TEXTURE2D)", "Misc flag: 4", "Array size: 2"}},
+        {"line.dds", FormatRGBA8, DdsKind1D, 8, 1, 1,
+         {"DXGI Format: 87 (B8G8R8A8_UNORM)", "Resource dimension: 2 (TEXTURE1D)", "Array size: 1"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.File(c.name);
+        ddstest::WriteFileBytes(path, ddstest::WriteDdsBytes(ddstest::MakeKindTexture(c.format, c.kind, c.width,
+                                                                                      c.height, c.layers, 1, 1)));
+        const ProgramRun info = RunReader({"nvddsinfo", path});
+        for (const std::string& line : c.lines) EXPECT_NE(info.out.find(line), std::string::npos) << c.name << "\n" << info.out;
+    }
+}

@@ -55,8 +55,9 @@ struct MaskedChannel {
     uint32_t Scaled(uint32_t word, uint32_t full, uint32_t missing) const
     {
         if (maximum == 0) return missing;
-        const uint64_t value = (word & mask) >> shift;
-        return static_cast<uint32_t>((value * full + maximum / 2) / maximum);
+        const uint32_t value = (word & mask) >> shift;
+        if (maximum == full) return value;
+        return static_cast<uint32_t>((uint64_t{value} * full + maximum / 2) / maximum);
     }
 };
 

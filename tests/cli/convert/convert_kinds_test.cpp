@@ -96,6 +96,14 @@ TEST(ConvertKinds, SixFaceImagesByNameMakeACubeMap)
         EXPECT_NEAR(last[2], kFaceColours[face][0], 8) << "face " << face;
     }
 
+    // Twelve images: two cubes, in the order given.
+    std::vector<std::string> twelve = {"convert", "--cube", "-f", "rgba8", "--no-mips", "-o", dir.File("cubes.dds")};
+    for (int i = 0; i < 12; ++i) twelve.push_back(dir.File(names[i % 6]));
+    ExpectRun(twelve);
+    const ParsedDds cubes = ReadDds(dir.File("cubes.dds"));
+    EXPECT_EQ(cubes.info.LayerCount, 2u);
+    EXPECT_EQ(ReadImage(cubes, 10, 0, 0), ToBgra(Face(4, 8)));
+
     // Names that do not give the six faces: the order given.
     for (int face = 0; face < 6; ++face) ddstest::SavePng(dir.File("f" + std::to_string(face) + ".png"), 4, 4, Face(face, 4));
     ExpectRun({"convert", "--cube", dir.File("f0.png"), dir.File("f1.png"), dir.File("f2.png"), dir.File("f3.png"),
@@ -217,7 +225,7 @@ TEST(ConvertKinds, InputsThatDoNotFit)
         {{"--array", dir.File("a.png"), dir.File("b.png"), "-o", dir.File("x.dds")}, 1,
          "b.png is 8x4, " + dir.File("a.png") + " 4x4: the layers must be of one size"},
         {{"--cube", dir.File("a.png"), dir.File("a.png"), "-o", dir.File("x.dds")}, 2,
-         "--cube takes six face images or one cross or strip image, not 2"},
+         "--cube takes six face images (six for each cube of an array) or one cross or strip image, not 2"},
         {{"--cube", dir.File("a.png"), dir.File("a.png"), dir.File("a.png"), dir.File("a.png"), dir.File("a.png"),
           dir.File("b.png"), "-o", dir.File("x.dds")}, 1, "b.png is 8x4: cube faces are square"},
         {{"--array", dir.File("a.png"), "-o", dir.File("folder/")}, 2, "write one .dds file"},
