@@ -1,11 +1,13 @@
 // Cube maps, volumes and uncompressed layouts between the library and
 // readers and writers nobody here wrote: cube maps nvassemble makes read back
-// to its six inputs; the cube maps and volumes the library writes are what
+// to its six inputs, and nvcompress's BC1 chain of them to near them; the cube maps and volumes the library writes are what
 // OpenImageIO, nvddsinfo and Pillow see; the 24-bit files ImageMagick and
 // Pillow write read back to their pictures.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,27 @@ TEST(KindReaders, NvassembleCubeMapsReadBackToTheirInputs)
     ASSERT_EQ(file.info.Kind, DdsKindCube);
     ASSERT_EQ(file.info.FaceCount, 6u);
     for (uint32_t face = 0; face < 6; ++face) EXPECT_EQ(ImagePixels(file, face), FacePattern(int(face), 8)) << face;
+
+    // nvcompress makes a mipmapped BC1 cube map of it: every face's mean near
+    // its input's, and the first face as nvdecompress decodes it.
+    RunReader({"nvcompress", "-bc1", "-nocuda", dir.File("output.dds"), dir.File("bc1.dds")});
+    const ReadFile bc1 = Read(dir.File("bc1.dds"));
+    ASSERT_EQ(bc1.info.Kind, DdsKindCube);
+    EXPECT_EQ(bc1.info.LevelCount, 4u);
+    for (uint32_t face = 0; face < 6; ++face) {
+        const Pixels ours = ImagePixels(bc1, face), input = FacePattern(int(face), 8);
+        for (int c = 0; c < 3; ++c) {
+            double difference = 0;
+            for (size_t i = 0; i < ours.size(); ++i) difference += int(ours[i][c]) - int(input[i][c]);
+            EXPECT_LE(std::abs(difference / ours.size()), 8) << "face " << face << " channel " << c;
+        }
+    }
+    RunReader({"nvdecompress", dir.File("bc1.dds")});
+    const ddstest::LoadedImage first = ddstest::LoadImageFile(dir.File("bc1.tga"));
+    const Pixels ours = ImagePixels(bc1, 0);
+    ASSERT_EQ(first.pixels.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i)
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(first.pixels[i][c], ours[i][c], 1) << i;
 }
 
 TEST(KindReaders, OthersSeeTheCubeMapsTheLibraryWrites)
