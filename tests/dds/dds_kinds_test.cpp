@@ -283,3 +283,25 @@ TEST(DdsKinds, ForgedRecordsAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DdsKinds, EveryCutOfAFileOfEachKindIsTruncated)
+{
+    const std::vector<uint8_t> files[] = {
+        ddstest::WriteDdsBytes(ddstest::MakeKindTexture(FormatBC1, DdsKindCube, 4, 4, 1, 1, 3)),
+        ddstest::WriteDdsBytes(ddstest::MakeKindTexture(FormatRGBA8, DdsKind3D, 2, 2, 1, 3, 2)),
+        ddstest::WriteDdsBytes(ddstest::MakeKindTexture(FormatBC4, DdsKind2D, 4, 4, 3, 1, 2)),
+    };
+    for (const std::vector<uint8_t>& bytes : files) {
+        for (size_t size = 0; size < bytes.size(); ++size) {
+            // Exactly the bytes that are left, so the sanitizers see any read past them.
+            const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+            DdsInfo info{};
+            info.StructSize = sizeof info;
+            EXPECT_EQ(ReadDdsInfo(cut.data(), cut.size(), &info), DdsTruncated) << size << " of " << bytes.size();
+        }
+    }
+}
+
+}  // namespace
