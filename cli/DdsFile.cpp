@@ -5,6 +5,7 @@
 
 #include "DecodeProtocol.h"
 #include "BitmapRows.h"
+#include "DdsFormatText.h"
 #include "InputFailure.h"
 
 namespace {
@@ -21,8 +22,14 @@ std::unique_ptr<uint8_t[]> Allocate(size_t size)
 DdsFile::DdsFile(const std::string& path) : file(path)
 {
     info.StructSize = sizeof(info);
-    const DdsResult result = ReadDdsInfo(file.Data(), file.Size(), &info);
-    if (result != DdsOk) throw InputFailure(std::string("unreadable DDS file: ") + GetDdsResultMessage(result));
+    DdsDamage damage = {};
+    damage.StructSize = sizeof(damage);
+    const DdsResult result = ReadDdsInfoDetailed(file.Data(), file.Size(), &info, &damage);
+    if (result != DdsOk) {
+        if (damage.Part == DDS_DAMAGE_DXGI_FORMAT)
+            throw InputFailure("unsupported: " + DxgiFormatText(static_cast<uint32_t>(damage.Found)));
+        throw InputFailure(std::string("unreadable DDS file: ") + GetDdsResultMessage(result));
+    }
     if (!SidesWithinLimit(info.Width, info.Height)) {
         throw InputFailure("image too large (" + std::to_string(info.Width) + "x" + std::to_string(info.Height) +
                            "): sides may be at most " + std::to_string(kMaxImageSide) + " pixels");
@@ -37,11 +44,11 @@ int32_t DdsFile::DecodedFormat() const
 
 FreeImageHandle DdsFile::DecodeLevel(uint32_t level) const { return BitmapFromTopDownRows(DecodeLevelTexture(level).desc); }
 
-OwnedTexture DdsFile::DecodeLevelTexture(uint32_t level) const
+OwnedTexture DdsFile::DecodeImageTexture(uint32_t image, uint32_t level, uint32_t slice) const
 {
     const DdsLevelInfo& stored = info.Levels[level];
     std::unique_ptr<uint8_t[]> blocks = Allocate(stored.Size);
-    const DdsResult read = ReadDdsLevel(&info, file.Data(), file.Size(), level, blocks.get(), stored.Size);
+    const DdsResult read = ReadDdsImage(&info, file.Data(), file.Size(), image, level, slice, blocks.get(), stored.Size);
     if (read != DdsOk) throw InputFailure(std::string("unreadable DDS level: ") + GetDdsResultMessage(read));
 
     TextureDesc source = {sizeof(TextureDesc), stored.Width, stored.Height, 0, info.Format, stored.Size,

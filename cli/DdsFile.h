@@ -26,7 +26,10 @@ public:
     int32_t DecodedFormat() const;
 
     // Decodes one level (below Info().LevelCount) into a texture of DecodedFormat().
-    OwnedTexture DecodeLevelTexture(uint32_t level) const;
+    OwnedTexture DecodeLevelTexture(uint32_t level) const { return DecodeImageTexture(0, level, 0); }
+    // The same for one slice (below GetDdsLevelDepth) of one level of one
+    // image (below Info().ImageCount: layer * FaceCount + face).
+    OwnedTexture DecodeImageTexture(uint32_t image, uint32_t level, uint32_t slice) const;
     // The same as a FreeImage bitmap (bottom row first): 32-bit FIT_BITMAP,
     // FIT_RGBA16 or FIT_RGBAF.
     FreeImageHandle DecodeLevel(uint32_t level) const;

@@ -17,7 +17,7 @@ constexpr char kMipbakeMagic[4] = {'M', 'B', 'A', 'K'};
 // The first bytes of KTX 2.0's identifier.
 constexpr char kKtx2Magic[4] = {'\xAB', 'K', 'T', 'X'};
 
-enum class StoredKind { Dds, Mipbake, Ktx2 };
+}  // namespace
 
 StoredKind KindOfFile(const std::string& path)
 {
@@ -30,6 +30,8 @@ StoredKind KindOfFile(const std::string& path)
     if (read && std::memcmp(magic, kKtx2Magic, 4) == 0) return StoredKind::Ktx2;
     return StoredKind::Dds;
 }
+
+namespace {
 
 void CheckLevel(uint32_t level, uint32_t count)
 {

@@ -8,6 +8,11 @@
 
 #include "BitmapRows.h"
 
+// The kind of stored texture a file is, by its first bytes; a file that
+// starts like none of them is taken for a (damaged) DDS file.
+enum class StoredKind { Dds, Mipbake, Ktx2 };
+StoredKind KindOfFile(const std::string& path);
+
 // Whether these first four bytes of a file start a DDS, KTX2 or mipbake file.
 bool IsStoredTextureMagic(const char magic[4]);
 

@@ -183,11 +183,23 @@ struct DdsForm {
     bool perBlock;
 };
 
+// The kind of a DDS file: legacy caps2 and depth, the DX10 header's
+// dimension, misc flag and array size, and the images and slices its data holds.
+struct DdsKindWords {
+    uint32_t caps2 = 0;
+    uint32_t depth = 0;
+    uint32_t dimension = 3;
+    uint32_t misc = 0;
+    uint32_t arraySize = 1;
+    uint32_t images = 1;
+};
+
 // Layout read by dds_read_fuzz: a whole DDS file (magic, 124-byte header,
-// the DX10 header when named, then every level of the chain).
+// the DX10 header when named, then every level of the chain of every image).
 Bytes DdsFile(const DdsForm& form, uint32_t width, uint32_t height, uint32_t levels, std::mt19937& rng,
-              uint32_t caps2 = 0, bool tag = false)
+              uint32_t caps2 = 0, bool tag = false, DdsKindWords kind = {})
 {
+    if (caps2 != 0) kind.caps2 = caps2;
     Bytes file;
     AppendWord(file, Code("DDS "));
     AppendWord(file, 124);
@@ -195,7 +207,7 @@ Bytes DdsFile(const DdsForm& form, uint32_t width, uint32_t height, uint32_t lev
     AppendWord(file, height);
     AppendWord(file, width);
     AppendWord(file, 0);  // pitch or linear size: readers do not trust it
-    AppendWord(file, 0);
+    AppendWord(file, kind.depth);
     AppendWord(file, levels);
     const uint32_t tagWords[11] = {Code("TXCV"), 2, 5, 6};
     for (uint32_t word : tagWords) AppendWord(file, tag ? word : 0);
@@ -205,16 +217,19 @@ Bytes DdsFile(const DdsForm& form, uint32_t width, uint32_t height, uint32_t lev
     AppendWord(file, form.bitCount);
     for (uint32_t mask : form.masks) AppendWord(file, mask);
     AppendWord(file, 0x1000 | (levels > 1 ? 0x400008u : 0u));
-    AppendWord(file, caps2);
+    AppendWord(file, kind.caps2);
     for (int i = 0; i < 3; ++i) AppendWord(file, 0);
     if (form.fourCC == Code("DX10")) {
-        const uint32_t extension[5] = {form.dxgi, 3, 0, 1, 0};
+        const uint32_t extension[5] = {form.dxgi, kind.dimension, kind.misc, kind.arraySize, 0};
         for (uint32_t word : extension) AppendWord(file, word);
     }
-    for (uint32_t level = 0; level < levels; ++level) {
-        const uint32_t w = std::max(1u, width >> level), h = std::max(1u, height >> level);
-        const uint32_t units = form.perBlock ? ((w + 3) / 4) * ((h + 3) / 4) : w * h;
-        for (uint32_t i = 0; i < units * form.bytes; ++i) file.push_back(static_cast<uint8_t>(rng()));
+    for (uint32_t image = 0; image < kind.images; ++image) {
+        for (uint32_t level = 0; level < levels; ++level) {
+            const uint32_t w = std::max(1u, width >> level), h = std::max(1u, height >> level);
+            const uint32_t d = std::max(1u, kind.depth >> level);
+            const uint32_t units = form.perBlock ? ((w + 3) / 4) * ((h + 3) / 4) : w * h;
+            for (uint32_t i = 0; i < units * form.bytes * d; ++i) file.push_back(static_cast<uint8_t>(rng()));
+        }
     }
     return file;
 }
@@ -260,8 +275,57 @@ void DdsSeeds(const fs::path& directory, std::mt19937& rng)
         const std::string name = std::string("dds-") + form.name + "-" + std::to_string(n++);
         WriteSeed(directory, name, DdsFile(form, side[0], side[1], side[2], rng, 0, n % 3 == 0));
     }
-    Bytes cube = DdsFile(forms[0], 4, 4, 1, rng, 0xFE00);
-    WriteSeed(directory, "dds-cube", cube);
+    DdsKindWords cube;
+    cube.caps2 = 0xFE00;
+    cube.images = 6;
+    WriteSeed(directory, "dds-cube", DdsFile(forms[0], 4, 4, 2, rng, 0, false, cube));
+    DdsKindWords partial = cube;
+    partial.caps2 = 0x200 | 0x400 | 0x1000 | 0x8000;
+    partial.images = 3;
+    WriteSeed(directory, "dds-cube-partial", DdsFile(forms[12], 2, 2, 2, rng, 0, false, partial));
+    DdsKindWords volume;
+    volume.caps2 = 0x200000;
+    volume.depth = 5;
+    WriteSeed(directory, "dds-volume", DdsFile(forms[4], 8, 4, 3, rng, 0, false, volume));
+    const DdsForm bc1Dx10 = {"dx10", fourCC, Code("DX10"), 0, {}, 71, 8, true};
+    const DdsForm halves = {"dx10", fourCC, Code("DX10"), 0, {}, 10, 8, false};
+    DdsKindWords cubeArray;
+    cubeArray.misc = 4;
+    cubeArray.arraySize = 2;
+    cubeArray.images = 12;
+    WriteSeed(directory, "dds-dx10-cube-array", DdsFile(bc1Dx10, 4, 4, 1, rng, 0, false, cubeArray));
+    DdsKindWords array;
+    array.arraySize = 3;
+    array.images = 3;
+    WriteSeed(directory, "dds-dx10-array", DdsFile(halves, 5, 3, 2, rng, 0, false, array));
+    DdsKindWords oneD;
+    oneD.dimension = 2;
+    oneD.arraySize = 2;
+    oneD.images = 2;
+    WriteSeed(directory, "dds-dx10-1d-array", DdsFile(bc1Dx10, 9, 1, 2, rng, 0, false, oneD));
+    DdsKindWords volumeDx10;
+    volumeDx10.dimension = 4;
+    volumeDx10.depth = 3;
+    WriteSeed(directory, "dds-dx10-volume", DdsFile(halves, 2, 2, 2, rng, 0, false, volumeDx10));
+    // Uncompressed layouts read by masks and by FourCC and DXGI codes.
+    const DdsForm layouts[] = {
+        {"rgb24", rgb, 0, 24, {0xFF0000, 0xFF00, 0xFF, 0}, 0, 3, false},
+        {"r5g6b5", rgb, 0, 16, {0xF800, 0x7E0, 0x1F, 0}, 0, 2, false},
+        {"a1r5g5b5", rgb | alpha, 0, 16, {0x7C00, 0x3E0, 0x1F, 0x8000}, 0, 2, false},
+        {"a2b10g10r10", rgb | alpha, 0, 32, {0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000u}, 0, 4, false},
+        {"l8", 0x20000, 0, 8, {0xFF, 0, 0, 0}, 0, 1, false},
+        {"a8l8", 0x20000 | alpha, 0, 16, {0xFF, 0, 0, 0xFF00}, 0, 2, false},
+        {"a8", 0x2, 0, 8, {0, 0, 0, 0xFF}, 0, 1, false},
+        {"g16r16", rgb, 0, 32, {0xFFFF, 0xFFFF0000u, 0, 0}, 0, 4, false},
+        {"fourcc-r16f", fourCC, 111, 0, {}, 0, 2, false},
+        {"fourcc-rgba16f", fourCC, 113, 0, {}, 0, 8, false},
+        {"fourcc-g32r32f", fourCC, 115, 0, {}, 0, 8, false},
+        {"dx10-r32g32b32f", fourCC, Code("DX10"), 0, {}, 6, 12, false},
+        {"dx10-r8g8", fourCC, Code("DX10"), 0, {}, 49, 2, false},
+        {"dx10-b4g4r4a4", fourCC, Code("DX10"), 0, {}, 115, 2, false},
+    };
+    for (const DdsForm& form : layouts)
+        WriteSeed(directory, std::string("dds-layout-") + form.name, DdsFile(form, 5, 3, 2, rng));
     Bytes cut = DdsFile(forms[4], 8, 8, 4, rng);
     cut.resize(cut.size() - 5);
     WriteSeed(directory, "dds-cut", cut);
@@ -287,6 +351,23 @@ void DamagedDdsSeeds(const fs::path& directory, std::mt19937& rng)
     Bytes trailing = good;
     trailing.insert(trailing.end(), 5, 0);
     WriteSeed(directory, "dds-damaged-trailing", trailing);
+
+    // Cube maps, arrays and volumes whose counts do not fit.
+    const size_t caps2 = 112, depth = 24, dimension = 132, misc = 136, arraySize = 140;
+    WriteSeed(directory, "dds-damaged-cube-no-face", put(good, caps2, 0x200));
+    WriteSeed(directory, "dds-damaged-cube-and-volume", put(good, caps2, 0xFE00 | 0x200000));
+    WriteSeed(directory, "dds-damaged-cube-faces-cut", put(good, caps2, 0xFE00));
+    WriteSeed(directory, "dds-damaged-volume-depth", put(put(good, caps2, 0x200000), depth, 0xFFFFFFFFu));
+    const DdsForm dx10 = {"dx10", 0x4, Code("DX10"), 0, {}, 71, 8, true};
+    const Bytes array = DdsFile(dx10, 8, 8, 2, rng);
+    WriteSeed(directory, "dds-damaged-array-size-0", put(array, arraySize, 0));
+    WriteSeed(directory, "dds-damaged-array-size-huge", put(array, arraySize, 0xFFFFFFFFu));
+    WriteSeed(directory, "dds-damaged-cube-array-huge", put(put(array, misc, 4), arraySize, 0x40000000u));
+    WriteSeed(directory, "dds-damaged-1d-rows", put(array, dimension, 2));
+    WriteSeed(directory, "dds-damaged-dimension-buffer", put(array, dimension, 1));
+    WriteSeed(directory, "dds-damaged-volume-array", put(put(array, dimension, 4), arraySize, 2));
+    WriteSeed(directory, "dds-damaged-cube-not-square", put(put(array, misc, 4), 16, 4));
+    WriteSeed(directory, "dds-damaged-dxgi-r1", put(array, 128, 66));
 }
 
 // mipbake's files (layout in docs/mipbake.md, "File layout"): a sound 4x4 pair of

@@ -80,6 +80,9 @@ def option_of(token):
     token = token.strip("[](){}`'\",.:;")
     if len(token) < 2 or token[0] != "-" or token == "--":
         return None
+    # Cube faces are named +x .. -z (and -X in roff), not options.
+    if re.fullmatch(r"-[xyzXYZ]", token):
+        return None
     if not (token[1].isalpha() or token[1] == "?" or (token[1] == "-" and len(token) > 2 and token[2].isalpha())):
         return None
     # "-m/--max-levels" (as messages name an option): the short form stands for both.

@@ -1,16 +1,27 @@
 /* texconv: the DDS container, written and read. C-compatible public interface.
  *
+ * A texture is images x levels x slices: its images are the faces of a cube
+ * map (+X, -X, +Y, -Y, +Z, -Z) or the layers of an array, or both (image =
+ * layer * FaceCount + face); each image has its own mipmap chain; the levels
+ * of a volume texture hold max(1, Depth >> level) slices each. A plain 2D
+ * texture is one image of one slice.
+ *
  * Writing: describe the texture in a DdsWriteDesc, let WriteDdsHeader put the
- * header into a buffer, then append every level, largest first, each passed
- * through WriteDdsLevel (which turns the library's layout into the stored one;
- * for all formats but FormatBC5GR it is a plain copy).
+ * header into a buffer, then append for every image, in order, its levels,
+ * largest first (each level's slices in order), each passed through
+ * WriteDdsLevel (which turns the library's layout into the stored one; for
+ * all formats but FormatBC5GR it is a plain copy).
  *
  * Reading: ReadDdsInfo parses a whole file held in memory and checks every
- * field against the file's length; ReadDdsLevel copies one level out in the
- * library's layout, ready for ConvertTexture. No call allocates memory,
- * prints or keeps state; every input may be hostile. */
+ * field against the file's length; ReadDdsImage (ReadDdsLevel for the first
+ * image) copies one slice of one level out in the library's layout, ready for
+ * ConvertTexture, turning the uncompressed layouts other tools write into the
+ * nearest library layout. No call allocates memory, prints or keeps state;
+ * every input may be hostile. */
 #ifndef TEXCONV_DDS_H
 #define TEXCONV_DDS_H
+
+#include <stddef.h>
 
 #include "texconv/texconv.h"
 
@@ -39,6 +50,9 @@ extern "C" {
  * uncompressed 8-bit file to give FormatRGBA8 (0: copied as stored). */
 #define DDS_CONVERT_SWAP_RED_BLUE 0x1u /* stored red first (R8G8B8A8, A8B8G8R8 masks) */
 #define DDS_CONVERT_SET_OPAQUE 0x2u    /* stored without alpha (X8R8G8B8): alpha set to 255 */
+#define DDS_CONVERT_UNPACK 0x4u        /* another uncompressed layout (BitCount and Masks, or float
+                                          channels), unpacked into Format: missing colour channels
+                                          0, missing alpha opaque; never for the 2D-only record */
 
 /* DdsWriteDesc.Flags and DdsInfo.Flags. */
 #define DDS_FLAG_SRGB 0x1u          /* colour is sRGB (written as a DX10 _SRGB format) */
@@ -57,8 +71,26 @@ typedef enum DdsResult {
     DdsNotDds = 6,            /* the file does not start with "DDS " */
     DdsDamagedHeader = 7,     /* header or pixel format size wrong, a side 0, too many levels */
     DdsUnsupportedFormat = 8, /* a FourCC, DXGI format or pixel layout this module does not read */
-    DdsUnsupportedKind = 9    /* a volume, cube map or texture array */
+    DdsUnsupportedKind = 9    /* a texture kind this module does not read (for callers of the 2D-only
+                                 records: a volume, cube map or texture array) */
 } DdsResult;
+
+/* The kind of a texture (DdsWriteDesc.Kind, DdsInfo.Kind). */
+typedef enum DdsKind {
+    DdsKind2D = 0,
+    DdsKind1D = 1,   /* height 1; always written with the DX10 header */
+    DdsKindCube = 2, /* square faces; a cube array has LayerCount cubes */
+    DdsKind3D = 3    /* a volume of Depth slices; its levels halve the depth too */
+} DdsKind;
+
+/* Cube faces in file order (DdsInfo.FaceMask). */
+#define DDS_FACE_POSITIVE_X 0x01u
+#define DDS_FACE_NEGATIVE_X 0x02u
+#define DDS_FACE_POSITIVE_Y 0x04u
+#define DDS_FACE_NEGATIVE_Y 0x08u
+#define DDS_FACE_POSITIVE_Z 0x10u
+#define DDS_FACE_NEGATIVE_Z 0x20u
+#define DDS_ALL_FACES 0x3Fu
 
 /* A short English message for a DdsResult (never NULL). */
 TEXCONV_API const char* GetDdsResultMessage(int32_t result);
@@ -67,7 +99,9 @@ TEXCONV_API const char* GetDdsResultMessage(int32_t result);
  * 0 when a side is 0. */
 TEXCONV_API uint32_t GetDdsFullLevelCount(uint32_t width, uint32_t height);
 
-/* The texture to write. StructSize must be sizeof(DdsWriteDesc). */
+/* The texture to write. StructSize must be sizeof(DdsWriteDesc), or
+ * DDS_WRITE_DESC_SIZE_2D for callers built before the texture kinds (their
+ * textures are 2D). */
 typedef struct DdsWriteDesc {
     uint32_t StructSize;
     uint32_t Width;
@@ -77,11 +111,21 @@ typedef struct DdsWriteDesc {
     uint32_t Flags;            /* DDS_FLAG_SRGB; DDS_FLAG_NORMAL_MAP is implied for two-channel formats */
     uint32_t TagWordCount;     /* 0 .. DDS_MAX_TAG_WORDS; 0 writes no tag */
     const uint32_t* TagWords;  /* TagWordCount words (may be NULL when 0) */
+    /* The kind; these fields are zero (a 2D texture) in a record cleared first. */
+    int32_t Kind;              /* a DdsKind */
+    uint32_t LayerCount;       /* array layers (cubes of a cube array); 0 counts as 1 */
+    uint32_t Depth;            /* slices of a DdsKind3D texture; 0 counts as 1 */
 } DdsWriteDesc;
+
+/* The size of DdsWriteDesc before the kind fields. */
+#define DDS_WRITE_DESC_SIZE_2D ((uint32_t)offsetof(DdsWriteDesc, Kind))
 
 /* Writes the header for desc into buffer (bufferSize bytes, at least
  * DDS_MAX_HEADER_SIZE is always enough) and stores its length in *headerSize.
- * The levels' data follows it directly. */
+ * The images' data follows it directly. Cube maps, volumes and 2D textures
+ * get the legacy header when their format has a legacy form; arrays, 1D
+ * textures and sRGB colour get the DX10 header (the swizzled BC3 formats,
+ * which need the legacy header, cannot be written as arrays). */
 TEXCONV_API DdsResult WriteDdsHeader(const DdsWriteDesc* desc, uint8_t* buffer, uint32_t bufferSize,
                                      uint32_t* headerSize);
 
@@ -95,11 +139,16 @@ TEXCONV_API DdsResult WriteDdsLevel(int32_t format, const uint8_t* source, uint8
 typedef struct DdsLevelInfo {
     uint32_t Width;
     uint32_t Height;
-    uint64_t Offset; /* from the start of the file */
-    uint32_t Size;   /* bytes of the level in the file (and in the library's layout) */
+    uint64_t Offset; /* from the start of the file, of the first image's first slice */
+    uint32_t Size;   /* bytes of one slice of the level in the library's layout (for the
+                        2D-only record, also in the file) */
 } DdsLevelInfo;
 
-/* What ReadDdsInfo found. StructSize must be sizeof(DdsInfo). */
+/* What ReadDdsInfo found. StructSize must be sizeof(DdsInfo), or
+ * DDS_INFO_SIZE_2D for callers built before the texture kinds: those get
+ * only 2D textures in the layouts read then (everything else is
+ * DdsUnsupportedKind or DdsUnsupportedFormat, as it was) and only the fields
+ * up to Levels. */
 typedef struct DdsInfo {
     uint32_t StructSize;
     uint32_t Width;
@@ -115,7 +164,29 @@ typedef struct DdsInfo {
     uint32_t TagWordCount; /* our tag words, when DDS_FLAG_TAG is set */
     uint32_t TagWords[DDS_MAX_TAG_WORDS];
     DdsLevelInfo Levels[DDS_MAX_LEVELS];
+    /* The kind and the stored layout. */
+    int32_t Kind;              /* a DdsKind */
+    uint32_t FaceCount;        /* cube faces present (a legacy cube map may hold fewer than 6); 1 otherwise */
+    uint32_t FaceMask;         /* DDS_FACE_... of the faces present, for cube maps; 0 otherwise */
+    uint32_t LayerCount;       /* array layers (cubes of a cube array); 1 without an array */
+    uint32_t Depth;            /* slices of level 0; 1 for all kinds but volumes */
+    uint32_t ImageCount;       /* LayerCount * FaceCount */
+    uint64_t ImageStride;      /* bytes from one image (all its levels and slices) to the next */
+    uint64_t DataEnd;          /* where the last image ends */
+    uint32_t PixelFormatFlags; /* the pixel format's flags word as stored */
+    uint32_t BitCount;         /* uncompressed layouts: bits per stored pixel; 0 otherwise */
+    uint32_t Masks[4];         /* the red, green, blue and alpha masks of a layout read by masks */
+    uint32_t StoredSizes[DDS_MAX_LEVELS]; /* bytes of one slice of each level in the file */
 } DdsInfo;
+
+/* The size of DdsInfo before the kind fields. */
+#define DDS_INFO_SIZE_2D ((uint32_t)offsetof(DdsInfo, Kind))
+
+/* Slices of a level: max(1, info->Depth >> level); 0 for a bad argument. */
+TEXCONV_API uint32_t GetDdsLevelDepth(const DdsInfo* info, uint32_t level);
+
+/* The name of a DXGI format ("R1_UNORM") for messages; NULL for an unknown code. */
+TEXCONV_API const char* GetDxgiFormatName(uint32_t dxgiFormat);
 
 /* Parses the DDS file of size bytes at data. On DdsOk every level lies
  * inside the file; on an error *info is cleared except StructSize. */
@@ -134,6 +205,14 @@ TEXCONV_API DdsResult ReadDdsInfo(const uint8_t* data, uint64_t size, DdsInfo* i
 #define DDS_DAMAGE_FOURCC 8u            /* unsupported FourCC Found (swizzle word Expected) */
 #define DDS_DAMAGE_DXGI_FORMAT 9u       /* unsupported DXGI format Found */
 #define DDS_DAMAGE_PIXEL_LAYOUT 10u     /* unsupported masks; Found is the bit count */
+#define DDS_DAMAGE_CUBE_FACES 11u       /* a legacy cube map naming no face; Found is caps2 */
+#define DDS_DAMAGE_CUBE_SIDES 12u       /* cube faces not square: Found wide, Expected high */
+#define DDS_DAMAGE_ARRAY_SIZE 13u       /* DX10 array size Found is 0 (or above 1 for a volume) */
+#define DDS_DAMAGE_DIMENSION 14u        /* DX10 resource dimension Found is no texture */
+#define DDS_DAMAGE_KIND 15u             /* contradicting kind: cube and volume at once, a 1D texture
+                                           Found rows high, a volume cube */
+#define DDS_DAMAGE_IMAGES_CUT 16u       /* the file ends in the images after the first: Found of
+                                           Expected bytes of image data present */
 
 typedef struct DdsDamage {
     uint32_t StructSize;
@@ -154,9 +233,15 @@ TEXCONV_API DdsResult ReadDdsInfoDetailed(const uint8_t* data, uint64_t size, Dd
 
 /* Copies level `level` of a file parsed by ReadDdsInfo (same data and size)
  * into target (targetSize bytes, at least info->Levels[level].Size) in the
- * library's layout for info->Format. */
+ * library's layout for info->Format: the first slice of the first image. */
 TEXCONV_API DdsResult ReadDdsLevel(const DdsInfo* info, const uint8_t* data, uint64_t size, uint32_t level,
                                    uint8_t* target, uint32_t targetSize);
+
+/* Copies one slice (below GetDdsLevelDepth) of one level of one image (below
+ * info->ImageCount) into target in the library's layout for info->Format.
+ * info must be the full record. */
+TEXCONV_API DdsResult ReadDdsImage(const DdsInfo* info, const uint8_t* data, uint64_t size, uint32_t image,
+                                   uint32_t level, uint32_t slice, uint8_t* target, uint32_t targetSize);
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,7 @@
 #include "ConvertRun.h"
 #include "ConvertSettings.h"
 #include "FilterNames.h"
+#include "KindOptions.h"
 #include "WholeNumberOption.h"
 #include "texconv/dds.h"
 #include "texconv/formatnames.h"
@@ -130,6 +131,7 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
                                     ->excludes(srgb));
     line.level = AddWholeNumberOption(command, "-l,--level", settings.decodeLevel, 0, DDS_MAX_LEVELS - 1,
                                       "Level to write when decoding a DDS into an image (default 0)");
+    DeclareKindOptions(command, settings.kinds);
     CLI::Option* quiet = command.add_flag("-q,--quiet", settings.quiet, "Print nothing but errors");
     command.add_flag("-v,--verbose", settings.verbose, "One line per file: size, format, levels, time, PSNR")
         ->excludes(quiet);

@@ -12,6 +12,8 @@
 #include "DdsOutput.h"
 #include "FreeImageMessages.h"
 #include "ImageOutput.h"
+#include "KindConversion.h"
+#include "KindOptions.h"
 #include "LevelRescaler.h"
 #include "OutputPlan.h"
 #include "texconv/formatnames.h"
@@ -44,9 +46,25 @@ bool MakeFolder(const std::string& folder)
     }
 }
 
+// All inputs into one cube map, array or volume.
+int RunKindEncoding(const ConvertSettings& settings, OutputKind kind)
+{
+    if (kind != OutputKind::DdsFile)
+        throw UsageError("--cube, --cube-from-latlong, --array and --volume write one .dds file: give -o <name>.dds");
+    RunConsole console(1, !settings.quiet && isatty(STDERR_FILENO));
+    bool written = false;
+#pragma omp parallel default(none) shared(settings, console, written)
+#pragma omp single
+    written = ConvertKindFile(settings, console);
+    console.Finish();
+    return written ? kExitOk : kExitSomeInputsFailed;
+}
+
 int RunEncoding(const ConvertSettings& settings, OutputKind kind)
 {
     CheckEncodingSettings(settings);
+    CheckKindSettings(settings.kinds, false, settings.inputs.size());
+    if (settings.kinds.Builds()) return RunKindEncoding(settings, kind);
     const OutputPlan plan = PlanDdsOutputs(settings, kind);
     if (kind == OutputKind::Folder && !MakeFolder(settings.output)) return kExitSomeInputsFailed;
 
@@ -65,6 +83,7 @@ int RunEncoding(const ConvertSettings& settings, OutputKind kind)
 int RunDecoding(const ConvertSettings& settings)
 {
     if (settings.inputs.size() != 1) throw UsageError("decoding into an image file takes exactly one DDS input");
+    CheckKindSettings(settings.kinds, true, settings.inputs.size());
     if (settings.encodingOptionsGiven) {
         throw UsageError("-f, -m, --no-mips, -r, --srgb, --normal-map, --no-alpha-weighting, --container and --zstd apply only to DDS and KTX2 output");
     }

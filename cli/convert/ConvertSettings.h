@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "KindSettings.h"
 #include "LevelFiltering.h"
 
 
@@ -24,6 +25,7 @@ struct ConvertSettings {
     bool containerGiven = false;  // --container was given
     int zstdLevel = -1;        // KTX2 levels Zstandard-compressed at this level; -1 stored plainly
     LevelFiltering filtering;
+    KindSettings kinds;  // cube maps, arrays and volumes
     bool decodeLevelGiven = false;      // -l was given
     bool encodingOptionsGiven = false;  // an option that only applies to DDS output was given
     bool quiet = false;

@@ -6,7 +6,7 @@
 
 bool HasSrgbForm(int32_t format)
 {
-    const DdsWriteDesc desc = {sizeof(DdsWriteDesc), 4, 4, 1, format, DDS_FLAG_SRGB, 0, nullptr};
+    const DdsWriteDesc desc = {sizeof(DdsWriteDesc), 4, 4, 1, format, DDS_FLAG_SRGB, 0, nullptr, DdsKind2D, 1, 1};
     uint8_t header[DDS_MAX_HEADER_SIZE];
     uint32_t headerSize = 0;
     return WriteDdsHeader(&desc, header, sizeof(header), &headerSize) == DdsOk;
@@ -15,14 +15,19 @@ bool HasSrgbForm(int32_t format)
 uint64_t WriteDdsFile(const std::string& path, DdsContent& content)
 {
     const EncodedLevel& top = content.levels.front();
+    const uint32_t levelCount =
+        content.levelCount != 0 ? content.levelCount : static_cast<uint32_t>(content.levels.size());
     const DdsWriteDesc desc = {sizeof(DdsWriteDesc),
                                top.width,
                                top.height,
-                               static_cast<uint32_t>(content.levels.size()),
+                               levelCount,
                                content.format,
                                content.flags,
                                static_cast<uint32_t>(content.tagWords.size()),
-                               content.tagWords.data()};
+                               content.tagWords.data(),
+                               content.kind,
+                               content.layerCount,
+                               content.depth};
     uint8_t header[DDS_MAX_HEADER_SIZE];
     uint32_t headerSize = 0;
     const DdsResult written = WriteDdsHeader(&desc, header, sizeof(header), &headerSize);

@@ -19,6 +19,12 @@ struct DdsContent {
     uint32_t flags = 0;  // DDS_FLAG_...
     std::vector<uint32_t> tagWords;
     std::vector<EncodedLevel> levels;  // largest first; their data is changed into the stored layout
+    // Cube maps, arrays and volumes: levels then holds every image's chain in
+    // file order (each level's slices in order), levelCount levels per image.
+    int32_t kind = 0;  // a DdsKind
+    uint32_t layerCount = 1;
+    uint32_t depth = 1;
+    uint32_t levelCount = 0;  // 0: levels is one chain
 };
 
 // The file's size; InputFailure (naming the output) when it cannot be written.

@@ -10,6 +10,7 @@
 #include "BitmapRows.h"
 #include "DecoderWarnings.h"
 #include "DdsOutput.h"
+#include "KindConversion.h"
 #include "Ktx2Output.h"
 #include "LevelError.h"
 #include "LevelFilter.h"
@@ -204,8 +205,28 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
 
 }  // namespace
 
+std::vector<EncodedLevel> EncodeImageChain(SourceImage& image, int32_t format, const ConvertSettings& settings,
+                                           RunConsole& console, MipRecipe* recipe)
+{
+    FileJob job(console);
+    job.format = format;
+    try {
+        ConvertLoaded(job, image, settings);
+    } catch (const InputFailure& failure) {
+        job.failure.Set(failure.what());
+    }
+    if (job.failure.Failed()) {
+        console.BlocksDone(job.totalBlocks - job.blocksDone.load());
+        throw InputFailure(job.failure.Text());
+    }
+    if (recipe != nullptr) *recipe = job.recipe;
+    return std::move(job.levels);
+}
+
 bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConsole& console)
 {
+    // Cube maps, arrays and volumes stay what they are.
+    if (HoldsSeveralImages(task.input)) return ConvertKindTask(task, settings, console);
     const auto start = std::chrono::steady_clock::now();
     FileJob job(console);
     uint64_t fileSize = 0;

@@ -8,8 +8,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ConvertSettings.h"
+#include "DdsOutput.h"
+#include "MipRecipe.h"
+#include "SourceImage.h"
 #include "RunConsole.h"
 
 struct FileTask {
@@ -21,3 +25,10 @@ struct FileTask {
 // Reports the outcome on the console (a failure line, or with -v the file
 // line); true when the file was written.
 bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConsole& console);
+
+// The mipmap chain of one loaded image in `format` (at most `levelCount`
+// levels, 0: as the settings say), made as ConvertFile makes a file's:
+// inside a parallel region, progress on the console. InputFailure when it
+// fails; recipe (may be null) receives how the levels were made.
+std::vector<EncodedLevel> EncodeImageChain(SourceImage& image, int32_t format, const ConvertSettings& settings,
+                                           RunConsole& console, MipRecipe* recipe);

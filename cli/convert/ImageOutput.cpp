@@ -6,6 +6,7 @@
 #include "FreeImageMessages.h"
 #include "ImageForm.h"
 #include "InputFailure.h"
+#include "KindDecoding.h"
 #include "OutputWriting.h"
 #include "StoredTextureLevel.h"
 
@@ -44,16 +45,37 @@ bool DecodeDdsToImage(const ConvertSettings& settings)
 {
     const std::string& input = settings.inputs.front();
     try {
-        StoredTextureLevel stored = DecodeStoredTextureLevel(input, settings.decodeLevel);
-        OwnedTexture& level = stored.texture;
-        const ImageChannels channels = PresentedChannels(stored.storedFormat, stored.storesAlpha, level.desc);
-        PresentChannels(level, channels);
-        const FreeImageMemory encoded =
-            EncodeNearestForm(level, channels, FreeImage_GetFIFFromFilename(settings.output.c_str()));
-        BYTE* bytes = nullptr;
-        DWORD size = 0;
-        FreeImage_AcquireMemory(encoded.get(), &bytes, &size);
-        WriteOutputFile(settings.output, [&](OutputFile& output) { output.WriteBytes(bytes, size); });
+        int32_t storedFormat = FormatRGBA8;
+        bool storesAlpha = true;
+        std::vector<DecodedPicture> pictures;
+        if (KindOfFile(input) == StoredKind::Dds) {
+            // Any face, layer and slice of a DDS file of any kind, or all of them.
+            const DdsFile file(input);
+            const DdsInfo& info = file.Info();
+            if (settings.decodeLevel >= info.LevelCount) {
+                throw InputFailure("has no level " + std::to_string(settings.decodeLevel) + " (levels 0 to " +
+                                   std::to_string(info.LevelCount - 1) + ")");
+            }
+            pictures = DecodePictures(file, settings.kinds, settings.decodeLevel);
+            storedFormat = info.Format;
+            storesAlpha = !(info.Conversion & DDS_CONVERT_SET_OPAQUE);
+        } else {
+            StoredTextureLevel stored = DecodeStoredTextureLevel(input, settings.decodeLevel);
+            storedFormat = stored.storedFormat;
+            storesAlpha = stored.storesAlpha;
+            pictures.push_back({"", std::move(stored.texture)});
+        }
+        for (DecodedPicture& picture : pictures) {
+            OwnedTexture& level = picture.texture;
+            const ImageChannels channels = PresentedChannels(storedFormat, storesAlpha, level.desc);
+            PresentChannels(level, channels);
+            const std::string output = WithSuffix(settings.output, picture.suffix);
+            const FreeImageMemory encoded = EncodeNearestForm(level, channels, FreeImage_GetFIFFromFilename(output.c_str()));
+            BYTE* bytes = nullptr;
+            DWORD size = 0;
+            FreeImage_AcquireMemory(encoded.get(), &bytes, &size);
+            WriteOutputFile(output, [&](OutputFile& file) { file.WriteBytes(bytes, size); });
+        }
     } catch (const InputFailure& failure) {
         std::fprintf(stderr, "texconv: %s: %s\n", input.c_str(), failure.what());
         return false;

@@ -20,6 +20,9 @@ public:
     const DdsInfo& Info() const { return info; }
 
 private:
+    // One slice of one level of one face or layer.
+    RgbaImage DecodeImage(uint32_t image, uint32_t level, uint32_t slice) const;
+
     std::vector<uint8_t> bytes;
     DdsInfo info = {};
 };

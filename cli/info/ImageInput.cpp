@@ -44,7 +44,7 @@ public:
         report.height = picture.height;
         report.levelCount = 1;
         report.levels.push_back({picture.width, picture.height,
-                                 uint64_t{picture.width} * picture.height * UncompressedPixelBytes(format)});
+                                 uint64_t{picture.width} * picture.height * UncompressedPixelBytes(format), {}});
         report.notes.push_back(image.hasAlpha ? "has transparent pixels" : "opaque");
     }
 

@@ -81,7 +81,7 @@ Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes) : 
 
     report.levelCount = info.LevelCount;
     for (uint32_t i = 0; i < info.LevelCount; ++i)
-        report.levels.push_back({info.Levels[i].Width, info.Levels[i].Height, info.Levels[i].StoredSize});
+        report.levels.push_back({info.Levels[i].Width, info.Levels[i].Height, info.Levels[i].StoredSize, ""});
     report.tags.srgb = (info.Flags & KTX2_FLAG_SRGB) != 0;
     report.tags.premultiplied = (info.Flags & KTX2_FLAG_PREMULTIPLIED) != 0;
     report.notes.push_back("vkFormat " + Number(info.VkFormat) + ", " + Kind(info));

@@ -34,7 +34,7 @@ MipbakeInput::MipbakeInput(const std::string& path, std::vector<uint8_t> fileByt
     report.width = file.width;
     report.height = file.height;
     report.levelCount = file.levelCount;
-    for (const MipbakeLevel& level : file.levels) report.levels.push_back({level.width, level.height, level.size});
+    for (const MipbakeLevel& level : file.levels) report.levels.push_back({level.width, level.height, level.size, {}});
     report.verdict = file.verdict;
     // The content code must match the name, or the pair is mixed up.
     const MipbakeContent named = report.container == "mbu" ? MipbakeContent::Rgb : MipbakeContent::Bc1;

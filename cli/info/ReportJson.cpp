@@ -60,6 +60,7 @@ nlohmann::json TextureReportJson(const TextureReport& report, const QualityRepor
     for (size_t i = 0; i < report.levels.size(); ++i) {
         const ReportLevel& level = report.levels[i];
         levels.push_back({{"level", i}, {"width", level.width}, {"height", level.height}, {"bytes", level.bytes}});
+        if (!level.arrangement.empty()) levels.back()["arrangement"] = level.arrangement;
     }
     nlohmann::json document = {
         {"file", report.path},
@@ -78,6 +79,12 @@ nlohmann::json TextureReportJson(const TextureReport& report, const QualityRepor
         {"verdict", report.verdict.KindName()},
         {"problem", OrNull(report.verdict.problem)},
     };
+    if (!report.kind.empty()) {
+        document["kind"] = report.kind;
+        document["faces"] = report.faces;
+        document["layers"] = report.layers;
+        document["depth"] = report.depth;
+    }
     if (quality != nullptr) document["quality"] = QualityJson(*quality);
     return document;
 }

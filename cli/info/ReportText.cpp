@@ -34,6 +34,18 @@ std::string Tags(const TextureTags& tags)
     return text.empty() ? "none" : text;
 }
 
+std::string KindLine(const TextureReport& report)
+{
+    std::string text = report.kind;
+    const auto count = [](uint32_t n, const char* one, const char* many) {
+        return ", " + std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    if (report.kind == "cube" || report.kind == "cube-array") text += count(report.faces, "face", "faces");
+    if (report.layers > 1) text += count(report.layers, "layer", "layers");
+    if (report.kind == "volume") text += ", depth " + std::to_string(report.depth);
+    return text;
+}
+
 }  // namespace
 
 std::string FormatPsnr(double psnr)
@@ -64,12 +76,14 @@ std::string FormatTextureReport(const TextureReport& report)
         }
         text += Line("sides:", sides);
     }
+    if (!report.kind.empty()) text += Line("kind:", KindLine(report));
     if (!report.format.empty()) text += Line("tags:", Tags(report.tags));
     for (const std::string& note : report.notes) text += Line("note:", note);
     for (size_t i = 0; i < report.levels.size(); ++i) {
         const ReportLevel& level = report.levels[i];
+        const std::string arrangement = level.arrangement.empty() ? "" : " (" + level.arrangement + ")";
         text += Line(("level " + std::to_string(i) + ":").c_str(),
-                     Sides(level.width, level.height) + ", " + std::to_string(level.bytes) + " bytes");
+                     Sides(level.width, level.height) + arrangement + ", " + std::to_string(level.bytes) + " bytes");
     }
     return text + Line("verdict:", report.verdict.Text());
 }

@@ -11,7 +11,10 @@
 struct ReportLevel {
     uint32_t width = 0;
     uint32_t height = 0;
-    uint64_t bytes = 0;  // as stored in the file
+    uint64_t bytes = 0;  // as stored in the file (every face, layer and slice)
+    // Textures of several images or slices: how they make up the level's
+    // picture of width x height ("6 faces of 16x16 in a cross"); empty for 2D.
+    std::string arrangement;
 };
 
 struct TextureTags {
@@ -29,6 +32,12 @@ struct TextureReport {
     uint32_t height = 0;
     uint32_t levelCount = 0;          // as the header announces it
     std::vector<ReportLevel> levels;  // the levels present in full, largest first
+    // DDS textures beyond 2D: "cube", "cube-array", "array", "1d", "1d-array"
+    // or "volume" (empty for 2D), with their counts.
+    std::string kind;
+    uint32_t faces = 1;
+    uint32_t layers = 1;
+    uint32_t depth = 1;
     TextureTags tags;
     std::vector<std::string> notes;   // further facts, one line each
     StructureVerdict verdict;

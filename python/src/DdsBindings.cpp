@@ -20,9 +20,10 @@ uint32_t LevelSide(uint32_t side, uint32_t level)
     return std::max<uint32_t>(1, side >> level);
 }
 
-// (result, None) on failure; (DdsOk, (width, height, format, flags,
-// [(width, height, uint8 array)])) with every level copied out in the
-// library's layout.
+// (result, None) on failure; (DdsOk, (width, height, format, flags, kind,
+// face mask, layers, depth, images)) otherwise, images holding for every
+// face or layer the list of its levels as (width, height, depth, uint8
+// array): the level's slices back to back, in the library's layout.
 py::tuple ReadDds(py::handle file)
 {
     ContiguousBuffer data(file, false, "data");
@@ -31,39 +32,57 @@ py::tuple ReadDds(py::handle file)
     DdsResult result = ReadDdsInfo(data.data(), data.size(), &info);
     if (result != DdsOk)
         return py::make_tuple(static_cast<int>(result), py::none());
-    py::list levels;
-    for (uint32_t i = 0; i < info.LevelCount; ++i) {
-        const DdsLevelInfo& level = info.Levels[i];
-        py::array_t<uint8_t> pixels(static_cast<py::ssize_t>(level.Size));
-        result = ReadDdsLevel(&info, data.data(), data.size(), i, pixels.mutable_data(), level.Size);
-        if (result != DdsOk)
-            return py::make_tuple(static_cast<int>(result), py::none());
-        levels.append(py::make_tuple(level.Width, level.Height, pixels));
+    py::list images;
+    for (uint32_t image = 0; image < info.ImageCount; ++image) {
+        py::list levels;
+        for (uint32_t i = 0; i < info.LevelCount; ++i) {
+            const DdsLevelInfo& level = info.Levels[i];
+            const uint32_t depth = GetDdsLevelDepth(&info, i);
+            py::array_t<uint8_t> pixels(static_cast<py::ssize_t>(uint64_t{level.Size} * depth));
+            for (uint32_t slice = 0; slice < depth; ++slice) {
+                result = ReadDdsImage(&info, data.data(), data.size(), image, i, slice,
+                                      pixels.mutable_data() + uint64_t{level.Size} * slice, level.Size);
+                if (result != DdsOk)
+                    return py::make_tuple(static_cast<int>(result), py::none());
+            }
+            levels.append(py::make_tuple(level.Width, level.Height, depth, pixels));
+        }
+        images.append(levels);
     }
     return py::make_tuple(static_cast<int>(DdsOk),
-                          py::make_tuple(info.Width, info.Height, info.Format, info.Flags, levels));
+                          py::make_tuple(info.Width, info.Height, info.Format, info.Flags, info.Kind, info.FaceMask,
+                                         info.LayerCount, info.Depth, images));
 }
 
 // (result, None) on failure; (DdsOk, bytes of the whole file) otherwise.
-// Level i of the list must hold the packed data of level i of the chain
-// (sides halved, at least 1), in the library's layout for format.
-py::tuple WriteDds(uint32_t width, uint32_t height, int32_t format, uint32_t flags, const py::list& levels)
+// images holds for every face or layer, in file order, its chain: level i
+// the packed data of level i (sides halved, at least 1; for volumes its
+// max(1, depth >> i) slices back to back), in the library's layout.
+py::tuple WriteDds(uint32_t width, uint32_t height, int32_t format, uint32_t flags, int32_t kind, uint32_t layers,
+                   uint32_t depth, const py::list& images)
 {
-    DdsWriteDesc desc{sizeof(DdsWriteDesc), width, height, static_cast<uint32_t>(levels.size()), format, flags,
-                      0, nullptr};
+    if (images.size() == 0)
+        return py::make_tuple(static_cast<int>(DdsBadArgument), py::none());
+    const py::list first = images[0].cast<py::list>();
+    DdsWriteDesc desc{sizeof(DdsWriteDesc), width, height, static_cast<uint32_t>(first.size()), format, flags,
+                      0, nullptr, kind, layers, depth};
     uint8_t header[DDS_MAX_HEADER_SIZE];
     uint32_t headerSize = 0;
     DdsResult result = WriteDdsHeader(&desc, header, sizeof header, &headerSize);
     if (result != DdsOk)
         return py::make_tuple(static_cast<int>(result), py::none());
+    const uint64_t expectedImages = uint64_t{layers == 0 ? 1 : layers} * (kind == DdsKindCube ? 6 : 1);
+    if (images.size() != expectedImages)
+        return py::make_tuple(static_cast<int>(DdsBadArgument), py::none());
 
-    std::vector<uint32_t> sizes;
+    std::vector<uint64_t> sizes;
     uint64_t total = headerSize;
     for (uint32_t i = 0; i < desc.LevelCount; ++i) {
-        sizes.push_back(PackedDataSize(LevelSide(width, i), LevelSide(height, i), format));
-        if (sizes.back() == 0)
+        const uint64_t slice = PackedDataSize(LevelSide(width, i), LevelSide(height, i), format);
+        if (slice == 0)
             return py::make_tuple(static_cast<int>(DdsTooLarge), py::none());
-        total += sizes.back();
+        sizes.push_back(slice * LevelSide(depth == 0 ? 1 : depth, i));
+        total += sizes.back() * expectedImages;
     }
     if (total > static_cast<uint64_t>(PY_SSIZE_T_MAX))
         return py::make_tuple(static_cast<int>(DdsTooLarge), py::none());
@@ -75,14 +94,19 @@ py::tuple WriteDds(uint32_t width, uint32_t height, int32_t format, uint32_t fla
     auto* out = reinterpret_cast<uint8_t*>(PyBytes_AS_STRING(raw));
     std::copy(header, header + headerSize, out);
     out += headerSize;
-    for (uint32_t i = 0; i < desc.LevelCount; ++i) {
-        ContiguousBuffer level(levels[i], false, "level");
-        if (level.size() < sizes[i])
+    for (py::handle image : images) {
+        const py::list levels = image.cast<py::list>();
+        if (levels.size() != desc.LevelCount)
             return py::make_tuple(static_cast<int>(DdsBadArgument), py::none());
-        result = WriteDdsLevel(format, level.data(), out, sizes[i]);
-        if (result != DdsOk)
-            return py::make_tuple(static_cast<int>(result), py::none());
-        out += sizes[i];
+        for (uint32_t i = 0; i < desc.LevelCount; ++i) {
+            ContiguousBuffer level(levels[i], false, "level");
+            if (level.size() < sizes[i] || sizes[i] > UINT32_MAX)
+                return py::make_tuple(static_cast<int>(DdsBadArgument), py::none());
+            result = WriteDdsLevel(format, level.data(), out, static_cast<uint32_t>(sizes[i]));
+            if (result != DdsOk)
+                return py::make_tuple(static_cast<int>(result), py::none());
+            out += sizes[i];
+        }
     }
     return py::make_tuple(static_cast<int>(DdsOk), file);
 }
@@ -93,9 +117,14 @@ void DefineDdsBindings(py::module_& module)
 {
     module.def("dds_read", &ReadDds, py::arg("data"), "Parses a DDS file held in memory: (result, texture).");
     module.def("dds_write", &WriteDds, py::arg("width"), py::arg("height"), py::arg("format"), py::arg("flags"),
-               py::arg("levels"), "Makes a DDS file from packed levels: (result, bytes).");
+               py::arg("kind"), py::arg("layers"), py::arg("depth"), py::arg("images"),
+               "Makes a DDS file from the packed levels of every image: (result, bytes).");
     module.def("dds_result_message", [](int32_t result) { return std::string(GetDdsResultMessage(result)); },
                py::arg("result"));
     module.attr("DDS_FLAG_SRGB") = DDS_FLAG_SRGB;
     module.attr("DDS_FLAG_NORMAL_MAP") = DDS_FLAG_NORMAL_MAP;
+    module.attr("DDS_KIND_2D") = static_cast<int>(DdsKind2D);
+    module.attr("DDS_KIND_1D") = static_cast<int>(DdsKind1D);
+    module.attr("DDS_KIND_CUBE") = static_cast<int>(DdsKindCube);
+    module.attr("DDS_KIND_3D") = static_cast<int>(DdsKind3D);
 }

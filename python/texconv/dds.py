@@ -1,11 +1,15 @@
-"""DDS files with every level, through the library's DDS module.
+"""DDS files with every level, face, layer and slice, through the library's DDS module.
 
-    texture = texconv.dds.read("in.dds")          # Texture(width, height, format, srgb, levels)
+    texture = texconv.dds.read("in.dds")          # Texture(width, height, format, srgb, levels, ...)
     pixels = texture.levels[0].decompress()        # (height, width, 4) uint8, RGBA
     texconv.dds.write("out.dds", [pixels, half, quarter], "bc3")
+    texconv.dds.write("sky.dds", [px, nx, py, ny, pz, nz], "bc1", kind="cube")   # six chains
 
 The levels of a file are its mipmap chain, largest first; level i has the
-sides of level 0 halved i times (at least 1).
+sides of level 0 halved i times (at least 1). A cube map or an array has one
+chain per image (Texture.images: the faces +X, -X, +Y, -Y, +Z, -Z of each
+cube, or the layers); the levels of a volume ("3d") hold
+max(1, depth >> i) slices each, and decompress to (slices, height, width, 4).
 """
 
 import os
@@ -16,7 +20,7 @@ import numpy
 
 from . import _native, Format, TexconvError, _checked_pixels, _to_format, _checked_size, compress, decompress
 
-__all__ = ["Level", "Texture", "DdsError", "read", "write"]
+__all__ = ["Level", "Texture", "DdsError", "FACES", "read", "write"]
 
 _DDS_OK = 0
 
@@ -26,23 +30,49 @@ class DdsError(TexconvError):
 
 
 class Level(NamedTuple):
-    """One level: its sides and its data in the library's layout of the texture's format (uint8)."""
+    """One level: its sides and its data in the library's layout of the texture's format (uint8);
+    a level of a volume holds `depth` slices back to back."""
     width: int
     height: int
     format: Format
     data: numpy.ndarray
+    depth: int = 1
+
+    def slice(self, index):
+        """One slice of a volume's level, as a Level of its own."""
+        if not 0 <= index < self.depth:
+            raise IndexError(f"slice {index} of a level of {self.depth}")
+        size = self.data.size // self.depth
+        return Level(self.width, self.height, self.format, self.data[index * size:(index + 1) * size])
 
     def decompress(self, dtype=numpy.uint8):
-        """The level's pixels, (height, width, 4), red, green, blue, alpha."""
-        return decompress(self.data, self.width, self.height, self.format, dtype)
+        """The level's pixels, (height, width, 4), red, green, blue, alpha;
+        for a level of several slices (slices, height, width, 4)."""
+        if self.depth == 1:
+            return decompress(self.data, self.width, self.height, self.format, dtype)
+        return numpy.stack([self.slice(i).decompress(dtype) for i in range(self.depth)])
+
+
+# Cube faces in file order.
+FACES = ("+X", "-X", "+Y", "-Y", "+Z", "-Z")
+
+_KINDS = {"2d": _native.DDS_KIND_2D, "1d": _native.DDS_KIND_1D, "cube": _native.DDS_KIND_CUBE,
+          "3d": _native.DDS_KIND_3D}
 
 
 class Texture(NamedTuple):
+    """A DDS texture. levels is the chain of the first image; images holds every
+    face or layer's chain (layer by layer, each cube's faces in FACES order)."""
     width: int
     height: int
     format: Format
     srgb: bool
     levels: List[Level]
+    kind: str = "2d"     # "2d", "1d", "cube" or "3d"
+    faces: tuple = ()    # the faces a cube map holds (a legacy file may hold fewer than six)
+    layers: int = 1      # array layers (cubes of a cube array)
+    depth: int = 1       # slices of level 0 of a volume
+    images: List[List[Level]] = []
 
 
 def _raise_dds(result, path):
@@ -50,61 +80,91 @@ def _raise_dds(result, path):
 
 
 def read(path):
-    """Reads a DDS file (a 2D texture, any level count) into a Texture."""
+    """Reads a DDS file of any kind and level count into a Texture."""
     with open(path, "rb") as file:
         data = file.read()
     result, texture = _native.dds_read(data)
     if result != _DDS_OK:
         _raise_dds(result, path)
-    width, height, format, flags, levels = texture
+    width, height, format, flags, kind, face_mask, layers, depth, images = texture
     format = Format(format)
-    return Texture(width, height, format, bool(flags & _native.DDS_FLAG_SRGB),
-                   [Level(w, h, format, pixels) for w, h, pixels in levels])
+    images = [[Level(w, h, format, pixels, d) for w, h, d, pixels in levels] for levels in images]
+    kind = next(name for name, value in _KINDS.items() if value == kind)
+    faces = tuple(face for i, face in enumerate(FACES) if face_mask & (1 << i))
+    return Texture(width, height, format, bool(flags & _native.DDS_FLAG_SRGB), images[0], kind, faces, layers,
+                   depth, images)
 
 
-def _level_data(level, index, width, height, format):
-    """The encoded data of one level given as a pixel array or as a Level."""
+def _level_data(level, index, width, height, format, depth=1):
+    """The encoded data of one level given as a pixel array or as a Level;
+    a volume's level as (slices, height, width, 4) pixels or a Level of `depth` slices."""
     if isinstance(level, Level):
-        if (level.width, level.height) != (width, height):
-            raise ValueError(f"level {index} is {level.width}x{level.height}, the chain needs {width}x{height}")
+        if (level.width, level.height, level.depth) != (width, height, depth):
+            raise ValueError(f"level {index} is {level.width}x{level.height}x{level.depth}, "
+                             f"the chain needs {width}x{height}x{depth}")
         if level.format != format:
             raise ValueError(f"level {index} holds {level.format.short_name}, not {format.short_name}")
         data = numpy.ascontiguousarray(level.data).reshape(-1).view(numpy.uint8)
-        if data.size < _checked_size(width, height, format):
+        needed = _checked_size(width, height, format) * depth
+        if data.size < needed:
             raise ValueError(f"level {index} holds {data.size} bytes, "
-                             f"a {width}x{height} {format.short_name} level takes {_checked_size(width, height, format)}")
+                             f"a {width}x{height}x{depth} {format.short_name} level takes {needed}")
         return data
+    if depth > 1 or numpy.ndim(level) == 4:
+        if numpy.ndim(level) != 4 or numpy.shape(level)[0] != depth:
+            raise ValueError(f"level {index} must hold {depth} slices, (slices, height, width, 4)")
+        return numpy.concatenate([_level_data(s, index, width, height, format) for s in level])
     pixels, _ = _checked_pixels(level)
     if pixels.shape[:2] != (height, width):
         raise ValueError(f"level {index} is {pixels.shape[1]}x{pixels.shape[0]}, the chain needs {width}x{height}")
     return compress(pixels, format)
 
 
-def write(path, levels, format, srgb=False):
-    """Writes the levels, largest first, as a DDS file of the format.
+def _sides(level, volume):
+    """Width, height and slices of a chain's first level."""
+    if isinstance(level, Level):
+        return level.width, level.height, level.depth
+    shape = numpy.shape(level)
+    if len(shape) != (4 if volume else 3):
+        raise ValueError(f"pixels must have the shape {'(slices, ' if volume else '('}height, width, 4), not {shape}")
+    return (shape[-2], shape[-3], shape[0] if volume else 1)
 
-    Each level is a (height, width, 4) pixel array (uint8, uint16 or float32,
-    compressed here) or a Level read from a file of the same format. srgb marks
-    the colour as sRGB (the file then has the DX10 header). The file appears
-    complete or not at all: it is written under a temporary name beside it
-    and renamed into place.
+
+def write(path, levels, format, srgb=False, kind="2d", layers=None):
+    """Writes a texture of the format as a DDS file.
+
+    For a 2D ("2d") or 1D ("1d") texture, levels is its chain, largest first;
+    with layers=N (an array) a list of N chains. For a cube map ("cube"),
+    levels is a list of six chains, the faces +X, -X, +Y, -Y, +Z, -Z, or of
+    6 * N for an array of N cubes (layers=N). For a volume ("3d"), levels is
+    its chain, level i holding max(1, depth >> i) slices.
+
+    Each level is a (height, width, 4) pixel array ((slices, height, width, 4)
+    for a volume; uint8, uint16 or float32, compressed here) or a Level read
+    from a file of the same format. srgb marks the colour as sRGB. The file
+    appears complete or not at all: it is written under a temporary name
+    beside it and renamed into place.
     """
     format = _to_format(format)
-    levels = list(levels)
-    if not levels:
+    if kind not in _KINDS:
+        raise ValueError(f"unknown kind {kind!r} (2d, 1d, cube, 3d)")
+    chains = [list(chain) for chain in levels] if kind == "cube" or layers is not None else [list(levels)]
+    if not chains or not chains[0]:
         raise ValueError("a DDS file needs at least one level")
-    first = levels[0]
-    if isinstance(first, Level):
-        width, height = first.width, first.height
-    else:
-        shape = numpy.shape(first)
-        if len(shape) != 3:
-            raise ValueError(f"pixels must have the shape (height, width, 4), not {shape}")
-        height, width = shape[:2]
-    data = [_level_data(level, i, max(1, width >> i), max(1, height >> i), format)
-            for i, level in enumerate(levels)]
+    if kind == "cube" and len(chains) % 6 != 0:
+        raise ValueError(f"a cube map takes six chains per cube, not {len(chains)}")
+    layer_count = len(chains) // 6 if kind == "cube" else len(chains)
+    if layers is not None and layers != layer_count:
+        raise ValueError(f"layers={layers}, but {layer_count} were given")
+    width, height, depth = _sides(chains[0][0], kind == "3d")
+    images = []
+    for chain in chains:
+        if len(chain) != len(chains[0]):
+            raise ValueError("every face and layer needs the same number of levels")
+        images.append([_level_data(level, i, max(1, width >> i), max(1, height >> i), format, max(1, depth >> i))
+                       for i, level in enumerate(chain)])
     flags = _native.DDS_FLAG_SRGB if srgb else 0
-    result, contents = _native.dds_write(width, height, format, flags, data)
+    result, contents = _native.dds_write(width, height, format, flags, _KINDS[kind], layer_count, depth, images)
     if result != _DDS_OK:
         _raise_dds(result, path)
 

@@ -20,7 +20,7 @@ using ddstest::PutWord;
 // File offsets of the fields the tests change.
 constexpr size_t kHeaderSize = 4, kFlags = 8, kHeight = 12, kWidth = 16, kDepth = 24, kMipCount = 28,
                  kTag = 32, kPfSize = 76, kPfFlags = 80, kFourCC = 84, kBitCount = 88, kRedMask = 92,
-                 kBlueMask = 100, kAlphaMask = 104, kCaps2 = 112, kDxgi = 128, kDimension = 132, kMisc = 136,
+                 kGreenMask = 96, kBlueMask = 100, kAlphaMask = 104, kCaps2 = 112, kDxgi = 128, kDimension = 132, kMisc = 136,
                  kArraySize = 140, kAlphaMode = 144;
 
 DdsInfo EmptyInfo()
@@ -240,10 +240,13 @@ TEST(DdsReader, ForeignTagAreasAreNoTag)
     }
 }
 
+// result is what the full record gets; the 2D-only record of earlier callers
+// gets result2D (the same unless stated).
 struct DamageCase {
     const char* what;
     std::vector<uint8_t> bytes;
     DdsResult result;
+    int result2D = -1;
 };
 
 std::vector<uint8_t> Changed(std::vector<uint8_t> bytes, std::vector<std::pair<size_t, uint32_t>> changes)
@@ -285,28 +288,67 @@ TEST(DdsReader, DamagedAndUnsupportedFiles)
         {"2 GiB level claimed", Changed(bc1, {{kWidth, 65536}, {kHeight, 65536}, {kMipCount, 1}}), DdsTruncated},
         {"full chain of 2^30 x 1 claimed", Changed(bc1, {{kWidth, 0x40000000u}, {kHeight, 1}, {kMipCount, 31}}),
          DdsTruncated},
-        {"cube map", Changed(bc1, {{kCaps2, 0x200 | 0xFC00}}), DdsUnsupportedKind},
-        {"volume", Changed(bc1, {{kCaps2, 0x200000}, {kFlags, 0x1007 | 0x800000}, {kDepth, 4}}), DdsUnsupportedKind},
-        {"depth flag with depth 4", Changed(bc1, {{kFlags, 0x1007 | 0x800000}, {kDepth, 4}}), DdsUnsupportedKind},
+        {"cube map of one face's data", Changed(bc1, {{kCaps2, 0x200 | 0xFC00}}), DdsDamagedHeader, DdsUnsupportedKind},
+        {"volume of one slice's data", Changed(bc1, {{kCaps2, 0x200000}, {kFlags, 0x1007 | 0x800000}, {kDepth, 4}}),
+         DdsTruncated, DdsUnsupportedKind},
+        {"depth flag with depth 4", Changed(bc1, {{kFlags, 0x1007 | 0x800000}, {kDepth, 4}}), DdsTruncated,
+         DdsUnsupportedKind},
         {"unknown FourCC", Changed(bc1, {{kFourCC, FourCC("ABCD")}}), DdsUnsupportedFormat},
         {"BC4 signed", Changed(bc1, {{kFourCC, FourCC("BC4S")}}), DdsUnsupportedFormat},
-        {"no FourCC, no RGB", Changed(rgba8, {{kPfFlags, 0x20000}}), DdsUnsupportedFormat},
+        {"no FourCC, no RGB", Changed(rgba8, {{kPfFlags, 0}}), DdsUnsupportedFormat},
+        {"luminance in 32 bits", Changed(rgba8, {{kPfFlags, 0x20000}}), DdsOk, DdsUnsupportedFormat},
+        {"YUV", Changed(rgba8, {{kPfFlags, 0x200}}), DdsUnsupportedFormat},
+        {"bump du/dv", Changed(rgba8, {{kPfFlags, 0x80000 | 0x40}, {kRedMask, 0xFF}}), DdsUnsupportedFormat},
         {"24-bit RGB", Changed(rgba8, {{kBitCount, 24}}), DdsUnsupportedFormat},
         {"5:6:5 masks", Changed(rgba8, {{kRedMask, 0xF800}}), DdsUnsupportedFormat},
-        {"alpha mask 0x0F000000", Changed(rgba8, {{kAlphaMask, 0x0F000000u}}), DdsUnsupportedFormat},
+        {"alpha mask 0x0F000000", Changed(rgba8, {{kAlphaMask, 0x0F000000u}}), DdsOk, DdsUnsupportedFormat},
+        {"alpha mask in two runs", Changed(rgba8, {{kAlphaMask, 0xA0000000u}}), DdsUnsupportedFormat},
+        {"mask wider than 16 bits", Changed(rgba8, {{kRedMask, 0xFFFFFF}, {kGreenMask, 0}, {kBlueMask, 0}}),
+         DdsUnsupportedFormat},
+        {"bit count 12", Changed(rgba8, {{kBitCount, 12}, {kRedMask, 0xF}, {kGreenMask, 0xF0}, {kBlueMask, 0xF00},
+                                        {kAlphaMask, 0}}), DdsUnsupportedFormat},
         {"DX10 header cut", Cut(dx10, 140), DdsTruncated},
         {"DX10 BC7", Changed(dx10, {{kDxgi, 98}}), DdsUnsupportedFormat},
         {"DX10 BC5 signed", Changed(dx10, {{kDxgi, 84}}), DdsUnsupportedFormat},
-        {"DX10 3D texture", Changed(dx10, {{kDimension, 4}}), DdsUnsupportedKind},
-        {"DX10 cube", Changed(dx10, {{kMisc, 4}}), DdsUnsupportedKind},
-        {"DX10 array of 2", Changed(dx10, {{kArraySize, 2}}), DdsUnsupportedKind},
-        {"DX10 array of 0", Changed(dx10, {{kArraySize, 0}}), DdsUnsupportedKind},
+        {"DX10 3D texture of depth 0 (read as 1)", Changed(dx10, {{kDimension, 4}}), DdsOk, DdsUnsupportedKind},
+        {"DX10 3D array", Changed(dx10, {{kDimension, 4}, {kArraySize, 2}}), DdsDamagedHeader, DdsUnsupportedKind},
+        {"DX10 3D cube", Changed(dx10, {{kDimension, 4}, {kMisc, 4}}), DdsDamagedHeader, DdsUnsupportedKind},
+        {"DX10 1D texture 8 rows high", Changed(dx10, {{kDimension, 2}}), DdsDamagedHeader, DdsUnsupportedKind},
+        {"DX10 buffer", Changed(dx10, {{kDimension, 1}}), DdsUnsupportedKind},
+        {"DX10 dimension 2^32 - 1", Changed(dx10, {{kDimension, 0xFFFFFFFFu}}), DdsUnsupportedKind},
+        {"DX10 non-square cube", Changed(dx10, {{kMisc, 4}, {kWidth, 4}}), DdsDamagedHeader, DdsUnsupportedKind},
+        {"DX10 R1_UNORM", Changed(dx10, {{kDxgi, 66}}), DdsUnsupportedFormat},
+        {"legacy cube naming no face", Changed(bc1, {{kCaps2, 0x200}}), DdsDamagedHeader, DdsUnsupportedKind},
+        {"legacy cube and volume", Changed(bc1, {{kCaps2, 0x200 | 0xFC00 | 0x200000}}), DdsDamagedHeader,
+         DdsUnsupportedKind},
+        {"legacy cube 5 x 3", Changed(bc1, {{kCaps2, 0x200 | 0x400}}), DdsDamagedHeader, DdsUnsupportedKind},
+        {"volume of depth 2^32 - 1", Changed(bc1, {{kCaps2, 0x200000}, {kDepth, 0xFFFFFFFFu}, {kMipCount, 1}}),
+         DdsTruncated, DdsUnsupportedKind},
+        {"volume chain longer than its sides allow", Changed(bc1, {{kCaps2, 0x200000}, {kDepth, 64}, {kMipCount, 7}}),
+         DdsTruncated, DdsUnsupportedKind},
+        {"volume chain longer than its depth allows", Changed(bc1, {{kCaps2, 0x200000}, {kDepth, 64}, {kMipCount, 8}}),
+         DdsDamagedHeader, DdsUnsupportedKind},
+        {"DX10 cube of one face's data", Changed(dx10, {{kMisc, 4}}), DdsTruncated, DdsUnsupportedKind},
+        {"DX10 array of 2 holding 1", Changed(dx10, {{kArraySize, 2}}), DdsTruncated, DdsUnsupportedKind},
+        {"DX10 array of 2^32 - 1", Changed(dx10, {{kArraySize, 0xFFFFFFFFu}}), DdsTruncated, DdsUnsupportedKind},
+        {"DX10 cube array of 2^32 - 1", Changed(dx10, {{kArraySize, 0xFFFFFFFFu}, {kMisc, 4}}), DdsDamagedHeader,
+         DdsUnsupportedKind},
+        {"DX10 array of 0", Changed(dx10, {{kArraySize, 0}}), DdsDamagedHeader, DdsUnsupportedKind},
     };
     for (const DamageCase& c : cases) {
         DdsInfo info;
         EXPECT_EQ(Read(c.bytes, info), c.result) << c.what;
-        EXPECT_EQ(info.LevelCount, 0u) << c.what;
-        EXPECT_EQ(info.Width, 0u) << c.what;
+        if (c.result != DdsOk) {
+            EXPECT_EQ(info.LevelCount, 0u) << c.what;
+            EXPECT_EQ(info.Width, 0u) << c.what;
+        }
+        DdsInfo earlier{};
+        earlier.StructSize = DDS_INFO_SIZE_2D;
+        earlier.Kind = 77;  // beyond the earlier record: never written
+        EXPECT_EQ(ReadDdsInfo(c.bytes.data(), c.bytes.size(), &earlier), c.result2D < 0 ? c.result : c.result2D)
+            << c.what << ", 2D-only record";
+        EXPECT_EQ(earlier.Kind, 77) << c.what;
+        EXPECT_EQ(earlier.StructSize, DDS_INFO_SIZE_2D) << c.what;
     }
 }
 

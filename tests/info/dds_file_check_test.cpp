@@ -23,7 +23,7 @@ void PutU32(Bytes& bytes, size_t at, uint32_t value)
 Bytes MakeDds(int32_t format, uint32_t flags = 0, uint32_t blockBytes = 8, uint32_t levels = 4)
 {
     Bytes bytes(DDS_MAX_HEADER_SIZE);
-    DdsWriteDesc desc = {sizeof(DdsWriteDesc), 8, 8, levels, format, flags, 0, nullptr};
+    DdsWriteDesc desc = {sizeof(DdsWriteDesc), 8, 8, levels, format, flags, 0, nullptr, DdsKind2D, 1, 1};
     uint32_t headerSize = 0;
     EXPECT_EQ(WriteDdsHeader(&desc, bytes.data(), static_cast<uint32_t>(bytes.size()), &headerSize), DdsOk);
     bytes.resize(headerSize);

@@ -56,7 +56,7 @@ TEST(ReportForms, JsonDocumentParsesBack)
     report.format = "bc1";
     report.width = report.height = 4;
     report.levelCount = 3;
-    report.levels = {{4, 4, 8}};
+    report.levels = {{4, 4, 8, {}}};
     report.verdict = StructureVerdict::Damaged("cut in level 1: 2 of 8 bytes present");
     LevelQuality quality = Bc4Like();
     quality.psnrR = std::numeric_limits<double>::infinity();  // exact: null

@@ -118,3 +118,42 @@ def test_a_truncated_file_raises_dds_error(tmp_path):
     path.write_bytes(path.read_bytes()[:-1])
     with pytest.raises(texconv.dds.DdsError):
         texconv.dds.read(path)
+
+
+def test_cube_maps_arrays_and_volumes_come_back_as_written(tmp_path):
+    faces = [[numpy.full((h, h, 4), 40 * f, numpy.uint8) for h in (8, 4, 2, 1)] for f in range(6)]
+    texconv.dds.write(tmp_path / "cube.dds", faces, "rgba8", kind="cube")
+    cube = texconv.dds.read(tmp_path / "cube.dds")
+    assert (cube.kind, cube.faces, cube.layers, len(cube.images)) == ("cube", texconv.dds.FACES, 1, 6)
+    for f, face in enumerate(cube.images):
+        assert [level.width for level in face] == [8, 4, 2, 1]
+        assert (face[1].decompress() == 40 * f).all()
+
+    layers = [chain(6, 3) for _ in range(3)]
+    texconv.dds.write(tmp_path / "array.dds", layers, "bc1", layers=3)
+    array = texconv.dds.read(tmp_path / "array.dds")
+    assert (array.kind, array.layers, len(array.images)) == ("2d", 3, 3)
+    assert array.images[2][0].data.tobytes() == texconv.compress(layers[2][0], "bc1").tobytes()
+
+    slices = [numpy.stack([numpy.full((4 >> i, 4 >> i, 4), 10 * s + i, numpy.uint8) for s in range(max(1, 5 >> i))])
+              for i in range(3)]
+    texconv.dds.write(tmp_path / "volume.dds", slices, "rgba8", kind="3d")
+    volume = texconv.dds.read(tmp_path / "volume.dds")
+    assert (volume.kind, volume.depth, [level.depth for level in volume.levels]) == ("3d", 5, [5, 2, 1])
+    assert (volume.levels[1].decompress() == slices[1]).all()
+    assert (volume.levels[0].slice(4).decompress() == 40).all()
+
+    # Read levels write the same file again.
+    texconv.dds.write(tmp_path / "again.dds", cube.images, cube.format, kind=cube.kind)
+    assert (tmp_path / "again.dds").read_bytes() == (tmp_path / "cube.dds").read_bytes()
+
+
+@pytest.mark.parametrize("levels, kind, layers, message", [
+    ([[numpy.zeros((4, 4, 4), numpy.uint8)]] * 5, "cube", None, "six chains per cube"),
+    ([[numpy.zeros((4, 4, 4), numpy.uint8)]] * 2, "2d", 3, "layers=3, but 2"),
+    ([[numpy.zeros((4, 4, 4), numpy.uint8)]], "4d", None, "unknown kind"),
+    ([numpy.zeros((3, 4, 4, 4), numpy.uint8), numpy.zeros((2, 2, 2, 4), numpy.uint8)], "3d", None, "1 slices"),
+])
+def test_kinds_that_do_not_fit_raise(tmp_path, levels, kind, layers, message):
+    with pytest.raises(ValueError, match=message):
+        texconv.dds.write(tmp_path / "bad.dds", levels, "rgba8", kind=kind, layers=layers)

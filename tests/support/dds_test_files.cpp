@@ -95,6 +95,68 @@ std::vector<uint8_t> WriteDdsBytes(const Texture& texture, uint32_t flags, const
     return bytes;
 }
 
+KindTexture MakeKindTexture(int32_t format, int32_t kind, uint32_t width, uint32_t height, uint32_t layers,
+                            uint32_t depth, uint32_t levelCount)
+{
+    KindTexture texture;
+    texture.format = format;
+    texture.kind = kind;
+    texture.width = width;
+    texture.height = height;
+    texture.layers = layers;
+    texture.depth = depth;
+    texture.levelCount = levelCount;
+    texture.images = layers * (kind == DdsKindCube ? 6 : 1);
+    uint32_t seed = 100;
+    for (uint32_t image = 0; image < texture.images; ++image) {
+        for (uint32_t i = 0; i < levelCount; ++i) {
+            for (uint32_t slice = 0; slice < Side(depth, i); ++slice) {
+                Level level{Side(width, i), Side(height, i), {}};
+                level.data = ToFormat(codectest::NoisyImage(level.width, level.height, ++seed), format);
+                texture.slices.push_back(std::move(level));
+            }
+        }
+    }
+    return texture;
+}
+
+size_t SliceIndex(const KindTexture& texture, uint32_t image, uint32_t level, uint32_t slice)
+{
+    size_t perImage = 0, before = 0;
+    for (uint32_t i = 0; i < texture.levelCount; ++i) {
+        if (i == level) before = perImage;
+        perImage += Side(texture.depth, i);
+    }
+    return image * perImage + before + slice;
+}
+
+std::vector<uint8_t> WriteDdsBytes(const KindTexture& texture, uint32_t flags)
+{
+    DdsWriteDesc desc{};
+    desc.StructSize = sizeof desc;
+    desc.Width = texture.width;
+    desc.Height = texture.height;
+    desc.LevelCount = texture.levelCount;
+    desc.Format = texture.format;
+    desc.Flags = flags;
+    desc.Kind = texture.kind;
+    desc.LayerCount = texture.layers;
+    desc.Depth = texture.depth;
+    std::vector<uint8_t> bytes(DDS_MAX_HEADER_SIZE);
+    uint32_t headerSize = 0;
+    if (WriteDdsHeader(&desc, bytes.data(), DDS_MAX_HEADER_SIZE, &headerSize) != DdsOk)
+        throw std::runtime_error("WriteDdsHeader failed");
+    bytes.resize(headerSize);
+    for (const Level& slice : texture.slices) {
+        const size_t offset = bytes.size();
+        bytes.resize(offset + slice.data.size());
+        if (WriteDdsLevel(texture.format, slice.data.data(), bytes.data() + offset,
+                          static_cast<uint32_t>(slice.data.size())) != DdsOk)
+            throw std::runtime_error("WriteDdsLevel failed");
+    }
+    return bytes;
+}
+
 Pixels DecodeLevel(int32_t format, const Level& level)
 {
     std::vector<uint8_t> memory;

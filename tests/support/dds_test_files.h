@@ -41,6 +41,24 @@ Texture MakeTexture(int32_t format, uint32_t width, uint32_t height, uint32_t le
 std::vector<uint8_t> WriteDdsBytes(const Texture& texture, uint32_t flags = 0,
                                    const std::vector<uint32_t>& tag = {});
 
+// A texture of any kind: images (faces, layers) x levels x slices, each slice
+// with its own pattern, in file order: image by image, level by level.
+struct KindTexture {
+    int32_t format = 0;
+    int32_t kind = 0;  // a DdsKind
+    uint32_t width = 0, height = 0, layers = 1, depth = 1, levelCount = 1;
+    uint32_t images = 1;       // layers, times 6 for cube maps
+    std::vector<Level> slices;  // images * (slices of every level)
+};
+
+KindTexture MakeKindTexture(int32_t format, int32_t kind, uint32_t width, uint32_t height, uint32_t layers,
+                            uint32_t depth, uint32_t levelCount);
+
+// Where slice `slice` of level `level` of image `image` lies in slices.
+size_t SliceIndex(const KindTexture& texture, uint32_t image, uint32_t level, uint32_t slice);
+
+std::vector<uint8_t> WriteDdsBytes(const KindTexture& texture, uint32_t flags = 0);
+
 // Pixels in red, green, blue, alpha order, top row first.
 using Pixels = std::vector<std::array<uint8_t, 4>>;
 

@@ -58,8 +58,12 @@ constexpr uint32_t kFlagDepth = 0x800000;
 
 // Pixel format flags.
 constexpr uint32_t kPfAlphaPixels = 0x1;
+constexpr uint32_t kPfAlpha = 0x2;
 constexpr uint32_t kPfFourCC = 0x4;
 constexpr uint32_t kPfRgb = 0x40;
+constexpr uint32_t kPfYuv = 0x200;
+constexpr uint32_t kPfLuminance = 0x20000;
+constexpr uint32_t kPfBumpDuDv = 0x80000;
 constexpr uint32_t kPfNormalMap = 0x80000000u;
 
 // Caps.
@@ -67,10 +71,14 @@ constexpr uint32_t kCapsComplex = 0x8;
 constexpr uint32_t kCapsTexture = 0x1000;
 constexpr uint32_t kCapsMipMap = 0x400000;
 constexpr uint32_t kCaps2CubeMap = 0x200;
+constexpr uint32_t kCaps2FirstFace = 0x400;  // +X; the five other faces follow bit by bit
+constexpr uint32_t kCaps2FaceShift = 10;
 constexpr uint32_t kCaps2Volume = 0x200000;
 
 // DX10 header values.
+constexpr uint32_t kDimensionTexture1D = 2;
 constexpr uint32_t kDimensionTexture2D = 3;
+constexpr uint32_t kDimensionTexture3D = 4;
 constexpr uint32_t kMiscTextureCube = 0x4;
 constexpr uint32_t kAlphaModeMask = 0x7;
 constexpr uint32_t kAlphaModePremultiplied = 2;

@@ -1,5 +1,7 @@
 #include "texconv/dds/DdsPixelFormats.h"
 
+#include <cstddef>
+
 #include "texconv/dds.h"
 #include "texconv/dds/DdsLayout.h"
 
@@ -39,6 +41,71 @@ struct FourCCEntry {
 // D3DFMT_A16B16G16R16 and D3DFMT_A32B32G32R32F, stored as numbers in the FourCC.
 constexpr uint32_t kD3dRgba16 = 36;
 constexpr uint32_t kD3dRgbaFloat = 116;
+
+// The other float D3DFMT codes stored in the FourCC: channels of 16 or 32 bits, red first.
+struct FloatCode {
+    uint32_t code;
+    uint32_t bits;
+    uint32_t channels;
+};
+
+constexpr FloatCode kFloatFourCCs[] = {
+    {111, 16, 1},  // R16F
+    {112, 16, 2},  // G16R16F
+    {113, 16, 4},  // A16B16G16R16F
+    {114, 32, 1},  // R32F
+    {115, 32, 2},  // G32R32F
+};
+
+constexpr FloatCode kFloatDxgiFormats[] = {
+    {6, 32, 3},   // R32G32B32_FLOAT
+    {10, 16, 4},  // R16G16B16A16_FLOAT
+    {16, 32, 2},  // R32G32_FLOAT
+    {34, 16, 2},  // R16G16_FLOAT
+    {41, 32, 1},  // R32_FLOAT
+    {54, 16, 1},  // R16_FLOAT
+};
+
+// UNORM DXGI formats with integer channels, read by their masks.
+struct MaskedDxgiFormat {
+    uint32_t dxgiFormat;
+    uint32_t bitCount;
+    uint32_t masks[4];
+};
+
+constexpr MaskedDxgiFormat kMaskedDxgiFormats[] = {
+    {24, 32, {0x3FFu, 0xFFC00u, 0x3FF00000u, 0xC0000000u}},  // R10G10B10A2_UNORM
+    {35, 32, {0xFFFFu, 0xFFFF0000u, 0, 0}},                  // R16G16_UNORM
+    {49, 16, {0xFFu, 0xFF00u, 0, 0}},                        // R8G8_UNORM
+    {56, 16, {0xFFFFu, 0, 0, 0}},                            // R16_UNORM
+    {61, 8, {0xFFu, 0, 0, 0}},                               // R8_UNORM
+    {65, 8, {0, 0, 0, 0xFFu}},                               // A8_UNORM
+    {85, 16, {0xF800u, 0x7E0u, 0x1Fu, 0}},                   // B5G6R5_UNORM
+    {86, 16, {0x7C00u, 0x3E0u, 0x1Fu, 0x8000u}},             // B5G5R5A1_UNORM
+    {115, 16, {0xF00u, 0xF0u, 0xFu, 0xF000u}},               // B4G4R4A4_UNORM
+};
+
+RecognisedForm Unpacked(const StoredLayout& layout, uint32_t flags = 0)
+{
+    RecognisedForm form;
+    form.format = UnpackedFormat(layout);
+    form.flags = flags;
+    form.conversion = DDS_CONVERT_UNPACK;
+    form.layout = layout;
+    form.extended = true;
+    return form;
+}
+
+bool RecogniseFloatCode(const FloatCode* table, size_t count, uint32_t code, RecognisedForm* form)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (table[i].code == code) {
+            *form = Unpacked(MakeFloatLayout(table[i].bits, table[i].channels));
+            return true;
+        }
+    }
+    return false;
+}
 
 constexpr FourCCEntry kFourCCs[] = {
     {FourCC('D', 'X', 'T', '1'), FormatBC1, 0},
@@ -147,12 +214,34 @@ bool FindStoredForm(int32_t format, bool srgb, StoredForm* form)
     }
 }
 
+bool FindDxgiForm(int32_t format, bool srgb, uint32_t* dxgiFormat)
+{
+    switch (format) {
+    case FormatRGBA8: *dxgiFormat = srgb ? 91 : 87; return true;
+    case FormatBC1: *dxgiFormat = srgb ? 72 : 71; return true;
+    case FormatBC2: *dxgiFormat = srgb ? 75 : 74; return true;
+    case FormatBC3: *dxgiFormat = srgb ? 78 : 77; return true;
+    default: break;
+    }
+    if (srgb) return false;
+    switch (format) {
+    case FormatRGBA16: *dxgiFormat = kDxgiRgba16; return true;
+    case FormatRGBAFloat: *dxgiFormat = kDxgiRgbaFloat; return true;
+    case FormatBC4: *dxgiFormat = 80; return true;
+    case FormatBC5GR: case FormatBC5RG: *dxgiFormat = 83; return true;
+    default: return false;
+    }
+}
+
 bool RecogniseFourCC(uint32_t fourCC, uint32_t swizzleCode, uint32_t pfFlags, RecognisedForm* form)
 {
+    if (RecogniseFloatCode(kFloatFourCCs, sizeof kFloatFourCCs / sizeof kFloatFourCCs[0], fourCC, form)) return true;
     for (const FourCCEntry& entry : kFourCCs) {
         if (entry.fourCC != fourCC) continue;
         const bool normalMap = (pfFlags & kPfNormalMap) != 0;
-        *form = RecognisedForm{entry.format, entry.flags | (normalMap ? DDS_FLAG_NORMAL_MAP : 0u), 0};
+        *form = RecognisedForm{};
+        form->format = entry.format;
+        form->flags = entry.flags | (normalMap ? DDS_FLAG_NORMAL_MAP : 0u);
         if (entry.format == FormatBC3 && entry.flags == 0) {
             for (const SwizzleCode& code : kSwizzleCodes) {
                 if (code.code == swizzleCode) form->format = code.format;
@@ -169,28 +258,68 @@ bool RecogniseDxgiFormat(uint32_t dxgiFormat, RecognisedForm* form)
 {
     for (const DxgiEntry& entry : kDxgiFormats) {
         if (entry.dxgiFormat == dxgiFormat) {
-            *form = RecognisedForm{entry.format, entry.flags, entry.conversion};
+            *form = RecognisedForm{};
+            form->format = entry.format;
+            form->flags = entry.flags;
+            form->conversion = entry.conversion;
+            return true;
+        }
+    }
+    if (RecogniseFloatCode(kFloatDxgiFormats, sizeof kFloatDxgiFormats / sizeof kFloatDxgiFormats[0], dxgiFormat,
+                           form))
+        return true;
+    for (const MaskedDxgiFormat& entry : kMaskedDxgiFormats) {
+        StoredLayout layout;
+        if (entry.dxgiFormat == dxgiFormat && MakeMaskedLayout(entry.bitCount, entry.masks, false, &layout)) {
+            *form = Unpacked(layout);
             return true;
         }
     }
     return false;
 }
 
-bool RecogniseMasks(uint32_t pfFlags, uint32_t bitCount, const uint32_t masks[4], RecognisedForm* form)
+namespace {
+
+// The 32-bit layouts of 8-bit channels the 2D-only record knows, converted in place.
+bool RecogniseEightBitWord(uint32_t pfFlags, uint32_t bitCount, const uint32_t masks[4], RecognisedForm* form)
 {
     if ((pfFlags & kPfRgb) == 0 || bitCount != 32) return false;
     const uint32_t alphaMask = (pfFlags & kPfAlphaPixels) ? masks[3] : 0;
     if (alphaMask != 0 && alphaMask != 0xFF000000u) return false;
     const uint32_t opaque = alphaMask == 0 ? DDS_CONVERT_SET_OPAQUE : 0;
+    *form = RecognisedForm{};
+    form->format = FormatRGBA8;
     if (masks[0] == 0x00FF0000u && masks[1] == 0x0000FF00u && masks[2] == 0x000000FFu) {
-        *form = RecognisedForm{FormatRGBA8, 0, opaque};
+        form->conversion = opaque;
         return true;
     }
     if (masks[0] == 0x000000FFu && masks[1] == 0x0000FF00u && masks[2] == 0x00FF0000u) {
-        *form = RecognisedForm{FormatRGBA8, 0, opaque | DDS_CONVERT_SWAP_RED_BLUE};
+        form->conversion = opaque | DDS_CONVERT_SWAP_RED_BLUE;
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool RecogniseMasks(uint32_t pfFlags, uint32_t bitCount, const uint32_t masks[4], RecognisedForm* form)
+{
+    if (RecogniseEightBitWord(pfFlags, bitCount, masks, form)) return true;
+    if ((pfFlags & (kPfYuv | kPfBumpDuDv)) != 0) return false;
+    const bool alpha = (pfFlags & (kPfAlphaPixels | kPfAlpha)) != 0;
+    const bool luminance = (pfFlags & kPfLuminance) != 0;
+    uint32_t used[4] = {0, 0, 0, alpha ? masks[3] : 0};
+    if (luminance) {
+        used[0] = masks[0];
+    } else if ((pfFlags & kPfRgb) != 0) {
+        for (int c = 0; c < 3; ++c) used[c] = masks[c];
+    } else if ((pfFlags & kPfAlpha) == 0) {
+        return false;
+    }
+    StoredLayout layout;
+    if (!MakeMaskedLayout(bitCount, used, luminance, &layout)) return false;
+    *form = Unpacked(layout);
+    return true;
 }
 
 }  // namespace dds

@@ -13,7 +13,7 @@ extern "C" const char* GetDdsResultMessage(int32_t result)
     case DdsNotDds: return "not a DDS file";
     case DdsDamagedHeader: return "damaged DDS header";
     case DdsUnsupportedFormat: return "unsupported DDS pixel format";
-    case DdsUnsupportedKind: return "unsupported DDS texture kind (volume, cube map or array)";
+    case DdsUnsupportedKind: return "unsupported DDS texture kind";
     default: return "unknown DDS result";
     }
 }

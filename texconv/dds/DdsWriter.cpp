@@ -15,15 +15,58 @@ constexpr uint32_t kWritableFlags = DDS_FLAG_SRGB | DDS_FLAG_NORMAL_MAP;
 
 bool IsBlockFormat(int32_t format) { return format >= FormatBC1 && format <= FormatBC3TwoChannel; }
 
-DdsResult CheckDesc(const DdsWriteDesc& desc)
+// The kind fields of a record of either size; 0 counts as 1.
+struct Shape {
+    int32_t kind = DdsKind2D;
+    uint32_t layers = 1;
+    uint32_t depth = 1;
+};
+
+Shape ShapeOf(const DdsWriteDesc& desc)
+{
+    Shape shape;
+    if (desc.StructSize == sizeof(DdsWriteDesc)) {
+        shape.kind = desc.Kind;
+        shape.layers = desc.LayerCount == 0 ? 1 : desc.LayerCount;
+        shape.depth = desc.Depth == 0 ? 1 : desc.Depth;
+    }
+    return shape;
+}
+
+DdsResult CheckDesc(const DdsWriteDesc& desc, const Shape& shape)
 {
     if ((desc.Flags & ~kWritableFlags) != 0) return DdsBadArgument;
     if (desc.TagWordCount > DDS_MAX_TAG_WORDS || (desc.TagWordCount != 0 && desc.TagWords == nullptr))
         return DdsBadArgument;
+    if (shape.kind < DdsKind2D || shape.kind > DdsKind3D) return DdsBadArgument;
     if (desc.Width == 0 || desc.Height == 0) return DdsBadSize;
-    if (desc.LevelCount == 0 || desc.LevelCount > GetDdsFullLevelCount(desc.Width, desc.Height))
-        return DdsBadSize;
+    if (shape.kind == DdsKind1D && desc.Height != 1) return DdsBadSize;
+    if (shape.kind == DdsKindCube && desc.Width != desc.Height) return DdsBadSize;
+    if (shape.kind == DdsKind3D && shape.layers != 1) return DdsBadSize;
+    if (shape.kind != DdsKind3D && shape.depth != 1) return DdsBadSize;
+    const uint32_t widest = desc.Width > desc.Height ? desc.Width : desc.Height;
+    const uint32_t fullChain = GetDdsFullLevelCount(widest > shape.depth ? widest : shape.depth, 1);
+    if (desc.LevelCount == 0 || desc.LevelCount > fullChain) return DdsBadSize;
     return DdsOk;
+}
+
+// Arrays and 1D textures exist only with the DX10 header.
+DdsResult ChooseForm(const DdsWriteDesc& desc, const Shape& shape, StoredForm* form)
+{
+    const bool srgb = (desc.Flags & DDS_FLAG_SRGB) != 0;
+    if (!FindStoredForm(desc.Format, srgb, form)) return DdsBadFormat;
+    if (form->fourCC == kFourCCDx10 || (shape.kind != DdsKind1D && shape.layers == 1)) return DdsOk;
+    uint32_t dxgiFormat = 0;
+    if (!FindDxgiForm(desc.Format, srgb, &dxgiFormat)) return DdsBadFormat;
+    *form = StoredForm{kFourCCDx10, 0, dxgiFormat, form->pfFlags, false};
+    return DdsOk;
+}
+
+uint32_t Caps2Of(const Shape& shape)
+{
+    if (shape.kind == DdsKindCube) return kCaps2CubeMap | (DDS_ALL_FACES << kCaps2FaceShift);
+    if (shape.kind == DdsKind3D) return kCaps2Volume;
+    return 0;
 }
 
 void WriteTag(const DdsWriteDesc& desc, uint8_t* header)
@@ -51,12 +94,15 @@ void WritePixelFormat(const StoredForm& form, bool normalMap, uint8_t* header)
     }
 }
 
-void WriteDx10Header(const StoredForm& form, uint8_t* header)
+void WriteDx10Header(const StoredForm& form, const Shape& shape, uint8_t* header)
 {
+    const uint32_t dimension = shape.kind == DdsKind1D   ? kDimensionTexture1D
+                               : shape.kind == DdsKind3D ? kDimensionTexture3D
+                                                         : kDimensionTexture2D;
     WriteWord(header, kDxgiFormatOffset, form.dxgiFormat);
-    WriteWord(header, kResourceDimensionOffset, kDimensionTexture2D);
-    WriteWord(header, kMiscFlagOffset, 0);
-    WriteWord(header, kArraySizeOffset, 1);
+    WriteWord(header, kResourceDimensionOffset, dimension);
+    WriteWord(header, kMiscFlagOffset, shape.kind == DdsKindCube ? kMiscTextureCube : 0);
+    WriteWord(header, kArraySizeOffset, shape.layers);
     WriteWord(header, kMiscFlags2Offset, 0);
 }
 
@@ -69,12 +115,15 @@ using namespace texconv::dds;
 extern "C" DdsResult WriteDdsHeader(const DdsWriteDesc* desc, uint8_t* buffer, uint32_t bufferSize,
                                     uint32_t* headerSize)
 {
-    if (desc == nullptr || desc->StructSize != sizeof(DdsWriteDesc) || buffer == nullptr || headerSize == nullptr)
+    if (desc == nullptr || buffer == nullptr || headerSize == nullptr) return DdsBadArgument;
+    if (desc->StructSize != sizeof(DdsWriteDesc) && desc->StructSize != DDS_WRITE_DESC_SIZE_2D)
         return DdsBadArgument;
-    const DdsResult checked = CheckDesc(*desc);
+    const Shape shape = ShapeOf(*desc);
+    const DdsResult checked = CheckDesc(*desc, shape);
     if (checked != DdsOk) return checked;
     StoredForm form;
-    if (!FindStoredForm(desc->Format, (desc->Flags & DDS_FLAG_SRGB) != 0, &form)) return DdsBadFormat;
+    const DdsResult chosen = ChooseForm(*desc, shape, &form);
+    if (chosen != DdsOk) return chosen;
     const uint32_t level0Size = LevelDataSize(desc->Format, desc->Width, desc->Height);
     if (level0Size == 0) return DdsTooLarge;
     const uint32_t size = form.fourCC == kFourCCDx10 ? DDS_DX10_HEADER_SIZE : DDS_HEADER_SIZE;
@@ -83,9 +132,11 @@ extern "C" DdsResult WriteDdsHeader(const DdsWriteDesc* desc, uint8_t* buffer, u
     std::memset(buffer, 0, size);
     const bool blocks = IsBlockFormat(desc->Format);
     const bool chain = desc->LevelCount > 1;
+    const bool complex = chain || shape.kind == DdsKindCube || shape.kind == DdsKind3D || shape.layers > 1;
     uint32_t flags = kFlagCaps | kFlagHeight | kFlagWidth | kFlagPixelFormat;
     flags |= blocks ? kFlagLinearSize : kFlagPitch;
     if (chain) flags |= kFlagMipMapCount;
+    if (shape.kind == DdsKind3D) flags |= kFlagDepth;
     WriteWord(buffer, 0, kMagic);
     WriteWord(buffer, kHeaderSizeOffset, kHeaderSize);
     WriteWord(buffer, kFlagsOffset, flags);
@@ -93,11 +144,13 @@ extern "C" DdsResult WriteDdsHeader(const DdsWriteDesc* desc, uint8_t* buffer, u
     WriteWord(buffer, kWidthOffset, desc->Width);
     // Rows of an uncompressed level are packed, so its pitch is its size over its height.
     WriteWord(buffer, kPitchOrLinearSizeOffset, blocks ? level0Size : level0Size / desc->Height);
+    if (shape.kind == DdsKind3D) WriteWord(buffer, kDepthOffset, shape.depth);
     WriteWord(buffer, kMipMapCountOffset, desc->LevelCount);
     WriteTag(*desc, buffer);
     WritePixelFormat(form, (desc->Flags & DDS_FLAG_NORMAL_MAP) != 0, buffer);
-    WriteWord(buffer, kCapsOffset, kCapsTexture | (chain ? kCapsComplex | kCapsMipMap : 0));
-    if (size == DDS_DX10_HEADER_SIZE) WriteDx10Header(form, buffer);
+    WriteWord(buffer, kCapsOffset, kCapsTexture | (complex ? kCapsComplex : 0) | (chain ? kCapsMipMap : 0));
+    WriteWord(buffer, kCaps2Offset, Caps2Of(shape));
+    if (size == DDS_DX10_HEADER_SIZE) WriteDx10Header(form, shape, buffer);
     *headerSize = size;
     return DdsOk;
 }

@@ -1,0 +1,258 @@
+#include "KindConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "BitmapRows.h"
+#include "DdsFile.h"
+#include "ImageDecoding.h"
+#include "CubeAssembly.h"
+#include "FileConversion.h"
+#include "LatLongCube.h"
+#include "texconv/dds.h"
+#include "texconv/formatnames.h"
+
+namespace {
+
+std::string Sides(uint32_t width, uint32_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+struct KindInputs {
+    int32_t kind = DdsKind2D;
+    uint32_t layers = 0;              // cubes of a cube array; 0: one cube, or one layer per image
+    std::vector<std::string> names;  // of the images, for messages
+    std::vector<SourceImage> images;  // faces, layers or slices, in order
+};
+
+// Level 0 of every image and slice of a DDS file of several.
+KindInputs LoadDdsImages(const std::string& path)
+{
+    const DdsFile file(path);
+    const DdsInfo& info = file.Info();
+    if (info.Kind == DdsKindCube && info.FaceCount != 6)
+        throw InputFailure("is a partial cube map (" + std::to_string(info.FaceCount) +
+                           " faces), which DDS files are not written as; decode its faces with --all");
+    KindInputs inputs;
+    inputs.kind = info.Kind;
+    inputs.layers = info.LayerCount;
+    for (uint32_t image = 0; image < info.ImageCount; ++image) {
+        for (uint32_t slice = 0; slice < info.Depth; ++slice) {
+            SourceImage source;
+            source.bitmap = BitmapFromTopDownRows(file.DecodeImageTexture(image, 0, slice).desc);
+            source.hasAlpha = HasTransparentPixel(source.bitmap.get());
+            inputs.images.push_back(std::move(source));
+            inputs.names.push_back(path);
+        }
+    }
+    return inputs;
+}
+
+SourceImage Load(const std::string& path)
+{
+    try {
+        return LoadSourceImage(path);
+    } catch (const InputFailure& failure) {
+        throw InputFailure(path + ": " + failure.what());
+    }
+}
+
+KindInputs LoadInputs(const ConvertSettings& settings)
+{
+    const KindSettings& kinds = settings.kinds;
+    KindInputs inputs;
+    inputs.kind = kinds.cube || kinds.latLongSize != 0 ? DdsKindCube : kinds.volume ? DdsKind3D : DdsKind2D;
+    if (kinds.latLongSize != 0) {
+        inputs.images = CubeFromLatLong(Load(settings.inputs.front()), kinds.latLongSize);
+    } else if (kinds.cube && settings.inputs.size() == 1) {
+        const SourceImage picture = Load(settings.inputs.front());
+        try {
+            inputs.images = SplitCubePicture(picture, kinds.cubeLayout);
+        } catch (const InputFailure& failure) {
+            throw InputFailure(settings.inputs.front() + ": " + failure.what());
+        }
+    } else {
+        inputs.names = kinds.cube ? OrderCubeInputs(settings.inputs) : settings.inputs;
+        for (const std::string& name : inputs.names) inputs.images.push_back(Load(name));
+    }
+    if (inputs.kind == DdsKindCube) {
+        CheckCubeFaces(inputs.images, inputs.names);
+        inputs.layers = static_cast<uint32_t>(inputs.images.size() / 6);
+        return inputs;
+    }
+    FIBITMAP* first = inputs.images.front().bitmap.get();
+    for (size_t i = 1; i < inputs.images.size(); ++i) {
+        FIBITMAP* bitmap = inputs.images[i].bitmap.get();
+        if (FreeImage_GetWidth(bitmap) != FreeImage_GetWidth(first) ||
+            FreeImage_GetHeight(bitmap) != FreeImage_GetHeight(first))
+            throw InputFailure(inputs.names[i] + " is " + Sides(FreeImage_GetWidth(bitmap), FreeImage_GetHeight(bitmap)) +
+                               ", " + inputs.names[0] + " " + Sides(FreeImage_GetWidth(first), FreeImage_GetHeight(first)) +
+                               (inputs.kind == DdsKind3D ? ": the slices" : ": the layers") + " must be of one size");
+    }
+    return inputs;
+}
+
+std::string KindWord(const DdsContent& content)
+{
+    if (content.kind == DdsKindCube) return content.layerCount > 1 ? "cube map array" : "cube map";
+    if (content.kind == DdsKind3D) return "volume of depth " + std::to_string(content.depth);
+    if (content.kind == DdsKind1D) return content.layerCount > 1 ? "1D array" : "1D texture";
+    return std::to_string(content.layerCount) + "-layer array";
+}
+
+uint32_t LevelSide(uint32_t side, uint32_t level) { return side >> level == 0 ? 1 : side >> level; }
+
+// Level count of the volume: the settings' limit on the chain of its longest side.
+uint32_t VolumeLevelCount(const ConvertSettings& settings, uint32_t width, uint32_t height, uint32_t depth)
+{
+    const uint32_t widest = std::max(std::max(width, height), depth);
+    const uint32_t full = GetDdsFullLevelCount(widest, 1);
+    return settings.maxLevels != 0 && settings.maxLevels < full ? settings.maxLevels : full;
+}
+
+// Each slice's 2D chain in float, then for every level the mean of the
+// slices each of its slices covers, compressed to the format.
+std::vector<EncodedLevel> EncodeVolume(KindInputs& inputs, int32_t format, const ConvertSettings& settings,
+                                       RunConsole& console, MipRecipe* recipe, uint32_t* levelCount)
+{
+    FIBITMAP* first = inputs.images.front().bitmap.get();
+    const uint32_t width = FreeImage_GetWidth(first), height = FreeImage_GetHeight(first);
+    const uint32_t depth = static_cast<uint32_t>(inputs.images.size());
+    *levelCount = VolumeLevelCount(settings, width, height, depth);
+    ConvertSettings chainSettings = settings;
+    chainSettings.maxLevels = *levelCount;  // a 2D chain stops at 1x1 by itself
+    std::vector<std::vector<EncodedLevel>> chains;
+    for (SourceImage& slice : inputs.images) {
+        chains.push_back(EncodeImageChain(slice, FormatRGBAFloat, chainSettings, console, recipe));
+        slice.bitmap.reset();
+    }
+    std::vector<EncodedLevel> levels;
+    for (uint32_t level = 0; level < *levelCount; ++level) {
+        const uint32_t w = LevelSide(width, level), h = LevelSide(height, level), d = LevelSide(depth, level);
+        const size_t pixels = size_t{w} * h;
+        for (uint32_t slice = 0; slice < d; ++slice) {
+            // The source slices this one covers (the last takes any remainder of an odd depth).
+            const uint32_t from = slice * depth / d, to = (slice + 1) * depth / d;
+            std::vector<float> mean(pixels * 4, 0.0f);
+            for (uint32_t s = from; s < to; ++s) {
+                // A 2D chain shorter than the volume's repeats its 1x1 level.
+                const std::vector<EncodedLevel>& chain = chains[s];
+                const EncodedLevel& source = chain[std::min<size_t>(level, chain.size() - 1)];
+                const float* values = reinterpret_cast<const float*>(source.data.get());
+                for (size_t i = 0; i < pixels * 4; ++i) mean[i] += values[i] / float(to - from);
+            }
+            const TextureDesc floats = {sizeof(TextureDesc), w, h, 0, FormatRGBAFloat,
+                                        static_cast<uint32_t>(mean.size() * 4), reinterpret_cast<uint8_t*>(mean.data())};
+            EncodedLevel encoded;
+            encoded.width = w;
+            encoded.height = h;
+            TextureDesc target = {sizeof(TextureDesc), w, h, 0, format, 0, nullptr};
+            encoded.size = GetTextureDataSize(&target);
+            if (encoded.size == 0) throw InputFailure("level " + std::to_string(level) + " is too large");
+            encoded.data.reset(new uint8_t[encoded.size]);
+            target.DataSize = encoded.size;
+            target.Data = encoded.data.get();
+            if (format == FormatRGBAFloat) {
+                std::memcpy(encoded.data.get(), mean.data(), encoded.size);
+            } else {
+                // As for 2D levels: floats saturate instead of wrapping around.
+                for (float& value : mean) value = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+                const ConvertResult result = ConvertTexture(&floats, &target, nullptr, nullptr, 0, 0);
+                if (result != ConvertOk) throw InputFailure("compression failed (result " + std::to_string(result) + ")");
+            }
+            levels.push_back(std::move(encoded));
+        }
+    }
+    return levels;
+}
+
+// Encodes the inputs into the output file; InputFailure when that fails.
+uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, const std::string& output,
+                       RunConsole& console, std::string* summary)
+{
+    bool alpha = false;
+    for (const SourceImage& image : inputs.images) alpha |= image.hasAlpha;
+    const int32_t format = settings.format >= 0 ? settings.format : alpha ? FormatBC3 : FormatBC1;
+    DdsContent content;
+    content.format = format;
+    content.flags = settings.filtering.srgb ? DDS_FLAG_SRGB : 0;
+    content.kind = inputs.kind;
+    MipRecipe recipe;
+    if (inputs.kind == DdsKind3D) {
+        content.depth = static_cast<uint32_t>(inputs.images.size());
+        content.levels = EncodeVolume(inputs, format, settings, console, &recipe, &content.levelCount);
+    } else {
+        content.layerCount = inputs.layers != 0                ? inputs.layers
+                             : inputs.kind == DdsKindCube ? 1
+                                                          : static_cast<uint32_t>(inputs.images.size());
+        for (SourceImage& image : inputs.images) {
+            std::vector<EncodedLevel> chain = EncodeImageChain(image, format, settings, console, &recipe);
+            image.bitmap.reset();
+            content.levelCount = static_cast<uint32_t>(chain.size());
+            for (EncodedLevel& level : chain) content.levels.push_back(std::move(level));
+        }
+    }
+    content.tagWords.resize(kMipRecipeWords);
+    EncodeMipRecipe(recipe, content.tagWords.data());
+    const EncodedLevel& top = content.levels.front();
+    const uint64_t size = WriteDdsFile(output, content);
+    *summary = Sides(top.width, top.height) + " " + GetTextureFormatName(format) + " " + KindWord(content) +
+               ", " + std::to_string(content.levelCount) + (content.levelCount == 1 ? " level, " : " levels, ") +
+               std::to_string(size) + " bytes";
+    return size;
+}
+
+// Runs one conversion, reporting its failure (naming `what`) or, with -v, its file line.
+template <typename Load>
+bool RunKindConversion(const ConvertSettings& settings, const std::string& what, const std::string& output,
+                       RunConsole& console, Load load)
+{
+    std::string summary;
+    try {
+        KindInputs inputs = load();
+        WriteKindFile(inputs, settings, output, console, &summary);
+    } catch (const InputFailure& failure) {
+        console.Failure("texconv: " + what + ": " + failure.what());
+        console.FileDone(false);
+        return false;
+    } catch (const std::bad_alloc&) {
+        console.Failure("texconv: " + what + ": out of memory");
+        console.FileDone(false);
+        return false;
+    }
+    if (settings.verbose) console.FileLine(what + " -> " + output + ": " + summary);
+    console.FileDone(false);
+    return true;
+}
+
+}  // namespace
+
+bool ConvertKindFile(const ConvertSettings& settings, RunConsole& console)
+{
+    return RunKindConversion(settings, settings.output, settings.output, console,
+                             [&settings] { return LoadInputs(settings); });
+}
+
+bool HoldsSeveralImages(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char magic[4] = {};
+    const bool dds = pread(fd, magic, 4, 0) == 4 && std::memcmp(magic, "DDS ", 4) == 0;
+    close(fd);
+    if (!dds) return false;
+    try {
+        const DdsFile file(path);
+        return file.Info().ImageCount > 1 || file.Info().Depth > 1;
+    } catch (const InputFailure&) {
+        return false;  // the plain path reports it
+    }
+}
+
+bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, RunConsole& console)
+{
+    return RunKindConversion(settings, task.input, task.output, console, [&task] { return LoadDdsImages(task.input); });
+}

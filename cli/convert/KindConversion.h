@@ -1,0 +1,22 @@
+// `texconv convert --cube`, `--cube-from-latlong`, `--array` and `--volume`:
+// all inputs into one DDS file of that kind. Every face and layer gets its
+// own mipmap chain, made as for a single image; a volume's levels halve its
+// depth too, each slice of a smaller level the mean of the slices it covers,
+// each of those rescaled as the settings say (a box across the depth).
+#pragma once
+
+#include "ConvertSettings.h"
+#include "FileConversion.h"
+#include "RunConsole.h"
+
+// Reports the outcome on the console; true when the file was written.
+// Must be called inside a parallel region.
+bool ConvertKindFile(const ConvertSettings& settings, RunConsole& console);
+
+// True when the file is a DDS texture of several images or slices (a cube
+// map, an array or a volume); false for anything else, damaged files too.
+bool HoldsSeveralImages(const std::string& path);
+
+// Converts such a DDS file into one of the same kind: level 0 of every face,
+// layer and slice encoded again, with new mipmaps. Inside a parallel region.
+bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, RunConsole& console);

@@ -1,0 +1,87 @@
+#include "KindOptions.h"
+
+#include "CubeFaces.h"
+
+namespace {
+
+CLI::Validator FaceName()
+{
+    return CLI::Validator(
+        [](std::string& name) -> std::string {
+            if (ParseFace(name) >= 0) return {};
+            return "unknown face '" + name + "' (0 to 5, +x -x +y -y +z -z, px .. nz, right left top bottom front back)";
+        },
+        "");
+}
+
+CLI::Validator LayoutName()
+{
+    return CLI::Validator(
+        [](std::string& name) -> std::string {
+            CubeLayout layout;
+            if (ParseCubeLayout(name, &layout)) return {};
+            return "unknown layout '" + name + "' (cross, hcross, vcross, strip, hstrip, vstrip)";
+        },
+        "");
+}
+
+}  // namespace
+
+void DeclareKindOptions(CLI::App& command, KindSettings& kinds)
+{
+    CLI::Option* cube = command.add_flag("--cube", kinds.cube,
+                                         "Make a cube map: from six images (+X -X +Y -Y +Z -Z, or named by their "
+                                         "faces), six for each cube of a cube array, or one cross or strip image");
+    command.add_option("--cube-layout", kinds.cubeLayout,
+                       "Layout of a cube in one picture: cross (hcross), vcross, strip (hstrip), vstrip; with --cube "
+                       "the input's (default: from its aspect ratio), when decoding the output's")
+        ->type_name("LAYOUT")
+        ->check(LayoutName());
+    CLI::Option* latLong =
+        command.add_option("--cube-from-latlong", kinds.latLongSize,
+                           "Make a cube map of SIZE x SIZE faces from one equirectangular (lat-long) panorama")
+            ->type_name("SIZE")
+            ->check(CLI::Range(1u, 16384u))
+            ->excludes(cube);
+    CLI::Option* array =
+        command.add_flag("--array", kinds.array, "Make a texture array: the inputs are its layers (all one size)")
+            ->excludes(cube)
+            ->excludes(latLong);
+    command.add_flag("--volume", kinds.volume, "Make a volume texture: the inputs are its slices (all one size)")
+        ->excludes(cube)
+        ->excludes(latLong)
+        ->excludes(array);
+    command
+        .add_option_function<std::string>(
+            "--face", [&kinds](const std::string& name) { kinds.face = ParseFace(name); },
+            "Decoding a cube map: the face to write (0 to 5, +x .. -z, px .. nz, right .. back)")
+        ->type_name("FACE")
+        ->check(FaceName());
+    command.add_option("--layer", kinds.layer, "Decoding an array: the layer to write (default 0)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    command.add_option("--slice", kinds.slice, "Decoding a volume: the slice to write (default 0)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    command.add_flag("--all", kinds.all,
+                     "Decoding: write every face, layer and slice of the level, each with a suffix "
+                     "(out_px.png, out_layer1.png, out_slice2.png)");
+}
+
+void CheckKindSettings(const KindSettings& kinds, bool decoding, size_t inputCount)
+{
+    if (decoding) {
+        if (kinds.Builds()) throw UsageError("--cube, --cube-from-latlong, --array and --volume apply only to DDS output");
+        return;
+    }
+    if (kinds.Selects()) throw UsageError("--face, --layer, --slice and --all apply only when decoding a DDS file");
+    if (!kinds.cubeLayout.empty() && !kinds.cube)
+        throw UsageError("--cube-layout applies to DDS output only with --cube");
+    if (kinds.cube && inputCount != 1 && inputCount % 6 != 0)
+        throw UsageError("--cube takes six face images (six for each cube of an array) or one cross or strip "
+                         "image, not " + std::to_string(inputCount));
+    if (kinds.cube && inputCount != 1 && !kinds.cubeLayout.empty())
+        throw UsageError("--cube-layout describes one picture holding all faces, not face images");
+    if (kinds.latLongSize != 0 && inputCount != 1)
+        throw UsageError("--cube-from-latlong takes one panorama, not " + std::to_string(inputCount));
+}
