@@ -49,8 +49,9 @@ bool MakeFolder(const std::string& folder)
 // All inputs into one cube map, array or volume.
 int RunKindEncoding(const ConvertSettings& settings, OutputKind kind)
 {
-    if (kind != OutputKind::DdsFile)
-        throw UsageError("--cube, --cube-from-latlong, --array and --volume write one .dds file: give -o <name>.dds");
+    if (kind != OutputKind::DdsFile && kind != OutputKind::Ktx2File)
+        throw UsageError("--cube, --cube-from-latlong, --array and --volume write one file: give -o <name>.dds or "
+                         "<name>.ktx2");
     RunConsole console(1, !settings.quiet && isatty(STDERR_FILENO));
     bool written = false;
 #pragma omp parallel default(none) shared(settings, console, written)

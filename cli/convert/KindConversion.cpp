@@ -13,7 +13,9 @@
 #include "ImageDecoding.h"
 #include "CubeAssembly.h"
 #include "FileConversion.h"
+#include "Ktx2Output.h"
 #include "LatLongCube.h"
+#include "OutputPlan.h"
 #include "texconv/dds.h"
 #include "texconv/formatnames.h"
 
@@ -198,7 +200,9 @@ uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, cons
     content.tagWords.resize(kMipRecipeWords);
     EncodeMipRecipe(recipe, content.tagWords.data());
     const EncodedLevel& top = content.levels.front();
-    const uint64_t size = WriteDdsFile(output, content);
+    const uint64_t size = ClassifyOutput(output) == OutputKind::Ktx2File
+                              ? WriteKtx2TextureFile(output, content, settings.zstdLevel)
+                              : WriteDdsFile(output, content);
     *summary = Sides(top.width, top.height) + " " + GetTextureFormatName(format) + " " + KindWord(content) +
                ", " + std::to_string(content.levelCount) + (content.levelCount == 1 ? " level, " : " levels, ") +
                std::to_string(size) + " bytes";

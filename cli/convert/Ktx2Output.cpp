@@ -1,5 +1,6 @@
 #include "Ktx2Output.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -23,6 +24,32 @@ uint32_t Ktx2Flags(const DdsContent& content)
     return flags;
 }
 
+// One buffer per level holding every layer, face and slice of it, as KTX2
+// stores a level; DdsContent holds cube maps and arrays image by image, each
+// with its chain, and volumes level by level, each with its slices.
+std::vector<std::vector<uint8_t>> GatherLevels(const DdsContent& content)
+{
+    std::vector<std::vector<uint8_t>> gathered(content.levelCount);
+    auto append = [](std::vector<uint8_t>& level, const EncodedLevel& part) {
+        level.insert(level.end(), part.data.get(), part.data.get() + part.size);
+    };
+    if (content.kind == DdsKind3D) {
+        size_t next = 0;
+        for (uint32_t level = 0; level < content.levelCount; ++level) {
+            const uint32_t slices = std::max(1u, content.depth >> level);
+            for (uint32_t slice = 0; slice < slices && next < content.levels.size(); ++slice)
+                append(gathered[level], content.levels[next++]);
+        }
+        return gathered;
+    }
+    const size_t images = content.levels.size() / content.levelCount;
+    for (uint32_t level = 0; level < content.levelCount; ++level) {
+        for (size_t image = 0; image < images; ++image)
+            append(gathered[level], content.levels[image * content.levelCount + level]);
+    }
+    return gathered;
+}
+
 }  // namespace
 
 uint64_t WriteKtx2TextureFile(const std::string& path, const DdsContent& content, int zstdLevel)
@@ -39,6 +66,17 @@ uint64_t WriteKtx2TextureFile(const std::string& path, const DdsContent& content
     desc.Height = top.height;
     desc.FaceCount = 1;
     desc.LevelCount = static_cast<uint32_t>(content.levels.size());
+    std::vector<std::vector<uint8_t>> gathered;
+    if (content.levelCount != 0) {
+        // A cube map, array or volume.
+        gathered = GatherLevels(content);
+        desc.LevelCount = content.levelCount;
+        desc.FaceCount = content.kind == DdsKindCube ? 6 : 1;
+        desc.Depth = content.kind == DdsKind3D ? content.depth : 0;
+        const bool array = content.kind == DdsKindCube ? content.layerCount > 1 : content.kind != DdsKind3D;
+        desc.LayerCount = array ? content.layerCount : 0;
+        if (content.kind == DdsKind1D) desc.Height = 0;
+    }
     desc.Format = content.format;
     desc.Flags = Ktx2Flags(content);
     desc.Supercompression = zstdLevel < 0 ? KTX2_SUPERCOMPRESSION_NONE : KTX2_SUPERCOMPRESSION_ZSTD;
@@ -48,7 +86,11 @@ uint64_t WriteKtx2TextureFile(const std::string& path, const DdsContent& content
     desc.KeyValues = &recipeKey;
 
     std::vector<const uint8_t*> levels;
-    for (const EncodedLevel& level : content.levels) levels.push_back(level.data.get());
+    if (gathered.empty()) {
+        for (const EncodedLevel& level : content.levels) levels.push_back(level.data.get());
+    } else {
+        for (const std::vector<uint8_t>& level : gathered) levels.push_back(level.data());
+    }
     const uint64_t bound = GetKtx2FileBound(&desc);
     if (bound == 0) throw InputFailure("cannot describe the KTX2 file");
     std::unique_ptr<uint8_t[]> file(new (std::nothrow) uint8_t[bound]);

@@ -3,6 +3,7 @@
 // KTX2 inputs decoded and converted again; texconv info reading them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -133,6 +134,53 @@ TEST(ConvertKtx2, InfoReportsTheFileAndItsRecipe)
     const ProgramRun bad = RunTexconv({"info", dir.File("bad.ktx2")});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.out.find("verdict:  damaged: damaged header"), std::string::npos) << bad.out;
+}
+
+// A cube map and a volume: each KTX2 level holds every face (or slice) of the
+// level the DDS file of the same inputs holds image by image.
+TEST(ConvertKtx2, CubeMapsAndVolumesHoldTheDdsFilesImages)
+{
+    MipbakeTempDir dir;
+    std::vector<std::string> faces;
+    for (uint32_t face = 0; face < 6; ++face) {
+        faces.push_back(dir.File("f" + std::to_string(face) + ".png"));
+        ddstest::Pixels pixels = Picture(8, 8, false);
+        for (auto& pixel : pixels) pixel[2] = static_cast<uint8_t>(face * 40);
+        ddstest::SavePng(faces.back(), 8, 8, pixels);
+    }
+    const struct {
+        const char* option;
+        size_t inputs;
+        uint32_t faceCount, depth;
+    } kinds[] = {{"--cube", 6, 6, 0}, {"--volume", 3, 1, 3}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.option);
+        for (const char* name : {"k.dds", "k.ktx2"}) {
+            std::vector<std::string> args = {"convert", kind.option, "-f", "rgba8", "-o", dir.File(name)};
+            args.insert(args.end(), faces.begin(), faces.begin() + static_cast<std::ptrdiff_t>(kind.inputs));
+            const ProgramRun run = RunTexconv(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+        }
+        const ParsedDds dds = ReadDds(dir.File("k.dds"));
+        const ParsedKtx2 ktx2 = ReadKtx2(dir.File("k.ktx2"));
+        EXPECT_EQ(ktx2.info.FaceCount, kind.faceCount);
+        EXPECT_EQ(ktx2.info.Depth, kind.depth);
+        ASSERT_EQ(ktx2.info.LevelCount, dds.info.LevelCount);
+        for (uint32_t level = 0; level < dds.info.LevelCount; ++level) {
+            std::vector<uint8_t> expected;
+            const uint32_t slices = std::max(1u, kind.depth >> level);
+            for (uint32_t image = 0; image < kind.faceCount; ++image) {
+                for (uint32_t slice = 0; slice < slices; ++slice) {
+                    std::vector<uint8_t> part(dds.info.Levels[level].Size);
+                    ASSERT_EQ(ReadDdsImage(&dds.info, dds.bytes.data(), dds.bytes.size(), image, level, slice,
+                                           part.data(), static_cast<uint32_t>(part.size())),
+                              DdsOk);
+                    expected.insert(expected.end(), part.begin(), part.end());
+                }
+            }
+            EXPECT_EQ(ktx2.Level(level), expected) << "level " << level;
+        }
+    }
 }
 
 // ktx-parse, the reader of the glTF tool chains, reads what the command writes.
