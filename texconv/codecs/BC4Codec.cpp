@@ -23,7 +23,8 @@ int32_t BC4Codec::Compress(PixelBuffer& source, PixelBuffer& destination, Progre
         CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadRedU8(x, y, in.bytes); },
                       [this](const StagedPixels& in, uint8_t* block) { CompressBlockAlphaU8(in.bytes, block); }},
         CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadRedF32(x, y, in.floats); },
-                      [this](const StagedPixels& in, uint8_t* block) { CompressBlockAlphaF32(in.floats, block); }});
+                      [this](const StagedPixels& in, uint8_t* block) { CompressBlockAlphaF32(in.floats, block); }},
+        kOneChannelBlockCost);
 }
 
 // The decoded grey level goes into all four channels.

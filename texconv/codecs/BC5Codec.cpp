@@ -66,7 +66,8 @@ int32_t BC5Codec::Compress(PixelBuffer& source, PixelBuffer& destination, Progre
                       [this, offsets](const StagedPixels& in, uint8_t* block) {
                           CompressBlockAlphaF32(in.floats + kRed, block + offsets.red);
                           CompressBlockAlphaF32(in.floats + kGreen, block + offsets.green);
-                      }});
+                      }},
+        kTwoChannelBlockCost);
 }
 
 int32_t BC5Codec::Decompress(PixelBuffer& source, PixelBuffer& destination)

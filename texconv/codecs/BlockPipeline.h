@@ -117,7 +117,7 @@ bool RunBlockPipeline(BlockStaging& staging, uint64_t total, Stage& stage, const
     // Inputs staged per step of the calling thread before it looks for
     // finished chunks again; also the unclaimed blocks worth waking a
     // sleeping thread for.
-    constexpr uint64_t kStageBatch = 64;
+    const uint64_t stageBatch = staging.Batch();
 
     PipelineCounters counters;
     PipelineParking parking;
@@ -129,10 +129,12 @@ bool RunBlockPipeline(BlockStaging& staging, uint64_t total, Stage& stage, const
                               staging.Finished()};
     const uint64_t capacity = staging.Capacity();
 
-    // Wakes one more sleeping thread when enough unclaimed blocks wait for it.
+    // Wakes one more sleeping thread for every `enough` unclaimed blocks,
+    // counting the threads already on their way.
     auto wakeForBacklog = [&counters, &parking](const PipelineShape& ownShape, uint64_t enough) {
-        if (UnclaimedBlocks(ownShape, counters) >= enough && parking.workers.Sleepers() > 0) {
-            parking.workers.WakeOne();
+        const uint64_t wanted = UnclaimedBlocks(ownShape, counters) / enough;
+        if (wanted > parking.workers.PendingWakes() && parking.workers.Sleepers() > 0) {
+            parking.workers.WakeOneMore(wanted < UINT32_MAX ? static_cast<uint32_t>(wanted) : UINT32_MAX);
         }
     };
 
@@ -157,10 +159,10 @@ bool RunBlockPipeline(BlockStaging& staging, uint64_t total, Stage& stage, const
             const uint64_t free = shape.ChunkBegin(nextChunk) + capacity;
             const uint64_t room = free < total ? free : total;
             if (nextStage < room) {
-                const uint64_t end = nextStage + kStageBatch < room ? nextStage + kStageBatch : room;
+                const uint64_t end = nextStage + stageBatch < room ? nextStage + stageBatch : room;
                 for (; nextStage < end; ++nextStage) stage(shape.Slot(nextStage));
                 counters.staged.store(nextStage, std::memory_order_release);
-                wakeForBacklog(shape, kStageBatch);
+                wakeForBacklog(shape, stageBatch);
                 progressed = true;
             }
             if (progressed || WorkOnChunk(shape, counters, parking, ownWork)) continue;
@@ -177,7 +179,7 @@ bool RunBlockPipeline(BlockStaging& staging, uint64_t total, Stage& stage, const
     // done, sleeping whenever nothing is left to claim.
     std::fenv_t environment;
     std::fegetenv(&environment);
-    auto help = [&shape, &counters, &parking, &work, &wakeForBacklog, &environment] {
+    auto help = [&shape, &counters, &parking, &work, &wakeForBacklog, &environment, stageBatch] {
         const AdoptedFloatEnvironment adopted(environment);
         Work ownWork = work;
         const PipelineShape ownShape = shape;
@@ -187,7 +189,7 @@ bool RunBlockPipeline(BlockStaging& staging, uint64_t total, Stage& stage, const
             parking.workers.WaitUntil(
                 [&ownShape, &counters, &ended] { return ended() || HasClaimableChunk(ownShape, counters); });
             // Pass the wake-up on while there is work for more threads.
-            if (!ended()) wakeForBacklog(ownShape, 2 * kStageBatch);
+            if (!ended()) wakeForBacklog(ownShape, 2 * stageBatch);
         }
     };
 

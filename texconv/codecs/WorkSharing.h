@@ -1,0 +1,56 @@
+// How the blocks of one compression are shared among threads, derived from
+// what the cheapest blocks of the codec cost. Handing work to another thread
+// has a price of its own: waking a sleeping thread takes some microseconds
+// of processor time on both sides, starting one about 85, and every staged
+// block crosses from the calling thread's core to another. Work is therefore
+// handed out in chunks that cost more than a wake-up even when every block
+// is of the cheapest kind, and a thread joins only when its share of the
+// blocks is worth more than starting it. The choice changes only the speed:
+// every block is compressed by the same function on whichever thread runs it.
+#pragma once
+
+#include <cstdint>
+
+namespace texconv {
+
+// Processor time of a codec's cheapest blocks (uniform ones), in nanoseconds
+// on one core (measured with bench/parallel_bench on near-constant data).
+struct BlockCost {
+    uint32_t cheapestNanoseconds;
+};
+
+// A colour block (BC1, and BC2, BC3 and their variants, which add an alpha
+// half): about 1 microsecond even when uniform.
+constexpr BlockCost kColourBlockCost{700};
+// One channel in an interpolated alpha block (BC4): about 80 nanoseconds
+// when uniform, little more than reading its pixels.
+constexpr BlockCost kOneChannelBlockCost{80};
+// Two such channels (BC5).
+constexpr BlockCost kTwoChannelBlockCost{150};
+
+struct WorkSharing {
+    uint32_t chunk;            // blocks claimed at a time; a power of two
+    uint32_t blocksPerThread;  // least blocks for each thread taking part
+    uint32_t batch;            // blocks staged per step, and unclaimed blocks worth a wake-up
+};
+
+// Processor time worth one hand-over of a chunk (a wake-up and a claim),
+// and the least work worth starting a thread for, in nanoseconds.
+constexpr uint64_t kChunkNanoseconds = 8000;
+constexpr uint64_t kThreadNanoseconds = 88000;
+// The staged blocks the calling thread publishes at a time, at least.
+constexpr uint32_t kLeastBatch = 64;
+// Chunks stay well below the ring of staged blocks (BlockStaging lowers
+// them further for many threads).
+constexpr uint32_t kLargestChunk = 512;
+
+constexpr WorkSharing SharingFor(BlockCost cost)
+{
+    const uint64_t each = cost.cheapestNanoseconds != 0 ? cost.cheapestNanoseconds : 1;
+    uint32_t chunk = 1;
+    while (chunk < kLargestChunk && chunk * each < kChunkNanoseconds) chunk *= 2;
+    const uint64_t perThread = (kThreadNanoseconds + each - 1) / each;
+    return WorkSharing{chunk, static_cast<uint32_t>(perThread), chunk > kLeastBatch ? chunk : kLeastBatch};
+}
+
+}  // namespace texconv
