@@ -83,12 +83,14 @@ def _level_data(level, index, width, height, format):
 def write(path, levels, format, srgb=False):
     """Writes the levels, largest first, as a DDS file of the format.
 
+    path is a str, bytes or os.PathLike path, as for open().
     Each level is a (height, width, 4) pixel array (uint8, uint16 or float32,
     compressed here) or a Level read from a file of the same format. srgb marks
     the colour as sRGB (the file then has the DX10 header). The file appears
     complete or not at all: it is written under a temporary name beside it
     and renamed into place.
     """
+    path = os.fspath(path)
     format = _to_format(format)
     levels = list(levels)
     if not levels:
@@ -108,7 +110,8 @@ def write(path, levels, format, srgb=False):
     if result != _DDS_OK:
         _raise_dds(result, path)
 
-    temporary = f"{os.fspath(path)}.{secrets.token_hex(6)}.tmp"
+    suffix = f".{secrets.token_hex(6)}.tmp"
+    temporary = path + (os.fsencode(suffix) if isinstance(path, bytes) else suffix)
     try:
         with open(temporary, "xb") as file:
             file.write(contents)
