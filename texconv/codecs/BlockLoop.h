@@ -39,13 +39,21 @@ inline uint32_t BlocksAcross(const PixelBuffer& buffer) { return (buffer.width +
 inline uint32_t BlocksDown(const PixelBuffer& buffer) { return (buffer.height + 3) / 4; }
 
 // read(x, y, StagedPixels&) and encode(const StagedPixels&, uint8_t* block).
+// stagedBytes: how much of StagedPixels, from its start, the two exchange;
+// only that much of a block's input crosses to another thread.
 template <class Read, class Encode>
 struct CompressSteps {
     Read read;
     Encode encode;
+    size_t stagedBytes = sizeof(StagedPixels);
 };
 template <class Read, class Encode>
 CompressSteps(Read, Encode) -> CompressSteps<Read, Encode>;
+template <class Read, class Encode>
+CompressSteps(Read, Encode, size_t) -> CompressSteps<Read, Encode>;
+
+// The staged size of steps that exchange only the 64 bytes of an 8-bit block.
+constexpr size_t kStagedBytesU8 = sizeof(StagedPixels::bytes);
 
 // decode(const uint8_t* block, StagedPixels&) and write(x, y, const StagedPixels&).
 template <class Decode, class Write>
@@ -121,13 +129,11 @@ struct BlockCursor {
 
 // The block inputs keep one running copy: a read that fails leaves the
 // previous block's values in place, exactly as a walk on one thread would.
-// Only the first stagedBytes of a staged block are passed to other threads
-// (the 64 bytes of an 8-bit block, or all of a float one): the rest would
-// cross between the cores for nothing.
 template <class Read, class Encode>
 int32_t CompressAll(PixelBuffer& destination, uint32_t words, const RowProgress& rows,
-                    const CompressSteps<Read, Encode>& steps, size_t stagedBytes, BlockCost cost)
+                    const CompressSteps<Read, Encode>& steps, BlockCost cost)
 {
+    const size_t stagedBytes = steps.stagedBytes < sizeof(StagedPixels) ? steps.stagedBytes : sizeof(StagedPixels);
     StagedPixels current{};
     StagedBlock block{};
     const uint64_t total = uint64_t{rows.across} * rows.down;
@@ -189,8 +195,7 @@ int32_t DecompressAll(PixelBuffer& source, uint32_t words, uint32_t across, uint
 
 // Compresses source into the block buffer destination, each block stored
 // with `words` 32-bit words. byteSteps run when the source's storage kind is
-// 1, floatSteps otherwise; byte steps use only the bytes of StagedPixels.
-// cost says what the codec's cheapest blocks take, which sets how the work
+// 1, floatSteps otherwise. cost says what the codec's cheapest blocks take, which sets how the work
 // is shared among threads.
 template <class ByteSteps, class FloatSteps>
 int32_t CompressBlocks(PixelBuffer& source, PixelBuffer& destination, uint32_t words, ProgressProc progress,
@@ -202,9 +207,9 @@ int32_t CompressBlocks(PixelBuffer& source, PixelBuffer& destination, uint32_t w
     }
     const blockloop::RowProgress rows{progress, user1, user2, BlocksAcross(source), BlocksDown(source)};
     if (source.GetStorageKind() == kByteStorageKind) {
-        return blockloop::CompressAll(destination, words, rows, byteSteps, sizeof(StagedPixels::bytes), cost);
+        return blockloop::CompressAll(destination, words, rows, byteSteps, cost);
     }
-    return blockloop::CompressAll(destination, words, rows, floatSteps, sizeof(StagedPixels), cost);
+    return blockloop::CompressAll(destination, words, rows, floatSteps, cost);
 }
 
 // Decompresses the block buffer source, read with `words` 32-bit words per
