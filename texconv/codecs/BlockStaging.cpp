@@ -28,6 +28,7 @@ BlockStaging::BlockStaging(uint64_t totalBlocks, const WorkSharing& sharing)
     const uint64_t largestChunk = kRingBlocks / (2 * static_cast<uint64_t>(wanted));
     while ((uint64_t{2} << chunkShift) <= sharing.chunk && (uint64_t{2} << chunkShift) <= largestChunk) ++chunkShift;
     batch = sharing.batch > Chunk() ? sharing.batch : Chunk();
+    wakeBacklog = sharing.wakeBacklog != 0 ? sharing.wakeBacklog : 1;
     uint32_t size = Chunk();
     while (size < totalBlocks && size < kRingBlocks) size *= 2;
     const uint32_t chunks = size >> chunkShift;

@@ -49,9 +49,10 @@ public:
     uint32_t Capacity() const { return capacity; }
     uint32_t Chunk() const { return uint32_t{1} << chunkShift; }
     uint32_t ChunkShift() const { return chunkShift; }
-    // Blocks the calling thread stages at a time; also the unclaimed blocks
-    // worth waking a sleeping thread for.
+    // Blocks the calling thread stages at a time.
     uint32_t Batch() const { return batch; }
+    // Unclaimed blocks worth waking one more sleeping thread for.
+    uint32_t WakeBacklog() const { return wakeBacklog; }
 
     StagedPixels* Pixels() { return pixels.get(); }
     StagedBlock* Blocks() { return blocks.get(); }
@@ -63,6 +64,7 @@ private:
     uint32_t capacity = 0;
     uint32_t chunkShift = 0;
     uint32_t batch = 1;
+    uint32_t wakeBacklog = 1;
     int threads = 1;
     std::unique_ptr<StagedPixels[]> pixels;
     std::unique_ptr<StagedBlock[]> blocks;
