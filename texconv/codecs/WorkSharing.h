@@ -23,7 +23,8 @@ struct BlockCost {
 };
 
 // A colour block (BC1, and BC2, BC3 and their variants, which add an alpha
-// half): about 1 microsecond even when uniform.
+// half): about 1 microsecond even when uniform, taken lower for faster
+// processors.
 constexpr BlockCost kColourBlockCost{700};
 // One channel in an interpolated alpha block (BC4): about 80 nanoseconds
 // when uniform, little more than reading its pixels.
