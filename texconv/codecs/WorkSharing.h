@@ -1,36 +1,23 @@
 // How the blocks of one compression are shared among threads, derived from
 // what the cheapest blocks of the codec cost. Handing work to another thread
-// has a price of its own: waking a sleeping thread takes some microseconds
-// of processor time on both sides, starting one about 85, and every staged
-// block crosses from the calling thread's core to another. Work is therefore
-// handed out in chunks that cost more than a wake-up even when every block
-// is of the cheapest kind, and a thread joins only when its share of the
-// blocks is worth more than starting it; a sleeping thread is woken only
-// for unclaimed blocks that take longer than it needs to wake up, as the
-// threads already awake would otherwise have done them by the time it
-// arrives. The choice changes only the speed:
-// every block is compressed by the same function on whichever thread runs it.
+// has a price of its own: a claim and a wake-up take some microseconds of
+// processor time, a woken thread starts working tens of microseconds later,
+// starting a thread costs about 85, and every staged block crosses from the
+// calling thread's core to another. So, even when every block is of the
+// cheapest kind: work is handed out in chunks that cost more than handing
+// them out; a thread joins only when its share of the blocks is worth more
+// than starting it; and a sleeping thread is woken only for unclaimed blocks
+// that take longer than its waking up, as the threads already awake would
+// otherwise have done them by the time it arrives. The choice changes only
+// the speed: every block is compressed by the same function on whichever
+// thread runs it.
 #pragma once
 
 #include <cstdint>
 
+#include "texconv/codecs/BlockCost.h"
+
 namespace texconv {
-
-// Processor time of a codec's cheapest blocks (uniform ones), in nanoseconds
-// on one core (measured with bench/parallel_bench on near-constant data).
-struct BlockCost {
-    uint32_t cheapestNanoseconds;
-};
-
-// A colour block (BC1, and BC2, BC3 and their variants, which add an alpha
-// half): about 1 microsecond even when uniform, taken lower for faster
-// processors.
-constexpr BlockCost kColourBlockCost{700};
-// One channel in an interpolated alpha block (BC4): about 80 nanoseconds
-// when uniform, little more than reading its pixels.
-constexpr BlockCost kOneChannelBlockCost{80};
-// Two such channels (BC5).
-constexpr BlockCost kTwoChannelBlockCost{150};
 
 struct WorkSharing {
     uint32_t chunk;            // blocks claimed at a time; a power of two
