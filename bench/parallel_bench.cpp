@@ -1,6 +1,7 @@
 // Scaling of whole-texture compression over threads: ConvertTexture from
-// 8-bit RGBA to BC1 and BC3 on a 2048x2048 texture with 1, 2, 4, 8 and all
-// threads (omp_set_num_threads), reported as blocks per second, and every
+// 8-bit RGBA to BC1, BC3 and BC4 on a 2048x2048 texture with 1, 2, 4, 8 and
+// all threads (omp_set_num_threads), reported as blocks per second, BC4 also
+// on near-constant data (the cheapest blocks of all), and every
 // side from 8 to 512 to BC1 and to BC4 (the cheapest blocks) on one thread
 // and on all, around the point where the blocks start to be spread over
 // threads. Time is wall time; CPU is the CPU time of the whole process, all
@@ -21,9 +22,17 @@
 
 namespace {
 
-// Gradients with a diagonal edge and xorshift noise, bytes blue, green, red, alpha.
-std::vector<uint8_t> MakeImage(uint32_t width, uint32_t height)
+enum class Content { Gradients, NearConstant };
+
+// Gradients with a diagonal edge and xorshift noise, bytes blue, green, red,
+// alpha; near-constant content is one grey with every 97th pixel one higher.
+std::vector<uint8_t> MakeImage(uint32_t width, uint32_t height, Content content = Content::Gradients)
 {
+    if (content == Content::NearConstant) {
+        std::vector<uint8_t> memory(size_t{width} * height * 4, 128);
+        for (size_t i = 0; i < memory.size(); i += 97 * 4) memory[i + 2] = 129;
+        return memory;
+    }
     std::vector<uint8_t> memory(size_t{width} * height * 4);
     uint32_t state = 0x9E3779B9u;
     for (uint32_t y = 0; y < height; ++y) {
@@ -52,11 +61,12 @@ int ThreadsOf(const benchmark::State& state, int argument)
     return threads == 0 ? omp_get_num_procs() : static_cast<int>(threads);
 }
 
-void Compress(benchmark::State& state, int32_t format, uint32_t width, uint32_t height, int threadArgument)
+void Compress(benchmark::State& state, int32_t format, uint32_t width, uint32_t height, int threadArgument,
+              Content content = Content::Gradients)
 {
     const int threads = ThreadsOf(state, threadArgument);
     omp_set_num_threads(threads);
-    std::vector<uint8_t> pixels = MakeImage(width, height);
+    std::vector<uint8_t> pixels = MakeImage(width, height, content);
     const uint64_t blockCount = uint64_t{(width + 3) / 4} * ((height + 3) / 4);
     std::vector<uint8_t> blocks(blockCount * BlockBytes(format));
     const TextureDesc source{sizeof(TextureDesc), width, height, 0, FormatRGBA8,
@@ -92,6 +102,11 @@ void SmallSides(benchmark::internal::Benchmark* b)
 
 void BM_CompressBC1_2048(benchmark::State& state) { Compress(state, FormatBC1, 2048, 2048, 0); }
 void BM_CompressBC3_2048(benchmark::State& state) { Compress(state, FormatBC3, 2048, 2048, 0); }
+void BM_CompressBC4_2048(benchmark::State& state) { Compress(state, FormatBC4, 2048, 2048, 0); }
+void BM_CompressBC4_2048_NearConstant(benchmark::State& state)
+{
+    Compress(state, FormatBC4, 2048, 2048, 0, Content::NearConstant);
+}
 void CompressSquare(benchmark::State& state, int32_t format)
 {
     const uint32_t side = static_cast<uint32_t>(state.range(0));
@@ -138,6 +153,8 @@ void PacedSides(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_CompressBC1_2048)->Apply(ThreadCounts);
 BENCHMARK(BM_CompressBC3_2048)->Apply(ThreadCounts);
+BENCHMARK(BM_CompressBC4_2048)->Apply(ThreadCounts);
+BENCHMARK(BM_CompressBC4_2048_NearConstant)->Apply(ThreadCounts);
 BENCHMARK(BM_CompressBC1_Side)->Apply(SmallSides);
 BENCHMARK(BM_CompressBC4_Side)->Apply(SmallSides);
 BENCHMARK(BM_CompressBC1_Paced)->Apply(PacedSides);

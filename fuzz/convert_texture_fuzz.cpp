@@ -1,8 +1,9 @@
 // ConvertTexture with both descriptions, the options and the source data
 // taken from the input. Both memories lie between guard zones; the source
 // must come back unchanged, the destination may change only inside its first
-// GetTextureDataSize bytes and only when the call gets that far, and success
-// is never reported for a description the call should have refused.
+// GetTextureDataSize bytes, never in the padding at its row ends, and only
+// when the call gets that far, and success is never reported for a
+// description the call should have refused.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,15 @@ constexpr uint8_t kDestinationFill = 0x3B;
 
 uint32_t BytesPerPixel(int32_t format) { return format == 0 ? 4 : format == 1 ? 8 : 16; }
 bool IsUncompressed(int32_t format) { return format >= 0 && format <= 2; }
+bool IsBlockFormat(int32_t format) { return format >= 3 && format <= 15; }
+
+// Bytes of one row of pixels or of 4x4 blocks, packed; rows of the texture.
+uint32_t RowBytes(uint32_t width, int32_t format)
+{
+    if (!IsBlockFormat(format)) return width * BytesPerPixel(format);
+    return (width + 3) / 4 * (format == 3 || format == 12 ? 8 : 16);
+}
+uint32_t Rows(uint32_t height, int32_t format) { return IsBlockFormat(format) ? (height + 3) / 4 : height; }
 
 [[noreturn]] void Fail(const char* what, int result)
 {
@@ -39,7 +49,7 @@ int32_t PickFormat(uint8_t byte)
 // Below, at and above the smallest usable pitch, or 0 (rows packed).
 uint32_t PickPitch(uint8_t byte, uint32_t width, int32_t format)
 {
-    const uint32_t minimum = IsUncompressed(format) && width != 0 ? width * BytesPerPixel(format) : 8;
+    const uint32_t minimum = width != 0 && (IsUncompressed(format) || IsBlockFormat(format)) ? RowBytes(width, format) : 8;
     switch (byte % 5) {
     case 0: return 0;
     case 1: return minimum - 1 - (byte >> 3) % minimum;  // 1..minimum below
@@ -141,11 +151,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         if (srcNeeded == 0 || src.DataSize < srcNeeded) Fail("accepted a bad source", result);
         if (dstNeeded == 0 || dst.DataSize < dstNeeded || dst.Data == nullptr) Fail("accepted a bad target", result);
         if (src.Width != dst.Width || src.Height != dst.Height) Fail("accepted different sizes", result);
-        if (IsUncompressed(src.Format) && src.Pitch != 0 && src.Pitch < src.Width * BytesPerPixel(src.Format)) {
-            Fail("accepted a short source pitch", result);
-        }
-        if (IsUncompressed(dst.Format) && dst.Pitch != 0 && dst.Pitch < dst.Width * BytesPerPixel(dst.Format)) {
-            Fail("accepted a short target pitch", result);
+        if (src.Pitch != 0 && src.Pitch < RowBytes(src.Width, src.Format)) Fail("accepted a short source pitch", result);
+        if (dst.Pitch != 0 && dst.Pitch < RowBytes(dst.Width, dst.Format)) Fail("accepted a short target pitch", result);
+        // The padding at the end of every row is never written.
+        const uint32_t rowBytes = RowBytes(dst.Width, dst.Format);
+        if (dst.Pitch > rowBytes) {
+            for (uint32_t row = 0; row < Rows(dst.Height, dst.Format); ++row) {
+                const uint8_t* padding = destination.data() + size_t{row} * dst.Pitch + rowBytes;
+                for (uint32_t i = 0; i < dst.Pitch - rowBytes; ++i) {
+                    if (padding[i] != kDestinationFill) Fail("wrote into the padding of a row", result);
+                }
+            }
         }
     }
     if (result == ConvertCancelled && cancel.afterCalls < 0) Fail("cancelled on its own", result);

@@ -109,6 +109,7 @@ fi
 
 step "Debian package"
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+if grep -i 'warning' "$work/cpack.log" >/dev/null; then cat "$work/cpack.log" >&2; fail "cpack warned"; fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 package=$build/texconv_${version}_amd64.deb
 [ -f "$package" ] || fail "cpack made no $(basename "$package")"
@@ -124,7 +125,8 @@ done
 apt-get install --simulate "$package" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt cannot install the package"; }
 dpkg-deb -x "$package" "$work/deb"
 [ -f "$work/deb/usr/lib/$soname" ] || fail "the package has no usr/lib/$soname"
-dpkg-deb --ctrl-tarfile "$package" | tar -t | grep shlibs >/dev/null || fail "the package has no shlibs file"
+shlibs=$(dpkg-deb --ctrl-tarfile "$package" | tar -xO ./shlibs 2>/dev/null) || fail "the package has no shlibs file"
+[ "$shlibs" = "libtexconv ${soname##*.so.} texconv (= $version)" ] || fail "unexpected shlibs file '$shlibs'"
 compare_programs "$work/deb/usr" package
 $python_package && run_python_example "$work/deb/usr" package
 

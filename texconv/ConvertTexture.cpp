@@ -1,4 +1,5 @@
-// The public conversion call: validation, choice of path, and the plain copy.
+// The public conversion call: validation, choice of path, and the copy
+// between two textures of one format.
 #include <cstring>
 #include <memory>
 
@@ -20,6 +21,22 @@ uint32_t BytesPerPixel(int32_t format)
     static const uint32_t kBytes[] = {4, 8, 16};
     return kBytes[format];
 }
+
+// A texture is a run of rows: rows of pixels for the uncompressed formats,
+// rows of 4x4 blocks for the block formats. Pitch is the byte distance from
+// one row to the next, 0 for rows packed without gaps; only the first
+// PackedRowBytes of each row belong to the texture.
+uint64_t PackedRowBytes(const TextureDesc* desc)
+{
+    if (IsUncompressed(desc->Format)) return uint64_t{desc->Width} * BytesPerPixel(desc->Format);
+    const bool eightByteBlocks = desc->Format == FormatBC1 || desc->Format == FormatBC4;
+    return ((uint64_t{desc->Width} + 3) / 4) * (eightByteBlocks ? 8 : 16);
+}
+uint64_t RowCount(const TextureDesc* desc)
+{
+    return IsUncompressed(desc->Format) ? desc->Height : (uint64_t{desc->Height} + 3) / 4;
+}
+uint64_t RowPitch(const TextureDesc* desc) { return desc->Pitch != 0 ? desc->Pitch : PackedRowBytes(desc); }
 
 // Buffer kind serving an uncompressed format: 1, 2 or 3 for formats 0, 1, 2.
 int32_t UncompressedBufferKind(int32_t format) { return format + 1; }
@@ -45,10 +62,7 @@ ConvertResult Validate(const TextureDesc* desc, ConvertResult badDesc, ConvertRe
     if (desc == nullptr || desc->StructSize != sizeof(TextureDesc)) return badDesc;
     if (desc->Width == 0 || desc->Height == 0) return badDesc;
     if (!IsKnownFormat(desc->Format)) return badFormat;
-    if (IsUncompressed(desc->Format) && desc->Pitch != 0 &&
-        desc->Pitch < uint64_t{desc->Width} * BytesPerPixel(desc->Format)) {
-        return badFormat;
-    }
+    if (desc->Pitch != 0 && desc->Pitch < PackedRowBytes(desc)) return badFormat;
     if (desc->Data == nullptr) return badDesc;
     // A size of 0 here means the texture does not fit the 32-bit size field.
     const uint32_t size = GetTextureDataSize(desc);
@@ -68,6 +82,26 @@ BufferPtr WrapUncompressed(const TextureDesc* desc)
 BufferPtr WrapBlocks(Codec& codec, const TextureDesc* desc)
 {
     return BufferPtr(codec.CreateBlockBuffer(desc->Width, desc->Height, desc->Pitch, desc->Data));
+}
+
+// Two textures of one format: row by row, so that the padding at the end of
+// each row (and whatever lies beside a texture inside a larger image) is
+// neither read nor written; one copy when both have packed rows. memmove: a
+// caller may describe the same memory twice.
+ConvertResult CopySameFormat(const TextureDesc* src, const TextureDesc* dst)
+{
+    const uint64_t rowBytes = PackedRowBytes(src);
+    const uint64_t rows = RowCount(src);
+    const uint64_t from = RowPitch(src);
+    const uint64_t to = RowPitch(dst);
+    if (from == rowBytes && to == rowBytes) {
+        std::memmove(dst->Data, src->Data, static_cast<size_t>(rowBytes * rows));
+        return ConvertOk;
+    }
+    for (uint64_t row = 0; row < rows; ++row) {
+        std::memmove(dst->Data + row * to, src->Data + row * from, static_cast<size_t>(rowBytes));
+    }
+    return ConvertOk;
 }
 
 ConvertResult CopyUncompressed(const TextureDesc* src, const TextureDesc* dst)
@@ -114,15 +148,10 @@ extern "C" uint32_t GetTextureDataSize(const TextureDesc* desc)
     if (desc == nullptr || desc->StructSize != sizeof(TextureDesc)) return 0;
     if (desc->Width == 0 || desc->Height == 0) return 0;
     if (!IsKnownFormat(desc->Format)) return 0;
-    uint64_t size;
-    if (IsUncompressed(desc->Format)) {
-        size = desc->Pitch != 0 ? uint64_t{desc->Pitch} * desc->Height
-                                : uint64_t{desc->Width} * desc->Height * BytesPerPixel(desc->Format);
-    } else {
-        const bool eightByteBlocks = desc->Format == FormatBC1 || desc->Format == FormatBC4;
-        const uint64_t blocks = ((uint64_t{desc->Width} + 3) / 4) * ((uint64_t{desc->Height} + 3) / 4);
-        size = blocks * (eightByteBlocks ? 8 : 16);
-    }
+    const uint64_t pitch = RowPitch(desc);
+    if (pitch > kMaxDataSize) return 0;
+    // Both factors are below 2^32 now, so the product cannot wrap.
+    const uint64_t size = pitch * RowCount(desc);
     return size > kMaxDataSize ? 0 : static_cast<uint32_t>(size);
 }
 
@@ -139,11 +168,7 @@ extern "C" ConvertResult ConvertTexture(const TextureDesc* src, const TextureDes
     const CodecKind sourceKind = FormatToCodecKind(src->Format);
     const CodecKind targetKind = FormatToCodecKind(dst->Format);
     if (sourceKind == targetKind) {
-        if (src->Format == dst->Format && src->Pitch == dst->Pitch) {
-            // memmove: a caller may describe the same memory twice.
-            std::memmove(dst->Data, src->Data, GetTextureDataSize(src));
-            return ConvertOk;
-        }
+        if (src->Format == dst->Format) return CopySameFormat(src, dst);
         return CopyUncompressed(src, dst);
     }
     if (sourceKind == 1) return Compress(src, dst, options, progress, user1, user2);

@@ -41,7 +41,9 @@ typedef struct TextureDesc {
     uint32_t StructSize;
     uint32_t Width;
     uint32_t Height;
-    uint32_t Pitch;    /* bytes per pixel row; 0 = rows packed without gaps */
+    uint32_t Pitch;    /* bytes from one row of pixels (block formats: of 4x4 blocks) to
+                          the next; 0 = rows packed without gaps. Padding at the row
+                          ends is never read or written */
     int32_t Format;    /* a TextureFormat */
     uint32_t DataSize; /* bytes available at Data */
     uint8_t* Data;     /* owned by the caller */
@@ -74,8 +76,10 @@ typedef struct ConvertOptions {
 /* The size of the record before Quality and AlphaThreshold were added. */
 #define CONVERT_OPTIONS_WEIGHTS_SIZE 40u
 
-/* Called after each row of 4x4 blocks; a result whose low byte is non-zero
- * asks the library to stop. The user words are passed through untouched. */
+/* Called after each row of 4x4 blocks while compressing (decompression and
+ * conversions between uncompressed layouts do not call it); a result whose
+ * low byte is non-zero asks the library to stop. The user words are passed
+ * through untouched. */
 typedef int32_t (*ProgressProc)(float percent, uintptr_t user1, uintptr_t user2);
 
 typedef enum ConvertResult {
@@ -94,6 +98,7 @@ typedef enum ConvertResult {
  * unusable or its size does not fit in 32 bits. */
 TEXCONV_API uint32_t GetTextureDataSize(const TextureDesc* desc);
 
+/* Converts source into destination. The two memories must not overlap. */
 TEXCONV_API ConvertResult ConvertTexture(const TextureDesc* source, const TextureDesc* destination,
                                          const ConvertOptions* options, ProgressProc progress,
                                          uintptr_t user1, uintptr_t user2);

@@ -134,8 +134,15 @@ def _describe(format):
         return f"format {format}"
 
 
+def _refuse_bool(value, what):
+    # bool is an int to Python, but True is no format and no side.
+    if isinstance(value, (bool, numpy.bool_)):
+        raise TypeError(f"{what}, not bool")
+
+
 def _to_format(format):
     """A Format member from a member, its value or a short name (any case)."""
+    _refuse_bool(format, "a format is a texconv.Format, its value or its short name")
     if isinstance(format, str):
         value = _native.find_format(format) if "\0" not in format else -1
         if value < 0:
@@ -153,6 +160,7 @@ def _to_format(format):
 
 
 def _to_side(value, name):
+    _refuse_bool(value, f"{name} must be an integer")
     try:
         side = operator.index(value)
     except TypeError:
@@ -259,12 +267,15 @@ def decompress(blocks, width, height, format, dtype=numpy.uint8):
     width = _to_side(width, "width")
     height = _to_side(height, "height")
     dtype = _pixel_dtype(dtype)
+    target_format = _PIXEL_FORMATS[dtype]
+    # The pixels are allocated below: a size the library cannot take is
+    # refused before that.
+    _checked_size(width, height, target_format)
     data = _encoded_bytes(blocks)
     needed = _checked_size(width, height, source_format)
     if data.size < needed:
         raise ValueError(f"a {width}x{height} {source_format.short_name} texture takes {needed} bytes, "
                          f"the data holds {data.size}")
-    target_format = _PIXEL_FORMATS[dtype]
     pixels = numpy.empty((height, width, 4), dtype)
     result = _native.convert(data, width, height, source_format, pixels, width, height, target_format)
     _check_result(result, source_format, target_format)

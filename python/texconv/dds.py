@@ -133,6 +133,7 @@ def _sides(level, volume):
 def write(path, levels, format, srgb=False, kind="2d", layers=None):
     """Writes a texture of the format as a DDS file.
 
+    path is a str, bytes or os.PathLike path, as for open().
     For a 2D ("2d") or 1D ("1d") texture, levels is its chain, largest first;
     with layers=N (an array) a list of N chains. For a cube map ("cube"),
     levels is a list of six chains, the faces +X, -X, +Y, -Y, +Z, -Z, or of
@@ -145,6 +146,7 @@ def write(path, levels, format, srgb=False, kind="2d", layers=None):
     appears complete or not at all: it is written under a temporary name
     beside it and renamed into place.
     """
+    path = os.fspath(path)
     format = _to_format(format)
     if kind not in _KINDS:
         raise ValueError(f"unknown kind {kind!r} (2d, 1d, cube, 3d)")
@@ -168,7 +170,8 @@ def write(path, levels, format, srgb=False, kind="2d", layers=None):
     if result != _DDS_OK:
         _raise_dds(result, path)
 
-    temporary = f"{os.fspath(path)}.{secrets.token_hex(6)}.tmp"
+    suffix = f".{secrets.token_hex(6)}.tmp"
+    temporary = path + (os.fsencode(suffix) if isinstance(path, bytes) else suffix)
     try:
         with open(temporary, "xb") as file:
             file.write(contents)

@@ -12,15 +12,17 @@
 using namespace texconv;
 using buffertest::GuardedImage;
 
-TEST(BlockBuffer, PitchIsOneRowOfWholeBlocks)
+// A pitch below one row of whole blocks (0 included) packs the rows; a
+// larger one is kept.
+TEST(BlockBuffer, PitchIsAtLeastOneRowOfWholeBlocks)
 {
     struct Case {
         uint32_t bitsPerPixel, width, givenPitch, pitch, blockBytes;
         int32_t storageKind;
     };
     const Case cases[] = {
-        {4, 4, 0, 8, 8, 4},    {4, 5, 0, 16, 8, 4},    {4, 1, 0, 8, 8, 4},    {4, 10, 1000, 24, 8, 4},
-        {8, 10, 7, 48, 16, 5}, {16, 10, 0, 96, 32, 6}, {12, 4, 0, 24, 24, 0},
+        {4, 4, 0, 8, 8, 4},    {4, 5, 0, 16, 8, 4},    {4, 1, 0, 8, 8, 4},    {4, 10, 1000, 1000, 8, 4},
+        {8, 10, 7, 48, 16, 5}, {16, 10, 0, 96, 32, 6}, {12, 4, 0, 24, 24, 0}, {4, 10, 23, 24, 8, 4},
     };
     uint8_t memory[256];
     for (const Case& c : cases) {

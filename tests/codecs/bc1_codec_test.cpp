@@ -295,7 +295,7 @@ TEST(BC1CodecLoop, BlockBufferHasEightByteBlocks)
     BC1Codec codec;
     EXPECT_EQ(codec.GetKind(), 2);
     for (uint32_t width : {1u, 4u, 5u, 10u}) {
-        std::unique_ptr<PixelBuffer> blocks(codec.CreateBlockBuffer(width, 7, 999, nullptr));
+        std::unique_ptr<PixelBuffer> blocks(codec.CreateBlockBuffer(width, 7, 7, nullptr));
         ASSERT_NE(blocks, nullptr);
         EXPECT_EQ(blocks->GetStorageKind(), BufferBlock4Bpp);
         EXPECT_EQ(blocks->pitch, 8 * ((width + 3) / 4));

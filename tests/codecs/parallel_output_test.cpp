@@ -1,6 +1,7 @@
 // The blocks do not depend on the number of threads: every block format,
 // from 8-bit and float sources, at sizes below and above the point where the
-// work is spread, including a texture wider than the ring of staged blocks.
+// work is spread, including a texture wider than the ring of staged blocks
+// (the only size here that the cheap one- and two-channel blocks spread).
 #include <gtest/gtest.h>
 
 #include <omp.h>
@@ -96,10 +97,13 @@ INSTANTIATE_TEST_SUITE_P(Formats, ParallelOutput, testing::ValuesIn(kBlockFormat
 TEST(ParallelOutputLarge, TextureLargerThanTheRingMatchesOneThread)
 {
     const Size size{4099, 17};  // 1025 x 5 blocks
-    for (int32_t blockFormat : {FormatBC1, FormatBC5RG}) {
-        const std::vector<uint8_t> pixels = ToMemory(NoisyImage(size.width, size.height, 77), FormatRGBA8);
-        const std::vector<uint8_t> single = Compress(pixels, size, FormatRGBA8, blockFormat, 1);
-        EXPECT_EQ(Compress(pixels, size, FormatRGBA8, blockFormat, AllThreads()), single) << blockFormat;
+    for (int32_t blockFormat : {FormatBC1, FormatBC4, FormatBC5RG}) {
+        for (int32_t sourceFormat : {FormatRGBA8, FormatRGBAFloat}) {
+            const std::vector<uint8_t> pixels = ToMemory(NoisyImage(size.width, size.height, 77), sourceFormat);
+            const std::vector<uint8_t> single = Compress(pixels, size, sourceFormat, blockFormat, 1);
+            EXPECT_EQ(Compress(pixels, size, sourceFormat, blockFormat, AllThreads()), single)
+                << "format " << blockFormat << ", source " << sourceFormat;
+        }
     }
     omp_set_num_threads(AllThreads());
 }

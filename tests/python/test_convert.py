@@ -177,6 +177,8 @@ BAD_COMPRESS_ARGUMENTS = [
     (numpy.zeros((8, 8, 4), numpy.uint8), "bc1\0", {}, ValueError, "unknown format name"),
     (numpy.zeros((8, 8, 4), numpy.uint8), 16, {}, ValueError, "no format has the value 16"),
     (numpy.zeros((8, 8, 4), numpy.uint8), 3.0, {}, TypeError, "a format is"),
+    (numpy.zeros((8, 8, 4), numpy.uint8), True, {}, TypeError, "a format is .*, not bool"),
+    (numpy.zeros((8, 8, 4), numpy.uint8), numpy.True_, {}, TypeError, "not bool"),
     (numpy.zeros((8, 8, 4), numpy.uint8), "bc1", {"weights": (1, 2)}, ValueError, "three numbers"),
     (numpy.zeros((8, 8, 4), numpy.uint8), "bc1", {"progress": 5}, TypeError, "callable"),
     # 4.8 GB of pixels (one repeated): too large for 32-bit sizes.
@@ -203,6 +205,10 @@ BAD_DECOMPRESS_ARGUMENTS = [
     ("text", 8, 8, "bc1", numpy.uint8, TypeError, "encoded data"),
     (memoryview(bytes(64))[::2], 8, 8, "bc1", numpy.uint8, TypeError, "encoded data"),
     (bytes(32), 0x10000, 0x10000, "rgba32f", numpy.uint8, ValueError, "too large"),
+    # The data would fit; the 4.3 GB of float pixels would not.
+    (bytes(32), 16384, 16385, "bc1", numpy.float32, ValueError, "16384x16385 rgba32f texture is too large"),
+    (bytes(32), True, 8, "bc1", numpy.uint8, TypeError, "width must be an integer, not bool"),
+    (bytes(32), 8, 8, False, numpy.uint8, TypeError, "not bool"),
 ]
 
 
@@ -219,6 +225,12 @@ def test_sizes_beyond_32_bits_are_refused():
         texconv.data_size(0x10000, 0x10000, "rgba8")
     with pytest.raises(ValueError, match="between 1 and"):
         texconv.data_size(2 ** 32, 1, "bc1")
+
+
+@pytest.mark.parametrize("arguments", [(True, 4, "bc1"), (4, True, "bc1"), (4, 4, True), (True, True, "bc1")])
+def test_bool_is_no_side_and_no_format(arguments):
+    with pytest.raises(TypeError, match="not bool"):
+        texconv.data_size(*arguments)
 
 
 def raw_convert(source_size=64, source_format=0, target_size=32, target_format=3, target_side=4):

@@ -91,6 +91,23 @@ def test_a_level_of_another_format_is_refused(tmp_path):
         texconv.dds.write(tmp_path / "b.dds", levels, "bc3")
 
 
+class PathLike:
+    def __init__(self, path):
+        self.path = path
+
+    def __fspath__(self):
+        return self.path
+
+
+@pytest.mark.parametrize("spell", [str, os.fsencode, PathLike, lambda path: PathLike(os.fsencode(path))],
+                         ids=["str", "bytes", "pathlike", "bytes-pathlike"])
+def test_paths_of_every_kind_write_and_read_the_file_they_name(tmp_path, spell):
+    path = spell(str(tmp_path / "kind.dds"))
+    texconv.dds.write(path, chain(4, 4), "bc1")
+    assert os.listdir(tmp_path) == ["kind.dds"]
+    assert texconv.dds.read(path).levels[0].width == 4
+
+
 def test_a_failed_write_keeps_the_old_file(tmp_path):
     path = tmp_path / "keep.dds"
     path.write_bytes(b"old contents")

@@ -168,7 +168,7 @@ TEST(CreateCodec, Kind2IsBC1WithEightByteBlocks)
     std::unique_ptr<Codec> codec(CreateCodec(2));
     ASSERT_NE(codec, nullptr);
     EXPECT_EQ(codec->GetKind(), 2);
-    std::unique_ptr<PixelBuffer> blocks(codec->CreateBlockBuffer(10, 5, 1000, nullptr));
+    std::unique_ptr<PixelBuffer> blocks(codec->CreateBlockBuffer(10, 5, 0, nullptr));
     ASSERT_NE(blocks, nullptr);
     EXPECT_EQ(blocks->GetStorageKind(), BufferBlock4Bpp);
     EXPECT_EQ(blocks->pitch, 24u);  // three blocks of 8 bytes

@@ -53,6 +53,41 @@ TEST(ConvertFormats, EveryUncompressedAndBlockPairConvertsBothWays)
     }
 }
 
+// A block texture's pitch is the distance between rows of blocks: a padded
+// block texture holds the packed one's rows at its pitch, its padding is
+// never written, and it decompresses to the same pixels.
+TEST(ConvertFormats, BlockRowsFollowThePitch)
+{
+    const Image image = NoisyImage(kWidth, kHeight, 2);
+    std::vector<uint8_t> pixels = ToMemory(image, FormatRGBA8);
+    const TextureDesc pixelDesc = Describe(kWidth, kHeight, FormatRGBA8, pixels);
+    for (int32_t format : {FormatBC1, FormatBC3, FormatBC5RG}) {
+        SCOPED_TRACE(::testing::Message() << "format " << format);
+        const size_t rowBytes = 2 * BlockBytes(format);
+        const uint32_t pitch = static_cast<uint32_t>(rowBytes + 8);
+        std::vector<uint8_t> packed = TextureMemory(kWidth, kHeight, format);
+        std::vector<uint8_t> padded = TextureMemory(kWidth, kHeight, format, pitch, 0xEE);
+        ASSERT_EQ(padded.size(), 2 * pitch);
+        const TextureDesc packedDesc = Describe(kWidth, kHeight, format, packed);
+        const TextureDesc paddedDesc = Describe(kWidth, kHeight, format, padded, pitch);
+        ASSERT_EQ(ConvertTexture(&pixelDesc, &packedDesc, nullptr, nullptr, 0, 0), ConvertOk);
+        ASSERT_EQ(ConvertTexture(&pixelDesc, &paddedDesc, nullptr, nullptr, 0, 0), ConvertOk);
+        std::vector<uint8_t> expected(padded.size(), 0xEE);
+        for (size_t row = 0; row < 2; ++row) {
+            std::copy_n(packed.begin() + row * rowBytes, rowBytes, expected.begin() + row * pitch);
+        }
+        EXPECT_EQ(padded, expected);
+
+        std::vector<uint8_t> fromPacked = TextureMemory(kWidth, kHeight, FormatRGBA8);
+        std::vector<uint8_t> fromPadded = TextureMemory(kWidth, kHeight, FormatRGBA8);
+        const TextureDesc fromPackedDesc = Describe(kWidth, kHeight, FormatRGBA8, fromPacked);
+        const TextureDesc fromPaddedDesc = Describe(kWidth, kHeight, FormatRGBA8, fromPadded);
+        ASSERT_EQ(ConvertTexture(&packedDesc, &fromPackedDesc, nullptr, nullptr, 0, 0), ConvertOk);
+        ASSERT_EQ(ConvertTexture(&paddedDesc, &fromPaddedDesc, nullptr, nullptr, 0, 0), ConvertOk);
+        EXPECT_EQ(fromPadded, fromPacked);
+    }
+}
+
 // Block formats convert only to themselves, and then only as a byte copy.
 TEST(ConvertFormats, BlockToBlockIsACopyOrRefused)
 {

@@ -2,7 +2,9 @@
 // choice of path, and the options record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,7 +39,9 @@ TEST(GetTextureDataSize, Table)
         {"BC3 1x1", Desc(1, 1, FormatBC3), 16},
         {"BC1 5x5 is 2x2 blocks", Desc(5, 5, FormatBC1), 32},
         {"BC1 4x4", Desc(4, 4, FormatBC1), 8},
-        {"BC1 ignores pitch", Desc(5, 5, FormatBC1, 999), 32},
+        {"BC1 pitch 999 per row of blocks", Desc(5, 5, FormatBC1, 999), 2 * 999},
+        {"BC3 8x8 pitch 40", Desc(8, 8, FormatBC3, 40), 80},
+        {"BC1 pitch below the row is not checked here", Desc(5, 5, FormatBC1, 3), 6},
         {"BC4 7x9", Desc(7, 9, FormatBC4), 2 * 3 * 8},
         {"BC2 8x4", Desc(8, 4, FormatBC2), 32},
         {"BC5RG 1x8", Desc(1, 8, FormatBC5RG), 32},
@@ -62,6 +66,8 @@ TEST(GetTextureDataSize, Table)
         {"packed float 2^28 pixels", Desc(0x4000, 0x4000, FormatRGBAFloat), 0},
         {"packed float just fits", Desc(0x4000, 0x3FFF, FormatRGBAFloat), 0xFFFC0000u},
         {"BC1 widest that fits", Desc(0x7FFFFFFCu, 4, FormatBC1), 0xFFFFFFF8u},
+        {"packed float row beyond 32 bits", Desc(0xFFFFFFFFu, 0xFFFFFFFFu, FormatRGBAFloat), 0},
+        {"BC1 pitch times rows beyond 32 bits", Desc(4, 0x10000 * 4, FormatBC1, 0x10000), 0},
         {"BC1 width near 2^32", Desc(0xFFFFFFFFu, 1, FormatBC1), 0},
         {"BC3 beyond 32 bits", Desc(0x10000, 0x10000, FormatBC3), 0},
     };
@@ -142,7 +148,10 @@ TEST(ConvertTextureChecks, Table)
         {"source data too small", [](TextureDesc& s, TextureDesc&) { s.DataSize = 255; }, ConvertBadSource},
         {"source data too small for its pitch", [](TextureDesc& s, TextureDesc&) { s.Pitch = 36; s.DataSize = 287; }, ConvertBadSource},
         {"source size beyond 32 bits", [=](TextureDesc& s, TextureDesc&) { s.Width = s.Height = 0x10000; s.DataSize = 0xFFFFFFFFu; s.Data = dummy; }, ConvertBadSource},
-        {"source BC1 with any pitch", [](TextureDesc& s, TextureDesc& d) { s.Format = FormatBC1; s.Pitch = 1; d.Format = FormatBC1; d.Pitch = 1; }, ConvertOk},
+        {"source BC1 pitch below a row of blocks", [](TextureDesc& s, TextureDesc& d) { s.Format = d.Format = FormatBC1; s.Pitch = 15; }, ConvertBadSourceFormat},
+        {"source BC3xGBR pitch below a row of blocks", [](TextureDesc& s, TextureDesc& d) { s.Format = d.Format = FormatBC3xGBR; s.Pitch = 4; }, ConvertBadSourceFormat},
+        {"source BC1 to RGBA8 pitch below a row of blocks", [](TextureDesc& s, TextureDesc&) { s.Format = FormatBC1; s.Pitch = 7; }, ConvertBadSourceFormat},
+        {"source BC1 data too small for its pitch", [](TextureDesc& s, TextureDesc& d) { s.Format = d.Format = FormatBC1; s.Pitch = 24; s.DataSize = 47; }, ConvertBadSource},
         // The destination, the same way.
         {"target StructSize 28", [](TextureDesc&, TextureDesc& d) { d.StructSize = 28; }, ConvertBadTarget},
         {"target width 0", [](TextureDesc&, TextureDesc& d) { d.Width = 0; }, ConvertBadTarget},
@@ -150,6 +159,8 @@ TEST(ConvertTextureChecks, Table)
         {"target format 16", [](TextureDesc&, TextureDesc& d) { d.Format = 16; }, ConvertBadTargetFormat},
         {"target format -5", [](TextureDesc&, TextureDesc& d) { d.Format = -5; }, ConvertBadTargetFormat},
         {"target pitch below a row", [](TextureDesc&, TextureDesc& d) { d.Pitch = 28; }, ConvertBadTargetFormat},
+        {"target BC1 pitch below a row of blocks", [](TextureDesc& s, TextureDesc& d) { s.Format = d.Format = FormatBC1; d.Pitch = 8; }, ConvertBadTargetFormat},
+        {"target BC1 from RGBA8 pitch below a row of blocks", [](TextureDesc&, TextureDesc& d) { d.Format = FormatBC1; d.Pitch = 12; }, ConvertBadTargetFormat},
         {"target data null", [](TextureDesc&, TextureDesc& d) { d.Data = nullptr; }, ConvertBadTarget},
         {"target data too small", [](TextureDesc&, TextureDesc& d) { d.DataSize = 0; }, ConvertBadTarget},
         {"target BC1 data too small", [](TextureDesc&, TextureDesc& d) { d.Format = FormatBC1; d.DataSize = 31; }, ConvertBadTarget},
@@ -165,8 +176,6 @@ TEST(ConvertTextureChecks, Table)
         {"BC1 to BC3", [](TextureDesc& s, TextureDesc& d) { s.Format = FormatBC1; d.Format = FormatBC3; }, ConvertUnsupported},
         {"BC4 to BC5RG", [](TextureDesc& s, TextureDesc& d) { s.Format = FormatBC4; d.Format = FormatBC5RG; }, ConvertUnsupported},
         {"BC5GR to BC5RG", [](TextureDesc& s, TextureDesc& d) { s.Format = FormatBC5GR; d.Format = FormatBC5RG; }, ConvertUnsupported},
-        {"BC1 pitches 0 and 8", [](TextureDesc& s, TextureDesc& d) { s.Format = d.Format = FormatBC1; d.Pitch = 8; }, ConvertBadSourceFormat},
-        {"BC3xGBR pitches 4 and 0", [](TextureDesc& s, TextureDesc& d) { s.Format = d.Format = FormatBC3xGBR; s.Pitch = 4; }, ConvertBadSourceFormat},
     };
     for (const CheckCase& c : cases) {
         Memory memory;
@@ -175,32 +184,56 @@ TEST(ConvertTextureChecks, Table)
     }
 }
 
-// Equal formats with equal pitches: one copy of GetTextureDataSize bytes, nothing beyond.
-TEST(ConvertTexturePaths, PlainCopy)
+// Equal formats: each row of pixels, or of blocks, is copied, and nothing
+// else: neither the padding at the row ends nor anything after the texture.
+TEST(ConvertTexturePaths, SameFormatCopiesRowsOnly)
 {
     struct CopyCase {
         const char* label;
         int32_t format;
-        uint32_t pitch;
-        uint32_t bytes;
+        uint32_t sourcePitch, targetPitch;
+        uint32_t rowBytes, rows;  // of an 8x8 texture
     };
     const CopyCase cases[] = {
-        {"RGBA8 packed", FormatRGBA8, 0, 8 * 8 * 4},
-        {"RGBA8 pitch 40", FormatRGBA8, 40, 8 * 40},
-        {"RGBAFloat packed", FormatRGBAFloat, 0, 8 * 8 * 16},
-        {"BC1", FormatBC1, 0, 4 * 8},
-        {"BC1 pitch 12 on both sides", FormatBC1, 12, 4 * 8},
-        {"BC3TwoChannel", FormatBC3TwoChannel, 0, 4 * 16},
+        {"RGBA8 packed", FormatRGBA8, 0, 0, 32, 8},
+        {"RGBA8 pitch 32 is packed", FormatRGBA8, 32, 0, 32, 8},
+        {"RGBA8 pitch 40 on both sides", FormatRGBA8, 40, 40, 32, 8},
+        {"RGBA8 pitches 0 and 36", FormatRGBA8, 0, 36, 32, 8},
+        {"RGBAFloat packed", FormatRGBAFloat, 0, 0, 128, 8},
+        {"RGBA16 pitches 72 and 64", FormatRGBA16, 72, 64, 64, 8},
+        {"BC1 packed", FormatBC1, 0, 0, 16, 2},
+        {"BC1 pitches 0 and 24", FormatBC1, 0, 24, 16, 2},
+        {"BC1 pitch 20 on both sides", FormatBC1, 20, 20, 16, 2},
+        {"BC3TwoChannel pitches 48 and 0", FormatBC3TwoChannel, 48, 0, 32, 2},
     };
     for (const CopyCase& c : cases) {
         std::vector<uint8_t> source(2048), destination(2048, 0xEE);
         for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 7 + 1);
-        const TextureDesc src = Desc(8, 8, c.format, c.pitch, 2048, source.data());
-        const TextureDesc dst = Desc(8, 8, c.format, c.pitch, c.bytes, destination.data());
-        EXPECT_EQ(ConvertTexture(&src, &dst, nullptr, nullptr, 0, 0), ConvertOk) << c.label;
-        EXPECT_TRUE(std::equal(source.begin(), source.begin() + c.bytes, destination.begin())) << c.label;
-        EXPECT_EQ(std::count(destination.begin() + c.bytes, destination.end(), 0xEE), 2048 - c.bytes) << c.label;
+        const TextureDesc src = Desc(8, 8, c.format, c.sourcePitch, 2048, source.data());
+        TextureDesc dst = Desc(8, 8, c.format, c.targetPitch, 0, destination.data());
+        dst.DataSize = GetTextureDataSize(&dst);
+        ASSERT_EQ(ConvertTexture(&src, &dst, nullptr, nullptr, 0, 0), ConvertOk) << c.label;
+        const uint32_t from = c.sourcePitch != 0 ? c.sourcePitch : c.rowBytes;
+        const uint32_t to = c.targetPitch != 0 ? c.targetPitch : c.rowBytes;
+        std::vector<uint8_t> expected(2048, 0xEE);
+        for (uint32_t row = 0; row < c.rows; ++row) {
+            std::copy_n(source.begin() + row * from, c.rowBytes, expected.begin() + row * to);
+        }
+        EXPECT_EQ(destination, expected) << c.label;
     }
+}
+
+// Two 2x2 textures of one format and pitch, rows padded to 16 of their 32
+// bytes: the padding of the destination keeps what it held.
+TEST(ConvertTexturePaths, SameFormatCopyKeepsTheRowPadding)
+{
+    uint8_t a[32], b[32];
+    std::memset(a, 0x11, sizeof a);
+    std::memset(b, 0xEE, sizeof b);
+    const TextureDesc s = {sizeof(TextureDesc), 2, 2, 16, FormatRGBA8, 32, a};
+    const TextureDesc d = {sizeof(TextureDesc), 2, 2, 16, FormatRGBA8, 32, b};
+    ASSERT_EQ(ConvertTexture(&s, &d, nullptr, nullptr, 0, 0), ConvertOk);
+    for (size_t i = 0; i < sizeof b; ++i) EXPECT_EQ(b[i], i % 16 < 8 ? 0x11 : 0xEE) << "byte " << i;
 }
 
 // Different pitches go through two buffers, pixel by pixel; row padding of

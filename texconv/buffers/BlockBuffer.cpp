@@ -34,7 +34,8 @@ BlockBuffer::BlockBuffer(uint32_t blockWidth, uint32_t blockHeight, uint32_t bit
     blockBytes = static_cast<uint32_t>(bytes);
     const uint64_t blocksAcross = (uint64_t{width} + blockWidth - 1) / blockWidth;
     const uint64_t blocksDown = (uint64_t{height} + blockHeight - 1) / blockHeight;
-    SetUpMemory(blocksAcross * blockBytes, blocksDown);
+    const uint64_t packedPitch = blocksAcross * blockBytes;
+    SetUpMemory(pitch < packedPitch ? packedPitch : pitch, blocksDown);
 }
 
 int32_t BlockBuffer::GetStorageKind()

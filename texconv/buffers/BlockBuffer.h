@@ -1,6 +1,7 @@
 // Texture of packed compressed blocks: rows of blocks from the top down,
-// blocks left to right without gaps, partial edge blocks stored whole. It
-// moves whole blocks only; every channel and pixel request fails.
+// blocks left to right without gaps, partial edge blocks stored whole; the
+// rows `pitch` bytes apart. It moves whole blocks only; every channel and
+// pixel request fails.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,9 @@ namespace texconv {
 
 class BlockBuffer : public PixelBuffer {
 public:
-    // pitch is always recomputed as the bytes of one row of blocks; with data
-    // null the buffer allocates ceil(height / blockHeight) such rows.
+    // pitch: bytes from one row of blocks to the next; 0, or anything less
+    // than the bytes of one row of blocks, packs the rows without gaps. With
+    // data null the buffer allocates ceil(height / blockHeight) such rows.
     BlockBuffer(uint32_t blockWidth, uint32_t blockHeight, uint32_t bitsPerPixel, uint32_t width, uint32_t height,
                 uint32_t pitch, uint8_t* data);
 

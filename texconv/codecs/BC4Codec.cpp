@@ -21,9 +21,11 @@ int32_t BC4Codec::Compress(PixelBuffer& source, PixelBuffer& destination, Progre
     return CompressBlocks(
         source, destination, kBlockWords, progress, user1, user2,
         CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadRedU8(x, y, in.bytes); },
-                      [this](const StagedPixels& in, uint8_t* block) { CompressBlockAlphaU8(in.bytes, block); }},
+                      [this](const StagedPixels& in, uint8_t* block) { CompressBlockAlphaU8(in.bytes, block); },
+                      kStagedBytesU8},
         CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) { source.ReadRedF32(x, y, in.floats); },
-                      [this](const StagedPixels& in, uint8_t* block) { CompressBlockAlphaF32(in.floats, block); }});
+                      [this](const StagedPixels& in, uint8_t* block) { CompressBlockAlphaF32(in.floats, block); }},
+        kOneChannelBlockCost);
 }
 
 // The decoded grey level goes into all four channels.

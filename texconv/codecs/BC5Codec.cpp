@@ -56,7 +56,8 @@ int32_t BC5Codec::Compress(PixelBuffer& source, PixelBuffer& destination, Progre
                       [this, offsets](const StagedPixels& in, uint8_t* block) {
                           CompressBlockAlphaU8(in.bytes + kRed, block + offsets.red);
                           CompressBlockAlphaU8(in.bytes + kGreen, block + offsets.green);
-                      }},
+                      },
+                      kStagedBytesU8},
         CompressSteps{[&](uint32_t x, uint32_t y, StagedPixels& in) {
                           source.ReadRedF32(x, y, floatValues);
                           std::memcpy(in.floats + kRed, floatValues, sizeof floatValues);
@@ -66,7 +67,8 @@ int32_t BC5Codec::Compress(PixelBuffer& source, PixelBuffer& destination, Progre
                       [this, offsets](const StagedPixels& in, uint8_t* block) {
                           CompressBlockAlphaF32(in.floats + kRed, block + offsets.red);
                           CompressBlockAlphaF32(in.floats + kGreen, block + offsets.green);
-                      }});
+                      }},
+        kTwoChannelBlockCost);
 }
 
 int32_t BC5Codec::Decompress(PixelBuffer& source, PixelBuffer& destination)

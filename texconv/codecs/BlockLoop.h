@@ -19,12 +19,15 @@
 // stop, nothing after that row has been stored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "texconv/Codec.h"
 #include "texconv/buffers/PixelBuffer.h"
 #include "texconv/codecs/BlockPipeline.h"
 #include "texconv/codecs/BlockStaging.h"
+#include "texconv/codecs/WorkSharing.h"
 
 namespace texconv {
 
@@ -36,13 +39,21 @@ inline uint32_t BlocksAcross(const PixelBuffer& buffer) { return (buffer.width +
 inline uint32_t BlocksDown(const PixelBuffer& buffer) { return (buffer.height + 3) / 4; }
 
 // read(x, y, StagedPixels&) and encode(const StagedPixels&, uint8_t* block).
+// stagedBytes: how much of StagedPixels, from its start, the two exchange;
+// only that much of a block's input crosses to another thread.
 template <class Read, class Encode>
 struct CompressSteps {
     Read read;
     Encode encode;
+    size_t stagedBytes = sizeof(StagedPixels);
 };
 template <class Read, class Encode>
 CompressSteps(Read, Encode) -> CompressSteps<Read, Encode>;
+template <class Read, class Encode>
+CompressSteps(Read, Encode, size_t) -> CompressSteps<Read, Encode>;
+
+// The staged size of steps that exchange only the 64 bytes of an 8-bit block.
+constexpr size_t kStagedBytesU8 = sizeof(StagedPixels::bytes);
 
 // decode(const uint8_t* block, StagedPixels&) and write(x, y, const StagedPixels&).
 template <class Decode, class Write>
@@ -116,27 +127,17 @@ struct BlockCursor {
     }
 };
 
-// Blocks claimed at a time: compressing one takes several microseconds, so
-// small chunks keep the threads evenly busy. Blocks per thread: the least
-// work worth starting a thread for. Starting one costs about 50 to 100
-// microseconds of processor time, and the cheapest blocks (BC4, about
-// 1.5 microseconds each) need about 128 per thread before an extra thread
-// makes a texture faster rather than slower (measured with parallel_bench;
-// see docs/performance.md, Threads). The choice changes only the speed: every block is
-// compressed by the same function on whichever thread runs it.
-constexpr uint32_t kCompressChunk = 4;
-constexpr uint32_t kCompressBlocksPerThread = 128;
-
 // The block inputs keep one running copy: a read that fails leaves the
 // previous block's values in place, exactly as a walk on one thread would.
 template <class Read, class Encode>
 int32_t CompressAll(PixelBuffer& destination, uint32_t words, const RowProgress& rows,
-                    const CompressSteps<Read, Encode>& steps)
+                    const CompressSteps<Read, Encode>& steps, BlockCost cost)
 {
+    const size_t stagedBytes = steps.stagedBytes < sizeof(StagedPixels) ? steps.stagedBytes : sizeof(StagedPixels);
     StagedPixels current{};
     StagedBlock block{};
     const uint64_t total = uint64_t{rows.across} * rows.down;
-    BlockStaging staging(total, kCompressChunk, kCompressBlocksPerThread);
+    BlockStaging staging(total, SharingFor(cost));
     if (!staging.IsParallel()) {
         for (uint32_t j = 0; j < rows.down; ++j) {
             for (uint32_t i = 0; i < rows.across; ++i) {
@@ -155,7 +156,7 @@ int32_t CompressAll(PixelBuffer& destination, uint32_t words, const RowProgress&
     BlockCursor writer{rows.across};
     auto stage = [&](uint32_t slot) {
         steps.read(reader.X(), reader.Y(), current);
-        pixels[slot] = current;
+        std::memcpy(&pixels[slot], &current, stagedBytes);
         reader.Advance();
     };
     auto work = [pixels, blocks, encode = steps.encode](uint32_t slot) {
@@ -194,20 +195,21 @@ int32_t DecompressAll(PixelBuffer& source, uint32_t words, uint32_t across, uint
 
 // Compresses source into the block buffer destination, each block stored
 // with `words` 32-bit words. byteSteps run when the source's storage kind is
-// 1, floatSteps otherwise.
+// 1, floatSteps otherwise. cost says what the codec's cheapest blocks take, which sets how the work
+// is shared among threads.
 template <class ByteSteps, class FloatSteps>
 int32_t CompressBlocks(PixelBuffer& source, PixelBuffer& destination, uint32_t words, ProgressProc progress,
                        uintptr_t user1, uintptr_t user2, const ByteSteps& byteSteps,
-                       const FloatSteps& floatSteps)
+                       const FloatSteps& floatSteps, BlockCost cost = kColourBlockCost)
 {
     if (source.width != destination.width || source.height != destination.height) {
         return CodecSizeMismatch;
     }
     const blockloop::RowProgress rows{progress, user1, user2, BlocksAcross(source), BlocksDown(source)};
     if (source.GetStorageKind() == kByteStorageKind) {
-        return blockloop::CompressAll(destination, words, rows, byteSteps);
+        return blockloop::CompressAll(destination, words, rows, byteSteps, cost);
     }
-    return blockloop::CompressAll(destination, words, rows, floatSteps);
+    return blockloop::CompressAll(destination, words, rows, floatSteps, cost);
 }
 
 // Decompresses the block buffer source, read with `words` 32-bit words per

@@ -105,19 +105,21 @@ bool WorkOnChunk(const PipelineShape& shape, PipelineCounters& counters, Pipelin
 // stored.
 //
 // No thread polls: a thread with nothing to claim sleeps in the parking
-// until at least a batch of staged blocks waits unclaimed (or the calling
-// thread is done), and the calling thread, when it can neither store, stage
-// nor claim a chunk, sleeps until the chunk it must store next is finished.
+// until it is woken for a backlog of unclaimed blocks (or the calling thread
+// is done), and the calling thread, when it can neither store, stage nor
+// claim a chunk, sleeps until the chunk it must store next is finished.
 // Sleepers are woken one at a time, each by the thread that staged or saw
-// enough work for it, so a texture whose blocks are cheap keeps only as many
-// threads awake as the calling thread can feed.
+// enough work for it, one for every staging.WakeBacklog() unclaimed blocks
+// counting those already on their way, so a texture whose blocks are cheap
+// keeps only as many threads awake as the calling thread can feed.
 template <class Stage, class Work, class Store>
 bool RunBlockPipeline(BlockStaging& staging, uint64_t total, Stage& stage, const Work& work, Store& store)
 {
     // Inputs staged per step of the calling thread before it looks for
-    // finished chunks again; also the unclaimed blocks worth waking a
+    // finished chunks again, and the unclaimed blocks worth waking a
     // sleeping thread for.
-    constexpr uint64_t kStageBatch = 64;
+    const uint64_t stageBatch = staging.Batch();
+    const uint64_t wakeBacklog = staging.WakeBacklog();
 
     PipelineCounters counters;
     PipelineParking parking;
@@ -129,10 +131,12 @@ bool RunBlockPipeline(BlockStaging& staging, uint64_t total, Stage& stage, const
                               staging.Finished()};
     const uint64_t capacity = staging.Capacity();
 
-    // Wakes one more sleeping thread when enough unclaimed blocks wait for it.
+    // Wakes one more sleeping thread for every `enough` unclaimed blocks,
+    // counting the threads already on their way.
     auto wakeForBacklog = [&counters, &parking](const PipelineShape& ownShape, uint64_t enough) {
-        if (UnclaimedBlocks(ownShape, counters) >= enough && parking.workers.Sleepers() > 0) {
-            parking.workers.WakeOne();
+        const uint64_t wanted = UnclaimedBlocks(ownShape, counters) / enough;
+        if (wanted > parking.workers.PendingWakes() && parking.workers.Sleepers() > 0) {
+            parking.workers.WakeOneMore(wanted < UINT32_MAX ? static_cast<uint32_t>(wanted) : UINT32_MAX);
         }
     };
 
@@ -157,10 +161,10 @@ bool RunBlockPipeline(BlockStaging& staging, uint64_t total, Stage& stage, const
             const uint64_t free = shape.ChunkBegin(nextChunk) + capacity;
             const uint64_t room = free < total ? free : total;
             if (nextStage < room) {
-                const uint64_t end = nextStage + kStageBatch < room ? nextStage + kStageBatch : room;
+                const uint64_t end = nextStage + stageBatch < room ? nextStage + stageBatch : room;
                 for (; nextStage < end; ++nextStage) stage(shape.Slot(nextStage));
                 counters.staged.store(nextStage, std::memory_order_release);
-                wakeForBacklog(shape, kStageBatch);
+                wakeForBacklog(shape, wakeBacklog);
                 progressed = true;
             }
             if (progressed || WorkOnChunk(shape, counters, parking, ownWork)) continue;
@@ -177,7 +181,7 @@ bool RunBlockPipeline(BlockStaging& staging, uint64_t total, Stage& stage, const
     // done, sleeping whenever nothing is left to claim.
     std::fenv_t environment;
     std::fegetenv(&environment);
-    auto help = [&shape, &counters, &parking, &work, &wakeForBacklog, &environment] {
+    auto help = [&shape, &counters, &parking, &work, &wakeForBacklog, &environment, wakeBacklog] {
         const AdoptedFloatEnvironment adopted(environment);
         Work ownWork = work;
         const PipelineShape ownShape = shape;
@@ -187,7 +191,7 @@ bool RunBlockPipeline(BlockStaging& staging, uint64_t total, Stage& stage, const
             parking.workers.WaitUntil(
                 [&ownShape, &counters, &ended] { return ended() || HasClaimableChunk(ownShape, counters); });
             // Pass the wake-up on while there is work for more threads.
-            if (!ended()) wakeForBacklog(ownShape, 2 * kStageBatch);
+            if (!ended()) wakeForBacklog(ownShape, 2 * wakeBacklog);
         }
     };
 

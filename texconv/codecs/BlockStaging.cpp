@@ -16,13 +16,19 @@ int AvailableThreads()
 
 }  // namespace
 
-BlockStaging::BlockStaging(uint64_t totalBlocks, uint32_t chunk, uint32_t blocksPerThread)
+BlockStaging::BlockStaging(uint64_t totalBlocks, const WorkSharing& sharing)
 {
-    while ((uint32_t{2} << chunkShift) <= chunk) ++chunkShift;
-    const uint64_t worthwhile = totalBlocks / blocksPerThread;
+    const uint64_t worthwhile = totalBlocks / (sharing.blocksPerThread != 0 ? sharing.blocksPerThread : 1);
     const int available = AvailableThreads();
     const int wanted = worthwhile < static_cast<uint64_t>(available) ? static_cast<int>(worthwhile) : available;
     if (wanted < 2) return;
+    // Every thread should find a chunk to work on while the calling thread
+    // stages as many again: a ring of fewer chunks than twice the threads
+    // leaves threads waiting for room.
+    const uint64_t largestChunk = kRingBlocks / (2 * static_cast<uint64_t>(wanted));
+    while ((uint64_t{2} << chunkShift) <= sharing.chunk && (uint64_t{2} << chunkShift) <= largestChunk) ++chunkShift;
+    batch = sharing.batch > Chunk() ? sharing.batch : Chunk();
+    wakeBacklog = sharing.wakeBacklog != 0 ? sharing.wakeBacklog : 1;
     uint32_t size = Chunk();
     while (size < totalBlocks && size < kRingBlocks) size *= 2;
     const uint32_t chunks = size >> chunkShift;

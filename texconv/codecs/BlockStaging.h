@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "texconv/codecs/WorkSharing.h"
+
 namespace texconv {
 
 // One block's pixels on their way between a buffer and a per-block
@@ -32,14 +34,13 @@ public:
     // caches (about 1 MiB of staged pixels). A power of two.
     static constexpr uint32_t kRingBlocks = 4096;
 
-    // Prepares staging for a texture of totalBlocks blocks handed out in
-    // chunks of `chunk` blocks (a power of two up to kRingBlocks). Every thread taking
-    // part should get at least blocksPerThread blocks: starting a thread costs
-    // as much as many of the cheapest blocks. Staging is usable (IsParallel) only
-    // when that allows two threads or more, the OpenMP settings allow
-    // them and the memory could be obtained; otherwise the caller runs its
-    // blocks on the calling thread.
-    BlockStaging(uint64_t totalBlocks, uint32_t chunk, uint32_t blocksPerThread);
+    // Prepares staging for a texture of totalBlocks blocks shared as
+    // `sharing` says (its chunk a power of two up to kRingBlocks). Staging is
+    // usable (IsParallel) only when every thread taking part gets at least
+    // sharing.blocksPerThread blocks with two threads or more, the OpenMP
+    // settings allow them and the memory could be obtained; otherwise the
+    // caller runs its blocks on the calling thread.
+    BlockStaging(uint64_t totalBlocks, const WorkSharing& sharing);
 
     bool IsParallel() const { return capacity != 0; }
     // Threads to run the blocks on (the calling one included).
@@ -48,6 +49,10 @@ public:
     uint32_t Capacity() const { return capacity; }
     uint32_t Chunk() const { return uint32_t{1} << chunkShift; }
     uint32_t ChunkShift() const { return chunkShift; }
+    // Blocks the calling thread stages at a time.
+    uint32_t Batch() const { return batch; }
+    // Unclaimed blocks worth waking one more sleeping thread for.
+    uint32_t WakeBacklog() const { return wakeBacklog; }
 
     StagedPixels* Pixels() { return pixels.get(); }
     StagedBlock* Blocks() { return blocks.get(); }
@@ -58,6 +63,8 @@ public:
 private:
     uint32_t capacity = 0;
     uint32_t chunkShift = 0;
+    uint32_t batch = 1;
+    uint32_t wakeBacklog = 1;
     int threads = 1;
     std::unique_ptr<StagedPixels[]> pixels;
     std::unique_ptr<StagedBlock[]> blocks;

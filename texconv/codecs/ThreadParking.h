@@ -27,7 +27,14 @@ public:
         std::unique_lock<std::mutex> lock(mutex);
         sleepers.fetch_add(1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_seq_cst);
-        while (!ready()) wakeUp.wait(lock);
+        while (!ready()) {
+            ++waiting;
+            wakeUp.wait(lock);
+            --waiting;
+            // Whichever waiter wakes first takes the wake-up on its way.
+            const uint32_t pending = pendingWakes.load(std::memory_order_relaxed);
+            if (pending != 0) pendingWakes.store(pending - 1, std::memory_order_relaxed);
+        }
         sleepers.fetch_sub(1, std::memory_order_relaxed);
     }
 
@@ -38,12 +45,24 @@ public:
         return sleepers.load(std::memory_order_relaxed);
     }
 
-    // Wakes one sleeper, or all, to test their condition again. Taking the
-    // lock first makes sure that a thread which counted itself in but has
-    // not yet gone to sleep does so before the notification.
-    void WakeOne()
+    // Wake-ups sent by WakeOneMore that no sleeper has taken yet.
+    uint32_t PendingWakes() const { return pendingWakes.load(std::memory_order_relaxed); }
+
+    // Wakes one sleeper to test its condition again, unless none sleeps or
+    // `allowed` earlier wake-ups are still on their way: waking takes tens
+    // of microseconds, and work that asked for one more thread should not
+    // wake several meanwhile. Taking the lock first makes sure that a thread
+    // which counted itself in but has not yet gone to sleep does so before
+    // the notification; under the lock the count of waiters is exact, so
+    // every pending wake-up has a waiter to take it.
+    void WakeOneMore(uint32_t allowed)
     {
-        { const std::lock_guard<std::mutex> lock(mutex); }
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            const uint32_t pending = pendingWakes.load(std::memory_order_relaxed);
+            if (waiting <= pending || pending >= allowed) return;
+            pendingWakes.store(pending + 1, std::memory_order_relaxed);
+        }
         wakeUp.notify_one();
     }
     void WakeAll()
@@ -54,6 +73,9 @@ public:
 
 private:
     alignas(64) std::atomic<uint32_t> sleepers{0};
+    // Written under the mutex only; read without it as a hint.
+    std::atomic<uint32_t> pendingWakes{0};
+    uint32_t waiting = 0;  // threads inside wait(), under the mutex
     std::mutex mutex;
     std::condition_variable wakeUp;
 };
