@@ -17,6 +17,7 @@ struct ConvertSettings {
     LevelFiltering filtering;
     bool decodeLevelGiven = false;      // -l was given
     bool encodingOptionsGiven = false;  // an option that only applies to DDS output was given
+    bool recursive = false;  // folders among the inputs stand for the images below them
     bool quiet = false;
     bool verbose = false;
 };

@@ -50,21 +50,38 @@ OutputKind ClassifyOutput(const std::string& output)
                      "': give a .dds file, a folder (ending in '/'), or an image file to decode into");
 }
 
-OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind)
+OutputKind ClassifyTreeOutput(const std::string& output)
+{
+    if (output.empty() || output.back() == '/' || IsDirectory(output)) return ClassifyOutput(output);
+    struct stat status;
+    const std::string extension = Extension(output);
+    const bool namesFile = stat(output.c_str(), &status) == 0 || strcasecmp(extension.c_str(), "dds") == 0 ||
+                           (!extension.empty() && FreeImage_GetFIFFromFilename(output.c_str()) != FIF_UNKNOWN);
+    if (namesFile) throw UsageError("-R needs a folder for -o, not the file '" + output + "' (for example -o out/)");
+    return OutputKind::Folder;
+}
+
+std::string FolderOutputPath(std::string folder, const std::string& name)
+{
+    if (folder.back() != '/') folder += '/';
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) folder += name.substr(0, slash + 1);
+    return folder + Stem(name) + ".dds";
+}
+
+OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind, const std::vector<TreeFile>& inputs)
 {
     OutputPlan plan;
     if (kind == OutputKind::DdsFile) {
         if (settings.inputs.size() > 1) {
             throw UsageError("several inputs need a folder for -o (for example -o out/)");
         }
-        plan.tasks.push_back({settings.inputs.front(), settings.output});
+        if (!inputs.empty()) plan.tasks.push_back({inputs.front().path, settings.output});
         return plan;
     }
-    std::string folder = settings.output;
-    if (folder.back() != '/') folder += '/';
     std::set<std::string> taken;
-    for (const std::string& input : settings.inputs) {
-        FileTask task{input, folder + Stem(input) + ".dds"};
+    for (const TreeFile& input : inputs) {
+        FileTask task{input.path, FolderOutputPath(settings.output, input.relative)};
         if (taken.insert(task.output).second) {
             plan.tasks.push_back(task);
         } else {

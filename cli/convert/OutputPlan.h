@@ -6,6 +6,7 @@
 
 #include "ConvertSettings.h"
 #include "FileConversion.h"
+#include "InputTree.h"
 
 enum class OutputKind {
     DdsFile,    // one input into one .dds file
@@ -18,11 +19,21 @@ enum class OutputKind {
 // whose extension FreeImage writes; UsageError otherwise.
 OutputKind ClassifyOutput(const std::string& output);
 
+// The kind of output with -R: a folder, also when -o names none that exists
+// yet and has no extension of a file; UsageError for a file.
+OutputKind ClassifyTreeOutput(const std::string& output);
+
+// The DDS file of an input named name below the output folder:
+// "sub/rock.png" gives "<folder>/sub/rock.dds".
+std::string FolderOutputPath(std::string folder, const std::string& name);
+
 struct OutputPlan {
     std::vector<FileTask> tasks;
     // Inputs whose output name another input took first (each one fails).
     std::vector<FileTask> clashes;
 };
 
-// For DdsFile and Folder outputs. UsageError for several inputs into one file.
-OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind);
+// For DdsFile and Folder outputs: inputs are the files to convert, each with
+// its name below the output folder. UsageError for several inputs into one
+// file.
+OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind, const std::vector<TreeFile>& inputs);
