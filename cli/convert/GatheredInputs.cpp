@@ -11,12 +11,6 @@ namespace {
 
 using FileId = std::pair<dev_t, ino_t>;
 
-bool IsFolder(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 bool FindFileId(const std::string& path, FileId& id)
 {
     struct stat status;
@@ -63,7 +57,8 @@ GatheredInputs GatherInputs(const ConvertSettings& settings, OutputKind kind)
 
     std::vector<bool> found;  // per file: found in a folder, not given
     for (const std::string& input : settings.inputs) {
-        if (!IsFolder(input)) {
+        FolderId folder;
+        if (!FindFolderId(input, folder)) {
             inputs.files.push_back({input, FileName(input)});
             found.push_back(false);
         } else if (!settings.recursive) {
