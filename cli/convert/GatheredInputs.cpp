@@ -26,12 +26,12 @@ std::string FileName(const std::string& path)
 }
 
 // Drops the found files that this run would overwrite.
-void SkipOwnOutputs(const std::string& folder, const std::vector<bool>& found, GatheredInputs& inputs)
+void SkipOwnOutputs(const ConvertSettings& settings, const std::vector<bool>& found, GatheredInputs& inputs)
 {
     std::set<FileId> outputs;
     for (const TreeFile& file : inputs.files) {
         FileId id;
-        if (FindFileId(FolderOutputPath(folder, file.relative), id)) outputs.insert(id);
+        if (FindFileId(FolderOutputPath(settings, file.relative), id)) outputs.insert(id);
     }
     std::vector<TreeFile> kept;
     for (size_t i = 0; i < inputs.files.size(); ++i) {
@@ -75,6 +75,6 @@ GatheredInputs GatherInputs(const ConvertSettings& settings, OutputKind kind)
             inputs.skipped += tree.skipped;
         }
     }
-    if (kind == OutputKind::Folder) SkipOwnOutputs(settings.output, found, inputs);
+    if (kind == OutputKind::Folder) SkipOwnOutputs(settings, found, inputs);
     return inputs;
 }

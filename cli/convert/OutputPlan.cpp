@@ -54,19 +54,23 @@ OutputKind ClassifyTreeOutput(const std::string& output)
 {
     if (output.empty() || output.back() == '/' || IsDirectory(output)) return ClassifyOutput(output);
     struct stat status;
-    const std::string extension = Extension(output);
-    const bool namesFile = stat(output.c_str(), &status) == 0 || strcasecmp(extension.c_str(), "dds") == 0 ||
-                           (!extension.empty() && FreeImage_GetFIFFromFilename(output.c_str()) != FIF_UNKNOWN);
+    bool namesFile = stat(output.c_str(), &status) == 0 || FreeImage_GetFIFFromFilename(output.c_str()) != FIF_UNKNOWN;
+    try {
+        namesFile = namesFile || ClassifyOutput(output) != OutputKind::Folder;
+    } catch (const UsageError&) {
+        // A name of no kind of file: the folder to make.
+    }
     if (namesFile) throw UsageError("-R needs a folder for -o, not the file '" + output + "' (for example -o out/)");
     return OutputKind::Folder;
 }
 
-std::string FolderOutputPath(std::string folder, const std::string& name)
+std::string FolderOutputPath(const ConvertSettings& settings, const std::string& name)
 {
-    if (folder.back() != '/') folder += '/';
+    std::string path = settings.output;
+    if (path.back() != '/') path += '/';
     const size_t slash = name.rfind('/');
-    if (slash != std::string::npos) folder += name.substr(0, slash + 1);
-    return folder + Stem(name) + ".dds";
+    if (slash != std::string::npos) path += name.substr(0, slash + 1);
+    return path + Stem(name) + ".dds";
 }
 
 OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind, const std::vector<TreeFile>& inputs)
@@ -81,7 +85,7 @@ OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind, cons
     }
     std::set<std::string> taken;
     for (const TreeFile& input : inputs) {
-        FileTask task{input.path, FolderOutputPath(settings.output, input.relative)};
+        FileTask task{input.path, FolderOutputPath(settings, input.relative)};
         if (taken.insert(task.output).second) {
             plan.tasks.push_back(task);
         } else {

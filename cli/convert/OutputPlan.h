@@ -23,9 +23,9 @@ OutputKind ClassifyOutput(const std::string& output);
 // yet and has no extension of a file; UsageError for a file.
 OutputKind ClassifyTreeOutput(const std::string& output);
 
-// The DDS file of an input named name below the output folder:
+// The output of an input named name below the output folder (-o):
 // "sub/rock.png" gives "<folder>/sub/rock.dds".
-std::string FolderOutputPath(std::string folder, const std::string& name);
+std::string FolderOutputPath(const ConvertSettings& settings, const std::string& name);
 
 struct OutputPlan {
     std::vector<FileTask> tasks;
