@@ -25,3 +25,8 @@ unsigned StoredChannels(int32_t format)
     const bool rebuildsBlue = format == FormatBC5GR || format == FormatBC5RG || format == FormatBC3TwoChannel;
     return KeptChannels(format) | (rebuildsBlue ? kChannelB : 0);
 }
+
+bool KeepsAlpha(int32_t format, bool oneBitAlpha)
+{
+    return (KeptChannels(format) & kChannelA) != 0 || (format == FormatBC1 && oneBitAlpha);
+}

@@ -1,5 +1,5 @@
 // Which channels of a texture a format keeps, for the quality figures of
-// convert (-v) and info (--compare).
+// convert (-v) and info (--compare) and convert's warning of lost alpha.
 #pragma once
 
 #include <cstdint>
@@ -17,3 +17,7 @@ unsigned KeptChannels(int32_t format);
 // kept ones, plus blue for the two-channel formats, which rebuild it as the
 // normal's z from red and green.
 unsigned StoredChannels(int32_t format);
+
+// Whether a format keeps the source's alpha; bc1 only with one-bit alpha
+// (ConvertOptions::AlphaThreshold above 0).
+bool KeepsAlpha(int32_t format, bool oneBitAlpha);

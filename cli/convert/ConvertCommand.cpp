@@ -91,6 +91,8 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
 {
     ConvertSettings& settings = line.settings;
     command.add_option("inputs", settings.inputs, "Images or DDS files to convert")->type_name("INPUT");
+    command.add_flag("-R,--recursive", settings.recursive,
+                     "Convert the images below the folders among the inputs, into the same subfolders of -o");
     command.add_option("-o,--output", settings.output,
                        "Output: a .dds or .ktx2 file, a folder (one <name>.dds per input), or an image file to "
                        "decode a DDS into")

@@ -1,21 +1,22 @@
 #include "ConvertRun.h"
 
 #include <FreeImage.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "BatchConversion.h"
 #include "CommandSet.h"
 #include "DdsOutput.h"
+#include "FolderCreation.h"
 #include "FreeImageMessages.h"
+#include "GatheredInputs.h"
 #include "ImageOutput.h"
 #include "KindConversion.h"
 #include "KindOptions.h"
 #include "LevelRescaler.h"
 #include "OutputPlan.h"
+#include "OutputSubfolders.h"
 #include "texconv/formatnames.h"
 
 namespace {
@@ -33,17 +34,14 @@ void CheckEncodingSettings(const ConvertSettings& settings)
 // false, with the reason on standard error, on failure.
 bool MakeFolder(const std::string& folder)
 {
-    for (size_t end = folder.find('/', 1); ; end = folder.find('/', end + 1)) {
-        const std::string part = folder.substr(0, end);
-        struct stat status;
-        if (mkdir(part.c_str(), 0777) != 0 && !(errno == EEXIST && stat(part.c_str(), &status) == 0 &&
-                                                S_ISDIR(status.st_mode))) {
-            const int error = errno == EEXIST ? ENOTDIR : errno;
-            std::fprintf(stderr, "texconv: cannot create folder %s: %s\n", folder.c_str(), std::strerror(error));
-            return false;
-        }
-        if (end == std::string::npos || end + 1 == folder.size()) return true;
-    }
+    const int error = CreateFolderPath(folder);
+    if (error != 0) std::fprintf(stderr, "texconv: cannot create folder %s: %s\n", folder.c_str(), std::strerror(error));
+    return error == 0;
+}
+
+void PrintSummary(size_t converted, size_t skipped, size_t failed)
+{
+    std::printf("%zu converted, %zu skipped, %zu failed\n", converted, skipped, failed);
 }
 
 // All inputs into one cube map, array or volume.
@@ -66,18 +64,27 @@ int RunEncoding(const ConvertSettings& settings, OutputKind kind)
     CheckEncodingSettings(settings);
     CheckKindSettings(settings.kinds, false, settings.inputs.size());
     if (settings.kinds.Builds()) return RunKindEncoding(settings, kind);
-    const OutputPlan plan = PlanDdsOutputs(settings, kind);
+    // Made before the folders are walked, which then leave it out.
     if (kind == OutputKind::Folder && !MakeFolder(settings.output)) return kExitSomeInputsFailed;
+    GatheredInputs inputs = GatherInputs(settings, kind);
+    OutputPlan plan = PlanDdsOutputs(settings, kind, inputs.files);
+    if (kind == OutputKind::Folder) MakeOutputSubfolders(settings.output, plan, inputs.failures);
 
     const bool showProgress = !settings.quiet && isatty(STDERR_FILENO);
-    RunConsole console(plan.tasks.size() + plan.clashes.size(), showProgress);
+    RunConsole console(plan.tasks.size() + plan.clashes.size() + inputs.failures.size(), showProgress);
+    for (const std::string& failure : inputs.failures) {
+        console.Failure(failure);
+        console.FileDone(false);
+    }
     for (const FileTask& clash : plan.clashes) {
         console.Failure("texconv: " + clash.input + ": output " + clash.output +
                         " is also the output of an earlier input; not converted");
         console.FileDone(false);
     }
-    const size_t failed = ConvertBatch(plan.tasks, settings, console) + plan.clashes.size();
+    const size_t conversionsFailed = ConvertBatch(plan.tasks, settings, console);
     console.Finish();
+    const size_t failed = conversionsFailed + plan.clashes.size() + inputs.failures.size();
+    if (settings.recursive && !settings.quiet) PrintSummary(plan.tasks.size() - conversionsFailed, inputs.skipped, failed);
     return failed == 0 ? kExitOk : kExitSomeInputsFailed;
 }
 
@@ -96,7 +103,7 @@ int RunDecoding(const ConvertSettings& settings)
 int RunConvert(const ConvertSettings& settings)
 {
     if (settings.inputs.empty()) throw UsageError("no input given");
-    const OutputKind kind = ClassifyOutput(settings.output);
+    const OutputKind kind = settings.recursive ? ClassifyTreeOutput(settings.output) : ClassifyOutput(settings.output);
     FreeImage_SetOutputMessage(KeepFreeImageMessage);
     if (kind == OutputKind::ImageFile) return RunDecoding(settings);
     return RunEncoding(settings, kind);

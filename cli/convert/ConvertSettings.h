@@ -28,6 +28,7 @@ struct ConvertSettings {
     KindSettings kinds;  // cube maps, arrays and volumes
     bool decodeLevelGiven = false;      // -l was given
     bool encodingOptionsGiven = false;  // an option that only applies to DDS output was given
+    bool recursive = false;  // folders among the inputs stand for the images below them
     bool quiet = false;
     bool verbose = false;
 };

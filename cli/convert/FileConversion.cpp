@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 
+#include "AlphaLossWarning.h"
 #include "BitmapRows.h"
 #include "DecoderWarnings.h"
 #include "DdsOutput.h"
@@ -236,6 +237,9 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
             console.Warning(WithIndentedDetails("texconv: " + task.input + ": the image decoder warns:", image.warnings));
         }
         job.format = settings.format >= 0 ? settings.format : image.hasAlpha ? FormatBC3 : FormatBC1;
+        // No option asks bc1 for one-bit alpha yet.
+        const std::string alphaLoss = AlphaLossWarning(task.input, job.format, image.hasAlpha, false);
+        if (!settings.quiet && !alphaLoss.empty()) console.Warning(alphaLoss);
         if (settings.verbose) job.levelZeroError.reset(new LevelError(job.format, image.hasAlpha));
         ConvertLoaded(job, image, settings);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());

@@ -56,7 +56,30 @@ OutputKind ClassifyOutput(const std::string& output)
                      "': give a .dds or .ktx2 file, a folder (ending in '/'), or an image file to decode into");
 }
 
-OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind)
+OutputKind ClassifyTreeOutput(const std::string& output)
+{
+    if (output.empty() || output.back() == '/' || IsDirectory(output)) return ClassifyOutput(output);
+    struct stat status;
+    bool namesFile = stat(output.c_str(), &status) == 0 || FreeImage_GetFIFFromFilename(output.c_str()) != FIF_UNKNOWN;
+    try {
+        namesFile = namesFile || ClassifyOutput(output) != OutputKind::Folder;
+    } catch (const UsageError&) {
+        // A name of no kind of file: the folder to make.
+    }
+    if (namesFile) throw UsageError("-R needs a folder for -o, not the file '" + output + "' (for example -o out/)");
+    return OutputKind::Folder;
+}
+
+std::string FolderOutputPath(const ConvertSettings& settings, const std::string& name)
+{
+    std::string path = settings.output;
+    if (path.back() != '/') path += '/';
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) path += name.substr(0, slash + 1);
+    return path + Stem(name) + "." + ContainerName(settings.container);
+}
+
+OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind, const std::vector<TreeFile>& inputs)
 {
     OutputPlan plan;
     if (kind == OutputKind::DdsFile || kind == OutputKind::Ktx2File) {
@@ -69,15 +92,12 @@ OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind)
             throw UsageError("--container " + ContainerName(settings.container) + " does not match the output '" +
                              settings.output + "'");
         }
-        plan.tasks.push_back({settings.inputs.front(), settings.output, container});
+        if (!inputs.empty()) plan.tasks.push_back({inputs.front().path, settings.output, container});
         return plan;
     }
-    std::string folder = settings.output;
-    if (folder.back() != '/') folder += '/';
-    const std::string extension = "." + ContainerName(settings.container);
     std::set<std::string> taken;
-    for (const std::string& input : settings.inputs) {
-        FileTask task{input, folder + Stem(input) + extension, settings.container};
+    for (const TreeFile& input : inputs) {
+        FileTask task{input.path, FolderOutputPath(settings, input.relative), settings.container};
         if (taken.insert(task.output).second) {
             plan.tasks.push_back(task);
         } else {

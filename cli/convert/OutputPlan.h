@@ -6,6 +6,7 @@
 
 #include "ConvertSettings.h"
 #include "FileConversion.h"
+#include "InputTree.h"
 
 enum class OutputKind {
     DdsFile,    // one input into one .dds file
@@ -22,12 +23,21 @@ OutputKind ClassifyOutput(const std::string& output);
 // "dds" or "ktx2", as the option and the file extensions name them.
 std::string ContainerName(TextureContainer container);
 
+// The kind of output with -R: a folder, also when -o names none that exists
+// yet and has no extension of a file; UsageError for a file.
+OutputKind ClassifyTreeOutput(const std::string& output);
+
+// The output of an input named name below the output folder (-o):
+// "sub/rock.png" gives "<folder>/sub/rock.dds" (or .ktx2, by --container).
+std::string FolderOutputPath(const ConvertSettings& settings, const std::string& name);
+
 struct OutputPlan {
     std::vector<FileTask> tasks;
     // Inputs whose output name another input took first (each one fails).
     std::vector<FileTask> clashes;
 };
 
-// For DdsFile, Ktx2File and Folder outputs. UsageError for several inputs into
-// one file, or a --container other than the named file's.
-OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind);
+// For DdsFile, Ktx2File and Folder outputs: inputs are the files to convert,
+// each with its name below the output folder. UsageError for several inputs
+// into one file, or a --container other than the named file's.
+OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind, const std::vector<TreeFile>& inputs);

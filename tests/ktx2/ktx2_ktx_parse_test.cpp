@@ -26,12 +26,13 @@ std::string NodeModules()
 
 const std::string kScript = SOURCE_DIR "/tests/ktx2/ktx_parse_check.mjs";
 
-void SkipWithoutKtxParse()
+// Why the checks cannot run here, or empty when they can.
+std::string MissingKtxParse()
 {
-    if (RunProgram("node", {"node", "--version"}, CurrentEnvironment()).status != 0)
-        GTEST_SKIP() << "node not found";
+    if (RunProgram("node", {"node", "--version"}, CurrentEnvironment()).status != 0) return "node not found";
     if (!std::filesystem::exists(NodeModules() + "/ktx-parse/package.json"))
-        GTEST_SKIP() << "ktx-parse not installed in " << NodeModules();
+        return "ktx-parse not installed in " + NodeModules();
+    return "";
 }
 
 std::string Hex(const std::vector<uint8_t>& bytes)
@@ -85,7 +86,8 @@ Written WriteSample(const char* name, int32_t format, uint32_t flags, uint32_t f
 
 TEST(Ktx2KtxParse, ReadsEveryFileWeWriteAsWeDo)
 {
-    SkipWithoutKtxParse();
+    const std::string missing = MissingKtxParse();
+    if (!missing.empty()) GTEST_SKIP() << missing;
     MipbakeTempDir dir;
     std::vector<Written> files;
     for (int32_t format = 0; GetTextureFormatName(format) != nullptr; ++format)
@@ -144,7 +146,8 @@ TEST(Ktx2KtxParse, ReadsEveryFileWeWriteAsWeDo)
 
 TEST(Ktx2KtxParse, WeReadWhatItWrites)
 {
-    SkipWithoutKtxParse();
+    const std::string missing = MissingKtxParse();
+    if (!missing.empty()) GTEST_SKIP() << missing;
     MipbakeTempDir dir;
     const std::string path = dir.File("written.ktx2");
     const ProgramRun run = RunProgram("node", {"node", kScript, NodeModules(), "write", path}, CurrentEnvironment());

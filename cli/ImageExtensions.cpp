@@ -1,0 +1,40 @@
+#include "ImageExtensions.h"
+
+#include <FreeImage.h>
+
+#include <cctype>
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::set<std::string> ReadableExtensions()
+{
+    std::set<std::string> extensions = {"dds", "ktx2"};
+    for (int format = 0; format < FreeImage_GetFIFCount(); ++format) {
+        const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
+        if (fif == FIF_PSD || !FreeImage_FIFSupportsReading(fif)) continue;
+        const char* const list = FreeImage_GetFIFExtensionList(fif);
+        std::istringstream names(list != nullptr ? list : "");
+        for (std::string extension; std::getline(names, extension, ',');) {
+            if (!extension.empty()) extensions.insert(Lowered(extension));
+        }
+    }
+    return extensions;
+}
+
+}  // namespace
+
+bool HasImageExtension(const std::string& name)
+{
+    static const std::set<std::string> extensions = ReadableExtensions();
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    return extensions.count(Lowered(name.substr(dot + 1))) > 0;
+}

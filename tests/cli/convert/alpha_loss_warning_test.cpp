@@ -1,0 +1,64 @@
+// The warning for an image whose transparency the chosen format drops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "convert/AlphaLossWarning.h"
+#include "mipbake_run.h"
+#include "texconv/formatnames.h"
+#include "texconv_run.h"
+
+TEST(AlphaLossWarning, EveryFormatThatKeepsNoAlphaWarnsForTransparentImagesOnly)
+{
+    // Every format, by whether it keeps alpha: a new format must be added here.
+    const std::map<std::string, bool> keepsAlpha = {
+        {"rgba8", true},     {"rgba16", true},    {"rgba32f", true},   {"bc1", false},      {"bc2", true},
+        {"bc3", true},       {"bc3-xgbr", false}, {"bc3-rxbg", false}, {"bc3-rbxg", false}, {"bc3-xrbg", false},
+        {"bc3-rgxb", false}, {"bc3-xgxr", false}, {"bc4", false},      {"bc5-gr", false},   {"bc5", false},
+        {"bc3-rg", false}};
+    int32_t format = 0;
+    for (; GetTextureFormatName(format) != nullptr; ++format) {
+        const std::string name = GetTextureFormatName(format);
+        ASSERT_EQ(keepsAlpha.count(name), 1u) << "format " << name << " is not in the table";
+        const std::string expected = keepsAlpha.at(name) ? "" : "texconv: leaves.png: has transparency; " + name +
+                                                                     " keeps no alpha (use bc3/bc7 to keep it)";
+        EXPECT_EQ(AlphaLossWarning("leaves.png", format, true, false), expected);
+        EXPECT_EQ(AlphaLossWarning("leaves.png", format, false, false), "") << name;
+    }
+    EXPECT_EQ(static_cast<size_t>(format), keepsAlpha.size());
+    // bc1 with one-bit alpha keeps it.
+    EXPECT_EQ(AlphaLossWarning("leaves.png", FormatBC1, true, true), "");
+}
+
+TEST(AlphaLossWarning, ConvertPrintsOneLinePerTransparentFileUnlessQuiet)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("leaves.png"), 8, 8, ddstest::Pixels(64, {30, 160, 40, 0}));
+    ddstest::SavePng(dir.File("rock.png"), 8, 8, ddstest::Pixels(64, {90, 90, 90, 255}));
+    const std::vector<std::string> inputs = {dir.File("leaves.png"), dir.File("rock.png")};
+    const std::string warning =
+        "texconv: " + dir.File("leaves.png") + ": has transparency; bc5 keeps no alpha (use bc3/bc7 to keep it)\n";
+    struct Case {
+        std::vector<std::string> options;
+        std::string err;
+        size_t outLines;
+    };
+    const std::vector<Case> cases = {
+        {{"-f", "bc5"}, warning, 0},
+        {{"-f", "bc5", "-v"}, warning, 2},
+        {{"-f", "bc5", "-q"}, "", 0},
+        {{"-f", "bc3"}, "", 0},
+        {{}, "", 0},  // bc3 chosen for the transparent one
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"convert", "-o", dir.File("out/")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        const ProgramRun run = RunTexconv(args);
+        const std::string what = ::testing::PrintToString(c.options);
+        EXPECT_EQ(run.status, 0) << what << run.err;
+        EXPECT_EQ(run.err, c.err) << what;
+        EXPECT_EQ(static_cast<size_t>(std::count(run.out.begin(), run.out.end(), '\n')), c.outLines) << what;
+    }
+}
