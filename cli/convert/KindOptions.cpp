@@ -1,6 +1,8 @@
 #include "KindOptions.h"
 
 #include "CubeFaces.h"
+#include "DecodeProtocol.h"
+#include "WholeNumberOption.h"
 
 namespace {
 
@@ -25,6 +27,26 @@ CLI::Validator LayoutName()
         "");
 }
 
+// Direct3D's largest texture array and volume depth.
+constexpr uint32_t kMaxLayersOrSlices = 2048;
+
+// --layer or --slice: a whole number, kept as the signed setting whose -1
+// means "not asked for".
+void AddSelectionOption(CLI::App& command, const std::string& name, int64_t& setting, const std::string& description)
+{
+    const std::string message = WholeNumberMessage(name, 0, kMaxLayersOrSlices - 1);
+    command
+        .add_option_function<std::string>(
+            name,
+            [&setting, message](const std::string& text) {
+                uint32_t value = 0;
+                if (!ParseWholeNumber(text, 0, kMaxLayersOrSlices - 1, &value)) throw CLI::ValidationError(message);
+                setting = value;
+            },
+            description)
+        ->type_name("N");
+}
+
 }  // namespace
 
 void DeclareKindOptions(CLI::App& command, KindSettings& kinds)
@@ -38,10 +60,9 @@ void DeclareKindOptions(CLI::App& command, KindSettings& kinds)
         ->type_name("LAYOUT")
         ->check(LayoutName());
     CLI::Option* latLong =
-        command.add_option("--cube-from-latlong", kinds.latLongSize,
-                           "Make a cube map of SIZE x SIZE faces from one equirectangular (lat-long) panorama")
+        AddWholeNumberOption(command, "--cube-from-latlong", kinds.latLongSize, 1, kMaxImageSide,
+                             "Make a cube map of SIZE x SIZE faces from one equirectangular (lat-long) panorama")
             ->type_name("SIZE")
-            ->check(CLI::Range(1u, 16384u))
             ->excludes(cube);
     CLI::Option* array =
         command.add_flag("--array", kinds.array, "Make a texture array: the inputs are its layers (all one size)")
@@ -57,12 +78,8 @@ void DeclareKindOptions(CLI::App& command, KindSettings& kinds)
             "Decoding a cube map: the face to write (0 to 5, +x .. -z, px .. nz, right .. back)")
         ->type_name("FACE")
         ->check(FaceName());
-    command.add_option("--layer", kinds.layer, "Decoding an array: the layer to write (default 0)")
-        ->type_name("N")
-        ->check(CLI::NonNegativeNumber);
-    command.add_option("--slice", kinds.slice, "Decoding a volume: the slice to write (default 0)")
-        ->type_name("N")
-        ->check(CLI::NonNegativeNumber);
+    AddSelectionOption(command, "--layer", kinds.layer, "Decoding an array: the layer to write (default 0)");
+    AddSelectionOption(command, "--slice", kinds.slice, "Decoding a volume: the slice to write (default 0)");
     command.add_flag("--all", kinds.all,
                      "Decoding: write every face, layer and slice of the level, each with a suffix "
                      "(out_px.png, out_layer1.png, out_slice2.png)");

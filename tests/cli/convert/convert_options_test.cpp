@@ -73,6 +73,13 @@ TEST(ConvertOptions, NumbersOutOfRangeOrMalformedSayWhatIsNeeded)
         {{"convert", "in.dds", "-o", "out.png", "-l", "-1"}, "texconv convert: " + level},
         {{"convert", "in.dds", "-o", "out.png", "-l", "32"}, "texconv convert: " + level},
         {{"convert", "in.dds", "-o", "out.png", "--level", "+2"}, "texconv convert: " + level},
+        {{"convert", "in.dds", "-o", "out.png", "--layer", "-1"},
+         "texconv convert: --layer needs a whole number from 0 to 2047"},
+        {{"convert", "in.dds", "-o", "out.png", "--slice", "2048"},
+         "texconv convert: --slice needs a whole number from 0 to 2047"},
+        {{"convert", "--cube-from-latlong", "0", "in.png", "-o", "out.dds"},
+         "texconv convert: --cube-from-latlong needs a whole number from 1 to 16384"},
+        {{"convert", "--zstd=0", "in.png", "-o", "out.ktx2"}, "texconv convert: --zstd needs a whole number from 1 to 22"},
         {{"info", "--sheet", "s.png", "--sheet-from", "x", "in.dds"}, "texconv info: " + sheetFrom},
         {{"info", "--sheet", "s.png", "--sheet-from", "-3", "in.dds"}, "texconv info: " + sheetFrom},
     };
