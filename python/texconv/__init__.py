@@ -285,3 +285,4 @@ def decompress(blocks, width, height, format, dtype=numpy.uint8):
 
 
 from . import dds  # noqa: E402  (texconv.dds uses the names above)
+from . import ktx2  # noqa: E402

@@ -130,6 +130,41 @@ def _sides(level, volume):
     return (shape[-2], shape[-3], shape[0] if volume else 1)
 
 
+def _chains(levels, kind, layers):
+    """The chain of every face or layer the levels give for the kind, and the layer count."""
+    if kind not in _KINDS:
+        raise ValueError(f"unknown kind {kind!r} (2d, 1d, cube, 3d)")
+    chains = [list(chain) for chain in levels] if kind == "cube" or layers is not None else [list(levels)]
+    if not chains or not chains[0]:
+        raise ValueError("a texture needs at least one level")
+    if kind == "cube" and len(chains) % 6 != 0:
+        raise ValueError(f"a cube map takes six chains per cube, not {len(chains)}")
+    layer_count = len(chains) // 6 if kind == "cube" else len(chains)
+    if layers is not None and layers != layer_count:
+        raise ValueError(f"layers={layers}, but {layer_count} were given")
+    for chain in chains:
+        if len(chain) != len(chains[0]):
+            raise ValueError("every face and layer needs the same number of levels")
+    return chains, layer_count
+
+
+def _write_atomically(path, contents):
+    """Writes contents to path under a temporary name beside it, renamed into place."""
+    path = os.fspath(path)
+    suffix = f".{secrets.token_hex(6)}.tmp"
+    temporary = path + (os.fsencode(suffix) if isinstance(path, bytes) else suffix)
+    try:
+        with open(temporary, "xb") as file:
+            file.write(contents)
+        os.replace(temporary, path)
+    except BaseException:
+        try:
+            os.unlink(temporary)
+        except FileNotFoundError:
+            pass
+        raise
+
+
 def write(path, levels, format, srgb=False, kind="2d", layers=None):
     """Writes a texture of the format as a DDS file.
 
@@ -148,37 +183,12 @@ def write(path, levels, format, srgb=False, kind="2d", layers=None):
     """
     path = os.fspath(path)
     format = _to_format(format)
-    if kind not in _KINDS:
-        raise ValueError(f"unknown kind {kind!r} (2d, 1d, cube, 3d)")
-    chains = [list(chain) for chain in levels] if kind == "cube" or layers is not None else [list(levels)]
-    if not chains or not chains[0]:
-        raise ValueError("a DDS file needs at least one level")
-    if kind == "cube" and len(chains) % 6 != 0:
-        raise ValueError(f"a cube map takes six chains per cube, not {len(chains)}")
-    layer_count = len(chains) // 6 if kind == "cube" else len(chains)
-    if layers is not None and layers != layer_count:
-        raise ValueError(f"layers={layers}, but {layer_count} were given")
+    chains, layer_count = _chains(levels, kind, layers)
     width, height, depth = _sides(chains[0][0], kind == "3d")
-    images = []
-    for chain in chains:
-        if len(chain) != len(chains[0]):
-            raise ValueError("every face and layer needs the same number of levels")
-        images.append([_level_data(level, i, max(1, width >> i), max(1, height >> i), format, max(1, depth >> i))
-                       for i, level in enumerate(chain)])
+    images = [[_level_data(level, i, max(1, width >> i), max(1, height >> i), format, max(1, depth >> i))
+               for i, level in enumerate(chain)] for chain in chains]
     flags = _native.DDS_FLAG_SRGB if srgb else 0
     result, contents = _native.dds_write(width, height, format, flags, _KINDS[kind], layer_count, depth, images)
     if result != _DDS_OK:
         _raise_dds(result, path)
-
-    suffix = f".{secrets.token_hex(6)}.tmp"
-    temporary = path + (os.fsencode(suffix) if isinstance(path, bytes) else suffix)
-    try:
-        with open(temporary, "xb") as file:
-            file.write(contents)
-        os.replace(temporary, path)
-    except BaseException:
-        try:
-            os.unlink(temporary)
-        except FileNotFoundError:
-            pass
-        raise
+    _write_atomically(path, contents)

@@ -1,0 +1,135 @@
+#include "Ktx2Bindings.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ContiguousBuffer.h"
+#include "texconv/ktx2.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// A level may declare far more than its compressed bytes; beyond this ratio
+// the file is taken for damaged rather than allocated for.
+constexpr uint64_t kInflationAllowance = 64u << 20;
+
+py::tuple Failure(Ktx2Result result) { return py::make_tuple(static_cast<int>(result), py::none()); }
+
+// (result, None) on failure; (Ktx2Ok, (width, height, depth, layers, faces,
+// format, flags, vkFormat, supercompression, [(key, value)], [(width, height,
+// depth, uint8 array)])) otherwise: each level whole, every layer, face and
+// slice back to back, inflated, in the library's layout.
+py::tuple ReadKtx2(py::handle file)
+{
+    ContiguousBuffer data(file, false, "data");
+    Ktx2Info info{};
+    info.StructSize = sizeof info;
+    Ktx2Result result = ReadKtx2Info(data.data(), data.size(), &info);
+    if (result != Ktx2Ok) return Failure(result);
+    py::list pairs;
+    for (uint32_t i = 0; i < info.KeyValueCount; ++i) {
+        Ktx2KeyValue pair;
+        result = GetKtx2KeyValue(&info, data.data(), data.size(), i, &pair);
+        if (result != Ktx2Ok) return Failure(result);
+        pairs.append(py::make_tuple(py::bytes(pair.Key, pair.KeySize),
+                                    py::bytes(reinterpret_cast<const char*>(pair.Value), pair.ValueSize)));
+    }
+    py::list levels;
+    for (uint32_t i = 0; i < info.LevelCount; ++i) {
+        const Ktx2LevelInfo& level = info.Levels[i];
+        if (info.Supercompression != KTX2_SUPERCOMPRESSION_NONE &&
+            level.Size > kInflationAllowance + 1024 * level.StoredSize)
+            return Failure(Ktx2DamagedLevel);
+        if (level.Size > static_cast<uint64_t>(PY_SSIZE_T_MAX)) return Failure(Ktx2TooLarge);
+        py::array_t<uint8_t> bytes(static_cast<py::ssize_t>(level.Size));
+        {
+            py::gil_scoped_release unlocked;
+            result = ReadKtx2Level(&info, data.data(), data.size(), i, bytes.mutable_data(), level.Size);
+        }
+        if (result != Ktx2Ok) return Failure(result);
+        levels.append(py::make_tuple(level.Width, level.Height, level.Depth, bytes));
+    }
+    return py::make_tuple(static_cast<int>(Ktx2Ok),
+                          py::make_tuple(info.Width, info.Height, info.Depth, info.LayerCount, info.FaceCount,
+                                         info.Format, info.Flags, info.VkFormat, info.Supercompression, pairs, levels));
+}
+
+// (result, None) on failure; (Ktx2Ok, bytes of the whole file) otherwise.
+// levels[i] holds level i whole (every layer, face and slice back to back).
+py::tuple WriteKtx2(uint32_t width, uint32_t height, uint32_t depth, uint32_t layers, uint32_t faces, int32_t format,
+                    uint32_t flags, int zstdLevel, const py::list& levels, const py::list& keyValues)
+{
+    Ktx2WriteDesc desc{};
+    desc.StructSize = sizeof desc;
+    desc.Width = width;
+    desc.Height = height;
+    desc.Depth = depth;
+    desc.LayerCount = layers;
+    desc.FaceCount = faces;
+    desc.LevelCount = static_cast<uint32_t>(levels.size());
+    desc.Format = format;
+    desc.Flags = flags;
+    desc.Supercompression = zstdLevel < 0 ? KTX2_SUPERCOMPRESSION_NONE : KTX2_SUPERCOMPRESSION_ZSTD;
+    desc.ZstdLevel = zstdLevel < 0 ? 0 : zstdLevel;
+    desc.Writer = "texconv " TEXCONV_VERSION " (Python)";
+    std::vector<std::string> keys;
+    std::vector<std::string> values;
+    for (py::handle item : keyValues) {
+        const py::tuple pair = item.cast<py::tuple>();
+        keys.push_back(pair[0].cast<std::string>());
+        values.push_back(pair[1].cast<std::string>());
+    }
+    std::vector<Ktx2KeyValue> pairs;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        pairs.push_back({keys[i].c_str(), static_cast<uint32_t>(keys[i].size()),
+                         reinterpret_cast<const uint8_t*>(values[i].data()), static_cast<uint32_t>(values[i].size())});
+    }
+    desc.KeyValueCount = static_cast<uint32_t>(pairs.size());
+    desc.KeyValues = pairs.data();
+
+    std::vector<std::unique_ptr<ContiguousBuffer>> buffers;
+    std::vector<const uint8_t*> data;
+    for (uint32_t i = 0; i < desc.LevelCount; ++i) {
+        buffers.push_back(std::make_unique<ContiguousBuffer>(levels[i], false, "level"));
+        if (buffers.back()->size() < GetKtx2LevelSize(&desc, i)) return Failure(Ktx2BadArgument);
+        data.push_back(buffers.back()->data());
+    }
+    // BC1 blocks that use the transparent colour need the RGBA vkFormat.
+    if (format == FormatBC1) {
+        for (uint32_t i = 0; i < desc.LevelCount; ++i) {
+            if (HasBC1TransparentBlocks(data[i], GetKtx2LevelSize(&desc, i))) desc.Flags |= KTX2_FLAG_BC1_ALPHA;
+        }
+    }
+    const uint64_t bound = GetKtx2FileBound(&desc);
+    if (bound == 0) return Failure(desc.LevelCount == 0 ? Ktx2BadSize : Ktx2BadArgument);
+    if (bound > static_cast<uint64_t>(PY_SSIZE_T_MAX)) return Failure(Ktx2TooLarge);
+    std::vector<uint8_t> file(bound);
+    uint64_t size = 0;
+    Ktx2Result result;
+    {
+        py::gil_scoped_release unlocked;
+        result = WriteKtx2File(&desc, data.data(), file.data(), file.size(), &size);
+    }
+    if (result != Ktx2Ok) return Failure(result);
+    return py::make_tuple(static_cast<int>(Ktx2Ok), py::bytes(reinterpret_cast<const char*>(file.data()), size));
+}
+
+}  // namespace
+
+void DefineKtx2Bindings(py::module_& module)
+{
+    module.def("ktx2_read", &ReadKtx2, py::arg("data"), "Parses a KTX2 file held in memory: (result, texture).");
+    module.def("ktx2_write", &WriteKtx2, py::arg("width"), py::arg("height"), py::arg("depth"), py::arg("layers"),
+               py::arg("faces"), py::arg("format"), py::arg("flags"), py::arg("zstd_level"), py::arg("levels"),
+               py::arg("key_values"), "Makes a KTX2 file from its whole levels: (result, bytes).");
+    module.def("ktx2_result_message", [](int32_t result) { return std::string(GetKtx2ResultMessage(result)); },
+               py::arg("result"));
+    module.attr("KTX2_FLAG_SRGB") = KTX2_FLAG_SRGB;
+    module.attr("KTX2_FLAG_PREMULTIPLIED") = KTX2_FLAG_PREMULTIPLIED;
+    module.attr("KTX2_FLAG_BC1_ALPHA") = KTX2_FLAG_BC1_ALPHA;
+}

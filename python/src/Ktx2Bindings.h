@@ -1,0 +1,7 @@
+// texconv._native's KTX2 functions: a whole file in memory to its levels and
+// keys, and levels to a whole file, through the library's KTX2 module.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+void DefineKtx2Bindings(pybind11::module_& module);

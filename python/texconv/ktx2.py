@@ -1,0 +1,99 @@
+"""KTX 2.0 files (Khronos) with every level, face, layer and slice, through the library's KTX2 module.
+
+    texture = texconv.ktx2.read("in.ktx2")        # Texture(width, height, format, srgb, levels, ...)
+    pixels = texture.levels[0].decompress()        # (height, width, 4) uint8, RGBA
+    texconv.ktx2.write("out.ktx2", [pixels, half, quarter], "bc7", zstd=9)
+    texconv.ktx2.write("sky.ktx2", [px, nx, py, ny, pz, nz], "bc1", kind="cube")   # six chains
+
+The levels are given and returned as texconv.dds does (the same Level and
+the same chains per face or layer); a KTX2 file stores each level with all
+its layers, faces and slices together, which this module takes apart and
+puts together. key_values holds the file's keys (str) with their values
+(bytes, text with its terminating NUL); write adds KTXorientation, KTXwriter
+and texconv.format itself.
+"""
+
+from typing import Dict, List, NamedTuple
+
+from . import _native, Format, TexconvError, _to_format
+from .dds import FACES, Level, _chains, _level_data, _sides, _write_atomically
+
+__all__ = ["Texture", "Ktx2Error", "read", "write"]
+
+_KTX2_OK = 0
+
+
+class Ktx2Error(TexconvError):
+    """A KTX2 file that cannot be read, or levels that cannot be written; `result` is the Ktx2Result code."""
+
+
+class Texture(NamedTuple):
+    """A KTX2 texture. levels is the chain of the first image; images holds every
+    face or layer's chain (layer by layer, each cube's faces in FACES order)."""
+    width: int
+    height: int
+    format: Format
+    srgb: bool
+    levels: List[Level]
+    kind: str = "2d"      # "2d", "1d", "cube" or "3d"
+    faces: tuple = ()     # FACES for a cube map
+    layers: int = 1       # array layers (cubes of a cube array); 1 for no array
+    depth: int = 1        # slices of level 0 of a volume
+    images: List[List[Level]] = []
+    supercompression: str = "none"  # "none" or "zstd"
+    key_values: Dict[str, bytes] = {}
+
+
+def _raise_ktx2(result, path):
+    raise Ktx2Error(f"{path}: {_native.ktx2_result_message(result)}", result)
+
+
+def read(path):
+    """Reads a KTX2 file of any kind, level count and supercompression into a Texture."""
+    with open(path, "rb") as file:
+        data = file.read()
+    result, texture = _native.ktx2_read(data)
+    if result != _KTX2_OK:
+        _raise_ktx2(result, path)
+    width, height, depth, layers, faces, format, flags, _, scheme, pairs, levels = texture
+    format = Format(format)
+    image_count = max(1, layers) * faces
+    images = [[] for _ in range(image_count)]
+    for w, h, d, data in levels:
+        size = data.size // image_count
+        for image in range(image_count):
+            images[image].append(Level(w, h, format, data[image * size:(image + 1) * size], d))
+    kind = "cube" if faces == 6 else "3d" if depth else "1d" if height == 0 else "2d"
+    key_values = {key.decode("utf-8", "replace"): value for key, value in pairs}
+    return Texture(width, max(1, height), format, bool(flags & _native.KTX2_FLAG_SRGB), images[0], kind,
+                   FACES if faces == 6 else (), max(1, layers), max(1, depth), images,
+                   "zstd" if scheme == 2 else "none", key_values)
+
+
+def write(path, levels, format, srgb=False, kind="2d", layers=None, zstd=None, key_values=None):
+    """Writes a texture of the format as a KTX2 file.
+
+    path, levels, format, srgb, kind and layers are as for texconv.dds.write.
+    zstd: a Zstandard level (1 to 22) to compress every level with, or None.
+    key_values: further keys (str) and their values (bytes, or str stored
+    with a terminating NUL). The file appears complete or not at all.
+    """
+    format = _to_format(format)
+    chains, layer_count = _chains(levels, kind, layers)
+    width, height, depth = _sides(chains[0][0], kind == "3d")
+    images = [[_level_data(level, i, max(1, width >> i), max(1, height >> i), format, max(1, depth >> i))
+               for i, level in enumerate(chain)] for chain in chains]
+    whole = [b"".join(bytes(image[i]) for image in images) for i in range(len(chains[0]))]
+    if zstd is not None and (isinstance(zstd, bool) or not isinstance(zstd, int) or not 1 <= zstd <= 22):
+        raise ValueError(f"zstd must be a level from 1 to 22, not {zstd!r}")
+    pairs = []
+    for key, value in (key_values or {}).items():
+        pairs.append((key, value.encode() + b"\0" if isinstance(value, str) else bytes(value)))
+    flags = _native.KTX2_FLAG_SRGB if srgb else 0
+    array = layers is not None and kind != "3d"
+    result, contents = _native.ktx2_write(width, 0 if kind == "1d" else height, depth if kind == "3d" else 0,
+                                          layer_count if array else 0, 6 if kind == "cube" else 1, format, flags,
+                                          -1 if zstd is None else zstd, whole, pairs)
+    if result != _KTX2_OK:
+        _raise_ktx2(result, path)
+    _write_atomically(path, contents)
