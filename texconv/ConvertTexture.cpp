@@ -5,6 +5,8 @@
 #include "texconv/ApplyConvertOptions.h"
 #include "texconv/Codec.h"
 #include "texconv/texconv.h"
+#include "texconv/astc/AstcFootprint.h"
+#include "texconv/astc/ConvertAstc.h"
 #include "texconv/buffers/PixelBuffer.h"
 
 namespace texconv {
@@ -13,7 +15,11 @@ namespace {
 constexpr uint64_t kMaxDataSize = 0xFFFFFFFFu;
 
 bool IsUncompressed(int32_t format) { return format >= FormatRGBA8 && format <= FormatRGBAFloat; }
-bool IsKnownFormat(int32_t format) { return format >= FormatRGBA8 && format <= FormatBC3TwoChannel; }
+bool IsBlockCodecFormat(int32_t format) { return format >= FormatBC1 && format <= FormatBC3TwoChannel; }
+bool IsKnownFormat(int32_t format)
+{
+    return IsUncompressed(format) || IsBlockCodecFormat(format) || IsAstcFormat(format);
+}
 
 uint32_t BytesPerPixel(int32_t format)
 {
@@ -27,7 +33,7 @@ int32_t UncompressedBufferKind(int32_t format) { return format + 1; }
 CodecKind FormatToCodecKind(int32_t format)
 {
     if (IsUncompressed(format)) return 1;
-    if (IsKnownFormat(format)) return format - 1;
+    if (IsBlockCodecFormat(format)) return format - 1;
     return 0;
 }
 
@@ -47,6 +53,11 @@ ConvertResult Validate(const TextureDesc* desc, ConvertResult badDesc, ConvertRe
     if (!IsKnownFormat(desc->Format)) return badFormat;
     if (IsUncompressed(desc->Format) && desc->Pitch != 0 &&
         desc->Pitch < uint64_t{desc->Width} * BytesPerPixel(desc->Format)) {
+        return badFormat;
+    }
+    AstcLayout astc;
+    if (GetAstcLayout(desc->Format, desc->Width, desc->Height, desc->Pitch, &astc) &&
+        astc.pitch < astc.packedRowBytes) {
         return badFormat;
     }
     if (desc->Data == nullptr) return badDesc;
@@ -115,7 +126,10 @@ extern "C" uint32_t GetTextureDataSize(const TextureDesc* desc)
     if (desc->Width == 0 || desc->Height == 0) return 0;
     if (!IsKnownFormat(desc->Format)) return 0;
     uint64_t size;
-    if (IsUncompressed(desc->Format)) {
+    AstcLayout astc;
+    if (GetAstcLayout(desc->Format, desc->Width, desc->Height, desc->Pitch, &astc)) {
+        size = astc.Size();
+    } else if (IsUncompressed(desc->Format)) {
         size = desc->Pitch != 0 ? uint64_t{desc->Pitch} * desc->Height
                                 : uint64_t{desc->Width} * desc->Height * BytesPerPixel(desc->Format);
     } else {
@@ -135,6 +149,8 @@ extern "C" ConvertResult ConvertTexture(const TextureDesc* src, const TextureDes
     result = Validate(dst, ConvertBadTarget, ConvertBadTargetFormat);
     if (result != ConvertOk) return result;
     if (src->Width != dst->Width || src->Height != dst->Height) return ConvertSizeMismatch;
+    if (IsAstcFormat(src->Format) || IsAstcFormat(dst->Format))
+        return ConvertAstc(*src, *dst, options, progress, user1, user2);
 
     const CodecKind sourceKind = FormatToCodecKind(src->Format);
     const CodecKind targetKind = FormatToCodecKind(dst->Format);

@@ -1,0 +1,84 @@
+#include "texconv/astc/AstcPixels.h"
+
+#include <cmath>
+#include <cstddef>
+#include <new>
+
+#include "texconv/buffers/PixelBuffer.h"
+
+namespace texconv {
+namespace {
+
+constexpr astcenc_swizzle kRedFirst{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
+constexpr astcenc_swizzle kBlueFirst{ASTCENC_SWZ_B, ASTCENC_SWZ_G, ASTCENC_SWZ_R, ASTCENC_SWZ_A};
+
+// Buffer kinds of the uncompressed formats 0, 1, 2.
+int32_t BufferKindOf(int32_t format) { return format + 1; }
+
+}  // namespace
+
+AstcPixels::AstcPixels(const TextureDesc& texture)
+    : texture(texture),
+      type(texture.Format == FormatRGBA8 ? ASTCENC_TYPE_U8 : ASTCENC_TYPE_F32),
+      swizzle(texture.Format == FormatRGBA8 ? kBlueFirst : kRedFirst),
+      rowBytes(uint64_t{texture.Width} * (texture.Format == FormatRGBA8 ? 4 : 16))
+{
+}
+
+bool AstcPixels::InPlace() const
+{
+    return (texture.Format == FormatRGBA8 || texture.Format == FormatRGBAFloat) &&
+           (texture.Pitch == 0 || texture.Pitch == rowBytes);
+}
+
+bool AstcPixels::Allocate()
+{
+    if (InPlace()) {
+        pixels = texture.Data;
+        return true;
+    }
+    copy.reset(new (std::nothrow) uint8_t[rowBytes * texture.Height]);
+    pixels = copy.get();
+    return pixels != nullptr;
+}
+
+bool AstcPixels::Load()
+{
+    if (!Allocate()) return false;
+    if (copy == nullptr) return true;
+    const int32_t packedKind = BufferKindOf(type == ASTCENC_TYPE_U8 ? FormatRGBA8 : FormatRGBAFloat);
+    std::unique_ptr<PixelBuffer> from(CreateBuffer(BufferKindOf(texture.Format), texture.Width, texture.Height,
+                                                   texture.Pitch, texture.Data));
+    std::unique_ptr<PixelBuffer> to(CreateBuffer(packedKind, texture.Width, texture.Height, 0, pixels));
+    if (!from || !to) return false;
+    to->CopyFrom(*from);
+    return true;
+}
+
+bool AstcPixels::Prepare() { return Allocate(); }
+
+bool AstcPixels::Store()
+{
+    if (copy == nullptr) return true;
+    if (texture.Format == FormatRGBA16) {
+        // HDR values beyond 0..1 (and NaN) would wrap in the 16-bit conversion.
+        float* values = reinterpret_cast<float*>(pixels);
+        const size_t count = size_t{texture.Width} * texture.Height * 4;
+        for (size_t i = 0; i < count; ++i) values[i] = std::fmin(std::fmax(values[i], 0.0f), 1.0f);
+    }
+    const int32_t packedKind = BufferKindOf(type == ASTCENC_TYPE_U8 ? FormatRGBA8 : FormatRGBAFloat);
+    std::unique_ptr<PixelBuffer> from(CreateBuffer(packedKind, texture.Width, texture.Height, 0, pixels));
+    std::unique_ptr<PixelBuffer> to(CreateBuffer(BufferKindOf(texture.Format), texture.Width, texture.Height,
+                                                 texture.Pitch, texture.Data));
+    if (!from || !to) return false;
+    to->CopyFrom(*from);
+    return true;
+}
+
+astcenc_image AstcPixels::Rows(uint32_t first, uint32_t count)
+{
+    slice = pixels + first * rowBytes;
+    return astcenc_image{texture.Width, count, 1, type, &slice};
+}
+
+}  // namespace texconv
