@@ -16,11 +16,11 @@ FloatPixels HdrImage(uint32_t width, uint32_t height)
     for (uint32_t y = 0; y < height; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
             const float u = (x + 0.5f) / width, v = (y + 0.5f) / height;
-            const float spot = 50.0f * std::exp(-40.0f * ((u - 0.3f) * (u - 0.3f) + (v - 0.6f) * (v - 0.6f)));
+            const float spot = 20.0f * std::exp(-6.0f * ((u - 0.3f) * (u - 0.3f) + (v - 0.6f) * (v - 0.6f)));
             float* p = &pixels[(size_t{y} * width + x) * 4];
-            p[0] = 0.01f + 4.0f * u + spot;
-            p[1] = 0.02f + 2.0f * v + 0.5f * spot;
-            p[2] = 0.5f + 8.0f * u * v + 0.2f * spot;
+            p[0] = 0.5f + 4.0f * u + spot;
+            p[1] = 0.25f + 2.0f * v + 0.5f * spot;
+            p[2] = 1.0f + 8.0f * u * v + 0.2f * spot;
             p[3] = u;
         }
     }

@@ -13,7 +13,7 @@ namespace astctest {
 // Red-first float pixels, four per pixel, top row first.
 using FloatPixels = std::vector<float>;
 
-// Colour from 0.01 to about 60 (smooth, with a bright spot), alpha a 0..1 ramp.
+// Colour from 0.25 to about 25 (smooth, with a broad bright spot), alpha a 0..1 ramp.
 FloatPixels HdrImage(uint32_t width, uint32_t height);
 
 // ConvertTexture of packed memory in an uncompressed format to an ASTC

@@ -138,7 +138,8 @@ ConvertResult CompressAstc(const TextureDesc& source, const TextureDesc& destina
     if (!GetAstcLayout(destination.Format, destination.Width, destination.Height, destination.Pitch, &layout))
         return ConvertBadTargetFormat;
     AstcPixels pixels(source);
-    if (!pixels.Load()) return ConvertFailed;
+    // The largest finite half-float bounds HDR input.
+    if (!pixels.Load(layout.kind == AstcHdr ? 65504.0f : 1.0f)) return ConvertFailed;
 
     const uint64_t blocks = uint64_t{layout.across} * layout.down;
     const int threads = static_cast<int>(std::min<uint64_t>(std::max(AvailableThreads(), 1), blocks));

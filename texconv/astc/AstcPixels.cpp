@@ -1,6 +1,5 @@
 #include "texconv/astc/AstcPixels.h"
 
-#include <cmath>
 #include <cstddef>
 #include <new>
 
@@ -14,6 +13,18 @@ constexpr astcenc_swizzle kBlueFirst{ASTCENC_SWZ_B, ASTCENC_SWZ_G, ASTCENC_SWZ_R
 
 // Buffer kinds of the uncompressed formats 0, 1, 2.
 int32_t BufferKindOf(int32_t format) { return format + 1; }
+
+bool InRange(float value, float limit) { return value >= 0.0f && value <= limit; }  // false for NaN
+
+float Limited(float value, float limit) { return InRange(value, limit) ? value : (value > limit ? limit : 0.0f); }
+
+bool AllInRange(const float* values, size_t count, float limit)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (!InRange(values[i], limit)) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -31,9 +42,9 @@ bool AstcPixels::InPlace() const
            (texture.Pitch == 0 || texture.Pitch == rowBytes);
 }
 
-bool AstcPixels::Allocate()
+bool AstcPixels::Allocate(bool inPlace)
 {
-    if (InPlace()) {
+    if (inPlace) {
         pixels = texture.Data;
         return true;
     }
@@ -42,9 +53,12 @@ bool AstcPixels::Allocate()
     return pixels != nullptr;
 }
 
-bool AstcPixels::Load()
+bool AstcPixels::Load(float limit)
 {
-    if (!Allocate()) return false;
+    const size_t count = size_t{texture.Width} * texture.Height * 4;
+    const bool inPlace = InPlace() && (type == ASTCENC_TYPE_U8 ||
+                                       AllInRange(reinterpret_cast<const float*>(texture.Data), count, limit));
+    if (!Allocate(inPlace)) return false;
     if (copy == nullptr) return true;
     const int32_t packedKind = BufferKindOf(type == ASTCENC_TYPE_U8 ? FormatRGBA8 : FormatRGBAFloat);
     std::unique_ptr<PixelBuffer> from(CreateBuffer(BufferKindOf(texture.Format), texture.Width, texture.Height,
@@ -52,10 +66,14 @@ bool AstcPixels::Load()
     std::unique_ptr<PixelBuffer> to(CreateBuffer(packedKind, texture.Width, texture.Height, 0, pixels));
     if (!from || !to) return false;
     to->CopyFrom(*from);
+    if (type == ASTCENC_TYPE_F32) {
+        float* values = reinterpret_cast<float*>(pixels);
+        for (size_t i = 0; i < count; ++i) values[i] = Limited(values[i], limit);
+    }
     return true;
 }
 
-bool AstcPixels::Prepare() { return Allocate(); }
+bool AstcPixels::Prepare() { return Allocate(InPlace()); }
 
 bool AstcPixels::Store()
 {
@@ -64,7 +82,7 @@ bool AstcPixels::Store()
         // HDR values beyond 0..1 (and NaN) would wrap in the 16-bit conversion.
         float* values = reinterpret_cast<float*>(pixels);
         const size_t count = size_t{texture.Width} * texture.Height * 4;
-        for (size_t i = 0; i < count; ++i) values[i] = std::fmin(std::fmax(values[i], 0.0f), 1.0f);
+        for (size_t i = 0; i < count; ++i) values[i] = Limited(values[i], 1.0f);
     }
     const int32_t packedKind = BufferKindOf(type == ASTCENC_TYPE_U8 ? FormatRGBA8 : FormatRGBAFloat);
     std::unique_ptr<PixelBuffer> from(CreateBuffer(packedKind, texture.Width, texture.Height, 0, pixels));

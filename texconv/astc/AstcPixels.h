@@ -18,9 +18,10 @@ class AstcPixels {
 public:
     explicit AstcPixels(const TextureDesc& texture);
 
-    // Makes the packed pixels of a source texture available; false when
-    // memory cannot be obtained.
-    bool Load();
+    // Makes the packed pixels of a source texture available, float values
+    // brought into 0..limit (NaN to 0): astcenc's encoder fails on values
+    // that are not finite. False when memory cannot be obtained.
+    bool Load(float limit);
     // Makes room for the pixels a destination receives; false when memory
     // cannot be obtained. Store then hands them to the texture.
     bool Prepare();
@@ -32,7 +33,7 @@ public:
 
 private:
     bool InPlace() const;
-    bool Allocate();
+    bool Allocate(bool inPlace);
 
     const TextureDesc& texture;
     astcenc_type type;
