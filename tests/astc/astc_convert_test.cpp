@@ -298,10 +298,6 @@ TEST(AstcFormats, OutOfRangeFloatsInLdr)
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Any 16 bytes are a block: reserved and invalid encodings decode to the
 // error colour instead of failing, at every footprint and kind.
 TEST(AstcFormats, ArbitraryBlocksDecode)
@@ -312,15 +308,18 @@ TEST(AstcFormats, ArbitraryBlocksDecode)
         state = state * 1664525u + 1013904223u;
         byte = static_cast<uint8_t>(state >> 24);
     }
-    for (size_t i = 0; i < std::size(kFootprints); ++i) for (int kind = 0; kind < 3; ++kind) {
-        const int32_t format = FormatOf(i, kind);
-        const uint32_t width = 8 * kFootprints[i].width - 1, height = 8 * kFootprints[i].height;  // 64 blocks
-        ConvertResult result;
-        std::vector<uint8_t> data(blocks.begin(), blocks.begin() + SizeOf(width, height, format));
-        astctest::Decode(data, width, height, format, FormatRGBA8, &result);
-        EXPECT_EQ(result, ConvertOk) << format;
-        astctest::Decode(data, width, height, format, FormatRGBAFloat, &result);
-        EXPECT_EQ(result, ConvertOk) << format;
+    for (size_t i = 0; i < std::size(kFootprints); ++i) {
+        for (int kind = 0; kind < 3; ++kind) {
+            const int32_t format = FormatOf(i, kind);
+            // 64 blocks, the last column partly outside
+            const uint32_t width = 8 * kFootprints[i].width - 1, height = 8 * kFootprints[i].height;
+            ConvertResult result;
+            std::vector<uint8_t> data(blocks.begin(), blocks.begin() + SizeOf(width, height, format));
+            astctest::Decode(data, width, height, format, FormatRGBA8, &result);
+            EXPECT_EQ(result, ConvertOk) << format;
+            astctest::Decode(data, width, height, format, FormatRGBAFloat, &result);
+            EXPECT_EQ(result, ConvertOk) << format;
+        }
     }
 }
 
