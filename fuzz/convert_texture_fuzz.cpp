@@ -12,6 +12,7 @@
 
 #include "FuzzInput.h"
 #include "GuardedMemory.h"
+#include "texconv/astc/AstcFootprint.h"
 #include "texconv/texconv.h"
 
 namespace {
@@ -28,18 +29,23 @@ bool IsUncompressed(int32_t format) { return format >= 0 && format <= 2; }
     std::abort();
 }
 
-// Mostly the sixteen formats; now and then a value out of range.
+// Mostly the sixteen formats before ASTC, then the 42 ASTC ones; now and
+// then a value out of range.
 int32_t PickFormat(uint8_t byte)
 {
-    if (byte < 240) return byte % 16;
-    static const int32_t kOutOfRange[] = {-1, 16, 17, 255, -2147483647 - 1, 2147483647, 1000, -16};
+    if (byte < 192) return byte % 16;
+    if (byte < 240) return FormatASTC4x4 + (byte - 192) % 42;
+    static const int32_t kOutOfRange[] = {-1, 16, 19, 62, -2147483647 - 1, 2147483647, 1000, -16};
     return kOutOfRange[byte % 8];
 }
 
 // Below, at and above the smallest usable pitch, or 0 (rows packed).
 uint32_t PickPitch(uint8_t byte, uint32_t width, int32_t format)
 {
-    const uint32_t minimum = IsUncompressed(format) && width != 0 ? width * BytesPerPixel(format) : 8;
+    uint32_t minimum = IsUncompressed(format) && width != 0 ? width * BytesPerPixel(format) : 8;
+    texconv::AstcLayout astc;
+    if (texconv::GetAstcLayout(format, width, 1, 0, &astc) && width != 0)
+        minimum = static_cast<uint32_t>(astc.packedRowBytes);
     switch (byte % 5) {
     case 0: return 0;
     case 1: return minimum - 1 - (byte >> 3) % minimum;  // 1..minimum below
@@ -146,6 +152,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         }
         if (IsUncompressed(dst.Format) && dst.Pitch != 0 && dst.Pitch < dst.Width * BytesPerPixel(dst.Format)) {
             Fail("accepted a short target pitch", result);
+        }
+        for (const TextureDesc* desc : {&src, &dst}) {
+            texconv::AstcLayout astc;
+            if (texconv::GetAstcLayout(desc->Format, desc->Width, desc->Height, desc->Pitch, &astc) &&
+                astc.pitch < astc.packedRowBytes) {
+                Fail("accepted a short row-of-blocks pitch", result);
+            }
         }
     }
     if (result == ConvertCancelled && cancel.afterCalls < 0) Fail("cancelled on its own", result);
