@@ -324,3 +324,26 @@ TEST(AstcFormats, ArbitraryBlocksDecode)
 }
 
 }  // namespace
+
+namespace {
+
+// An all-zero block has a reserved block mode: the error colour, magenta,
+// in every layout, but NaN (the HDR error value) in floats of an HDR format.
+TEST(AstcFormats, InvalidBlocksGiveTheErrorColour)
+{
+    const std::vector<uint8_t> zero(16, 0);
+    for (int32_t format : {FormatASTC4x4, FormatASTC8x6SRGB, FormatASTC12x12HDR}) {
+        ConvertResult result;
+        EXPECT_EQ(astctest::Decode(zero, 1, 1, format, FormatRGBA8, &result), (std::vector<uint8_t>{255, 0, 255, 255}));
+        const std::vector<uint8_t> words = astctest::Decode(zero, 1, 1, format, FormatRGBA16, &result);
+        EXPECT_EQ(words, (std::vector<uint8_t>{255, 255, 0, 0, 255, 255, 255, 255})) << format;
+        const std::vector<float> floats = AsFloats(astctest::Decode(zero, 1, 1, format, FormatRGBAFloat, &result));
+        if (format == FormatASTC12x12HDR) {
+            for (float value : floats) EXPECT_TRUE(std::isnan(value));
+        } else {
+            EXPECT_EQ(floats, (std::vector<float>{1.0f, 0.0f, 1.0f, 1.0f})) << format;
+        }
+    }
+}
+
+}  // namespace

@@ -41,7 +41,9 @@ ConvertResult DecompressAstc(const TextureDesc& source, const TextureDesc& desti
                                  &image, &pixels.Swizzle(), 0) != ASTCENC_SUCCESS) {
         return ConvertFailed;
     }
-    return pixels.Store() ? ConvertOk : ConvertFailed;
+    // NaN is the HDR error colour; float destinations of HDR formats keep it.
+    const bool keepNaN = layout.kind == AstcHdr && destination.Format == FormatRGBAFloat;
+    return pixels.Store(keepNaN) ? ConvertOk : ConvertFailed;
 }
 
 }  // namespace texconv

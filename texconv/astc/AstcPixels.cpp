@@ -1,5 +1,6 @@
 #include "texconv/astc/AstcPixels.h"
 
+#include <cmath>
 #include <cstddef>
 #include <new>
 
@@ -75,13 +76,20 @@ bool AstcPixels::Load(float limit)
 
 bool AstcPixels::Prepare() { return Allocate(InPlace()); }
 
-bool AstcPixels::Store()
+bool AstcPixels::Store(bool keepNaN)
 {
+    const size_t count = size_t{texture.Width} * texture.Height * 4;
+    if (type == ASTCENC_TYPE_F32 && !keepNaN) {
+        static const float kMagenta[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+        float* values = reinterpret_cast<float*>(pixels);
+        for (size_t i = 0; i < count; ++i) {
+            if (std::isnan(values[i])) values[i] = kMagenta[i % 4];
+        }
+    }
     if (copy == nullptr) return true;
     if (texture.Format == FormatRGBA16) {
-        // HDR values beyond 0..1 (and NaN) would wrap in the 16-bit conversion.
+        // HDR values beyond 0..1 would wrap in the 16-bit conversion.
         float* values = reinterpret_cast<float*>(pixels);
-        const size_t count = size_t{texture.Width} * texture.Height * 4;
         for (size_t i = 0; i < count; ++i) values[i] = Limited(values[i], 1.0f);
     }
     const int32_t packedKind = BufferKindOf(type == ASTCENC_TYPE_U8 ? FormatRGBA8 : FormatRGBAFloat);

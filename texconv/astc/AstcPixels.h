@@ -23,9 +23,11 @@ public:
     // that are not finite. False when memory cannot be obtained.
     bool Load(float limit);
     // Makes room for the pixels a destination receives; false when memory
-    // cannot be obtained. Store then hands them to the texture.
+    // cannot be obtained. Store then hands them to the texture. astcenc
+    // decodes invalid blocks to NaN in float; with keepNaN false they become
+    // the LDR error colour, magenta, as they do in 8-bit.
     bool Prepare();
-    bool Store();
+    bool Store(bool keepNaN);
 
     // astcenc's view of rows first .. first + count - 1.
     astcenc_image Rows(uint32_t first, uint32_t count);
