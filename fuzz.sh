@@ -24,7 +24,9 @@ cmake --build fuzz-build -j"$jobs"
 
 seeds=fuzz-build/seeds
 rm -rf "$seeds"
-fuzz-build/make_fuzz_seeds "$seeds"
+# The seed writer links the instrumented library; FreeImage's own small
+# leaks in it are not the subject of the run.
+ASAN_OPTIONS=detect_leaks=0 fuzz-build/make_fuzz_seeds "$seeds"
 [ -f ../shared/corpus/truncated.jpg ] && cp ../shared/corpus/truncated.jpg "$seeds/image_load_fuzz/"
 mkdir -p fuzz-build/crashes
 

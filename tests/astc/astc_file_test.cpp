@@ -79,7 +79,11 @@ TEST(AstcFile, VolumeFootprintsAreFilesTooButNoFormat)
     ASSERT_EQ(Read(bytes, &info), AstcFileOk);
     EXPECT_EQ(info.Depth, 9u);
     EXPECT_EQ(info.Format, -1);
-    bytes[6] = 1;  // a 4x4 footprint with depth 9 is a file the library cannot convert
+    bytes[13] = 1;  // one slice of 4x4x4 blocks, still a volume footprint
+    bytes.resize(16 + 16 * 2 * 2);
+    ASSERT_EQ(Read(bytes, &info), AstcFileOk);
+    EXPECT_EQ(info.Format, -1);
+    bytes[6] = 1, bytes[13] = 9;  // a 4x4 footprint with depth 9 is a file the library cannot convert
     bytes.resize(16 + 16 * 4 * 9);
     ASSERT_EQ(Read(bytes, &info), AstcFileOk);
     EXPECT_EQ(info.Format, -1);

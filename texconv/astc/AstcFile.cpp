@@ -112,7 +112,7 @@ extern "C" AstcFileResult ReadAstcFileInfo(const uint8_t* data, uint64_t size, A
     info->Width = width;
     info->Height = height;
     info->Depth = depth;
-    info->Format = depth == 1 ? FindAstcFormat(blockX, blockY, AstcLdr) : -1;
+    info->Format = blockZ == 1 && depth == 1 ? FindAstcFormat(blockX, blockY, AstcLdr) : -1;
     info->DataOffset = ASTC_FILE_HEADER_SIZE;
     info->DataSize = dataSize;
     info->TrailingSize = size - ASTC_FILE_HEADER_SIZE - dataSize;
