@@ -27,6 +27,9 @@ namespace {
 // Blocks per thread in a strip: enough that the waits between strips cost
 // little next to the encoding (tens of microseconds per block and more).
 constexpr uint64_t kStripBlocksPerThread = 8;
+// The least work worth a thread of its own: starting one costs about as
+// much as encoding a few of the cheapest blocks (4x4, fast preset).
+constexpr uint64_t kBlocksPerThread = 4;
 
 float QualityPreset(const ConvertOptions* options)
 {
@@ -142,7 +145,8 @@ ConvertResult CompressAstc(const TextureDesc& source, const TextureDesc& destina
     if (!pixels.Load(layout.kind == AstcHdr ? 65504.0f : 1.0f)) return ConvertFailed;
 
     const uint64_t blocks = uint64_t{layout.across} * layout.down;
-    const int threads = static_cast<int>(std::min<uint64_t>(std::max(AvailableThreads(), 1), blocks));
+    const uint64_t worthwhile = std::max<uint64_t>(blocks / kBlocksPerThread, 1);
+    const int threads = static_cast<int>(std::min<uint64_t>(std::max(AvailableThreads(), 1), worthwhile));
     const AstcContext context(destination.Format, QualityPreset(options), static_cast<unsigned>(threads), false);
     if (context.Get() == nullptr) return ConvertFailed;
 
