@@ -1,11 +1,10 @@
 // Encoding with astcenc. The texture is encoded in strips of whole block
-// rows, each one astcenc "image": the calling thread and the other threads
-// all work on a strip, then the calling thread stores its rows and reports
-// progress while the others wait. astcenc encodes every block on its own,
-// so the blocks do not depend on the strips or on which thread encoded
-// them: the output is the same for any thread count.
+// rows, each one astcenc "image", through one context: the calling thread
+// and the other threads all work on a strip, then the calling thread stores
+// its rows and reports progress while the others wait. astcenc encodes every
+// block on its own, so the blocks do not depend on the strips or on which
+// thread encoded them: the output is the same for any thread count.
 #include <astcenc.h>
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,16 +16,19 @@
 #include "texconv/astc/AstcContext.h"
 #include "texconv/astc/AstcFootprint.h"
 #include "texconv/astc/AstcPixels.h"
+#include "texconv/astc/AstcStripGate.h"
 #include "texconv/astc/ConvertAstc.h"
 #include "texconv/codecs/AvailableThreads.h"
 #include "texconv/codecs/RowProgress.h"
+#include "texconv/codecs/WorkerThreads.h"
 
 namespace texconv {
 namespace {
 
 // Blocks per thread in a strip: enough that the waits between strips cost
-// little next to the encoding (tens of microseconds per block and more).
-constexpr uint64_t kStripBlocksPerThread = 8;
+// little next to the encoding (tens of microseconds per block and more),
+// few enough for a progress report every few rows.
+constexpr uint64_t kStripBlocksPerThread = 32;
 // The least work worth a thread of its own: starting one costs about as
 // much as encoding a few of the cheapest blocks (4x4, fast preset).
 constexpr uint64_t kBlocksPerThread = 4;
@@ -100,34 +102,28 @@ private:
     std::atomic<bool> failed{false};
 };
 
+// The calling thread (index 0) works on every strip and alone stores and
+// reports; the other threads, started as the block codecs start theirs
+// (they sleep whenever they wait), take indices 1 and up as they start.
 ConvertResult EncodeStrips(StripEncoder& encoder, int threads)
 {
-    if (threads < 2) {
-        for (uint32_t s = 0; s < encoder.Strips(); ++s) {
-            encoder.Begin(s);
-            encoder.Encode(0);
-            const ConvertResult result = encoder.Finish(s);
-            if (result != ConvertOk) return result;
-        }
-        return ConvertOk;
-    }
+    AstcStripGate gate;
+    std::atomic<unsigned> nextIndex{1};
     ConvertResult result = ConvertOk;
-    // The master thread of the team is the calling thread, which alone calls
-    // back; the barriers publish each strip's set-up and the verdict.
-#pragma omp parallel num_threads(threads)
     {
-        const unsigned index = static_cast<unsigned>(omp_get_thread_num());
-        for (uint32_t s = 0; s < encoder.Strips(); ++s) {
-#pragma omp master
+        const blockloop::WorkerThreads workers(threads - 1, [&gate, &encoder, &nextIndex] {
+            const unsigned index = nextIndex.fetch_add(1, std::memory_order_relaxed);
+            gate.Serve([&encoder, index] { encoder.Encode(index); });
+        });
+        for (uint32_t s = 0; s < encoder.Strips() && result == ConvertOk; ++s) {
             encoder.Begin(s);
-#pragma omp barrier
-            encoder.Encode(index);
-#pragma omp barrier
-#pragma omp master
+            gate.Open();
+            // astcenc returns once every block of the strip is encoded.
+            encoder.Encode(0);
+            gate.CloseAndDrain();
             result = encoder.Finish(s);
-#pragma omp barrier
-            if (result != ConvertOk) break;
         }
+        gate.Finish();
     }
     return result;
 }
