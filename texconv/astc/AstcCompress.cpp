@@ -8,14 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
-#include <cstring>
 #include <memory>
 #include <new>
 
 #include "texconv/astc/AstcContext.h"
 #include "texconv/astc/AstcFootprint.h"
 #include "texconv/astc/AstcPixels.h"
+#include "texconv/astc/AstcStripEncoder.h"
 #include "texconv/astc/AstcStripGate.h"
 #include "texconv/astc/ConvertAstc.h"
 #include "texconv/codecs/AvailableThreads.h"
@@ -42,70 +41,10 @@ float QualityPreset(const ConvertOptions* options)
     return ASTCENC_PRE_MEDIUM;
 }
 
-class StripEncoder {
-public:
-    StripEncoder(const TextureDesc& destination, const AstcLayout& layout, AstcPixels& pixels,
-                 astcenc_context* context, const blockloop::RowProgress& rows, uint32_t stripRows,
-                 uint8_t* strip)
-        : destination(destination), layout(layout), pixels(pixels), context(context), rows(rows),
-          stripRows(stripRows), strip(strip)
-    {
-    }
-
-    uint32_t Strips() const { return (layout.down + stripRows - 1) / stripRows; }
-
-    // On the calling thread, before the threads encode strip s.
-    void Begin(uint32_t s)
-    {
-        const uint32_t firstPixelRow = s * stripRows * layout.blockHeight;
-        const uint32_t pixelRows = std::min(stripRows * layout.blockHeight, destination.Height - firstPixelRow);
-        image = pixels.Rows(firstPixelRow, pixelRows);
-        blockRows = (pixelRows + layout.blockHeight - 1) / layout.blockHeight;
-    }
-
-    // On every thread taking part.
-    void Encode(unsigned threadIndex)
-    {
-        const size_t bytes = static_cast<size_t>(blockRows * layout.packedRowBytes);
-        if (astcenc_compress_image(context, &image, &pixels.Swizzle(), strip, bytes, threadIndex) !=
-            ASTCENC_SUCCESS) {
-            failed.store(true, std::memory_order_relaxed);
-        }
-    }
-
-    // On the calling thread once every thread is done with strip s: stores
-    // its rows one by one, each followed by the progress report. Returns
-    // ConvertOk to go on.
-    ConvertResult Finish(uint32_t s)
-    {
-        astcenc_compress_reset(context);
-        if (failed.load(std::memory_order_relaxed)) return ConvertFailed;
-        for (uint32_t r = 0; r < blockRows; ++r) {
-            const uint64_t row = uint64_t{s} * stripRows + r;
-            std::memcpy(destination.Data + row * layout.pitch, strip + r * layout.packedRowBytes,
-                        static_cast<size_t>(layout.packedRowBytes));
-            if (rows.StopAfterRow(static_cast<uint32_t>(row))) return ConvertCancelled;
-        }
-        return ConvertOk;
-    }
-
-private:
-    const TextureDesc& destination;
-    const AstcLayout& layout;
-    AstcPixels& pixels;
-    astcenc_context* context;
-    const blockloop::RowProgress& rows;
-    const uint32_t stripRows;
-    uint8_t* const strip;
-    astcenc_image image{};
-    uint32_t blockRows = 0;
-    std::atomic<bool> failed{false};
-};
-
 // The calling thread (index 0) works on every strip and alone stores and
 // reports; the other threads, started as the block codecs start theirs
 // (they sleep whenever they wait), take indices 1 and up as they start.
-ConvertResult EncodeStrips(StripEncoder& encoder, int threads)
+ConvertResult EncodeStrips(AstcStripEncoder& encoder, int threads)
 {
     AstcStripGate gate;
     std::atomic<unsigned> nextIndex{1};
@@ -152,7 +91,7 @@ ConvertResult CompressAstc(const TextureDesc& source, const TextureDesc& destina
     if (!strip) return ConvertFailed;
 
     const blockloop::RowProgress rows{progress, user1, user2, layout.across, layout.down};
-    StripEncoder encoder(destination, layout, pixels, context.Get(), rows, stripRows, strip.get());
+    AstcStripEncoder encoder(destination, layout, pixels, context.Get(), rows, stripRows, strip.get());
     return EncodeStrips(encoder, threads);
 }
 
