@@ -18,7 +18,7 @@
 #include "texconv/astc/AstcStripGate.h"
 #include "texconv/astc/ConvertAstc.h"
 #include "texconv/codecs/AvailableThreads.h"
-#include "texconv/codecs/RowProgress.h"
+#include "texconv/codecs/BlockLoop.h"
 #include "texconv/codecs/WorkerThreads.h"
 
 namespace texconv {
