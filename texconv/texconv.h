@@ -121,7 +121,7 @@ typedef struct ConvertOptions {
 /* The size of the record before Quality and AlphaThreshold were added. */
 #define CONVERT_OPTIONS_WEIGHTS_SIZE 40u
 
-/* Called after each row of 4x4 blocks; a result whose low byte is non-zero
+/* Called after each row of blocks; a result whose low byte is non-zero
  * asks the library to stop. The user words are passed through untouched. */
 typedef int32_t (*ProgressProc)(float percent, uintptr_t user1, uintptr_t user2);
 
