@@ -44,8 +44,9 @@ install(FILES ${CMAKE_BINARY_DIR}/texconvConfig.cmake ${CMAKE_BINARY_DIR}/texcon
 file(RELATIVE_PATH TEXCONV_PC_PREFIX_FROM_PCDIR
   /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" TEXCONV_PC_PREFIX_FROM_PCDIR "${TEXCONV_PC_PREFIX_FROM_PCDIR}")
-# A static link also needs the C++ runtime, the OpenMP runtime, libzstd and libm.
-set(TEXCONV_PC_LIBS_PRIVATE "-lstdc++")
+# A static link also needs libastcenc, the C++ runtime, the OpenMP runtime,
+# libzstd and libm.
+set(TEXCONV_PC_LIBS_PRIVATE "-lastcenc -lstdc++")
 foreach(library ${OpenMP_CXX_LIB_NAMES} zstd m)
   string(APPEND TEXCONV_PC_LIBS_PRIVATE " -l${library}")
 endforeach()

@@ -13,6 +13,7 @@
 
 #include "FuzzInput.h"
 #include "GuardedMemory.h"
+#include "texconv/astc/AstcFootprint.h"
 #include "texconv/texconv.h"
 
 namespace {
@@ -24,13 +25,20 @@ uint32_t BytesPerPixel(int32_t format) { return format == 0 ? 4 : format == 1 ? 
 bool IsUncompressed(int32_t format) { return format >= 0 && format <= 2; }
 bool IsBlockFormat(int32_t format) { return format >= 3 && format <= 15; }
 
-// Bytes of one row of pixels or of 4x4 blocks, packed; rows of the texture.
+// Bytes of one row of pixels or of blocks, packed; rows of the texture.
 uint32_t RowBytes(uint32_t width, int32_t format)
 {
+    texconv::AstcLayout astc;
+    if (texconv::GetAstcLayout(format, width, 1, 0, &astc)) return static_cast<uint32_t>(astc.packedRowBytes);
     if (!IsBlockFormat(format)) return width * BytesPerPixel(format);
     return (width + 3) / 4 * (format == 3 || format == 12 ? 8 : 16);
 }
-uint32_t Rows(uint32_t height, int32_t format) { return IsBlockFormat(format) ? (height + 3) / 4 : height; }
+uint32_t Rows(uint32_t height, int32_t format)
+{
+    texconv::AstcLayout astc;
+    if (texconv::GetAstcLayout(format, 1, height, 0, &astc)) return astc.down;
+    return IsBlockFormat(format) ? (height + 3) / 4 : height;
+}
 
 [[noreturn]] void Fail(const char* what, int result)
 {
@@ -38,18 +46,21 @@ uint32_t Rows(uint32_t height, int32_t format) { return IsBlockFormat(format) ? 
     std::abort();
 }
 
-// Mostly the sixteen formats; now and then a value out of range.
+// Mostly the sixteen formats before ASTC, then the 42 ASTC ones; now and
+// then a value out of range.
 int32_t PickFormat(uint8_t byte)
 {
-    if (byte < 240) return byte % 16;
-    static const int32_t kOutOfRange[] = {-1, 16, 17, 255, -2147483647 - 1, 2147483647, 1000, -16};
+    if (byte < 192) return byte % 16;
+    if (byte < 240) return FormatASTC4x4 + (byte - 192) % 42;
+    static const int32_t kOutOfRange[] = {-1, 16, 19, 62, -2147483647 - 1, 2147483647, 1000, -16};
     return kOutOfRange[byte % 8];
 }
 
 // Below, at and above the smallest usable pitch, or 0 (rows packed).
 uint32_t PickPitch(uint8_t byte, uint32_t width, int32_t format)
 {
-    const uint32_t minimum = width != 0 && (IsUncompressed(format) || IsBlockFormat(format)) ? RowBytes(width, format) : 8;
+    const bool known = IsUncompressed(format) || IsBlockFormat(format) || texconv::IsAstcFormat(format);
+    const uint32_t minimum = width != 0 && known ? RowBytes(width, format) : 8;
     switch (byte % 5) {
     case 0: return 0;
     case 1: return minimum - 1 - (byte >> 3) % minimum;  // 1..minimum below
@@ -161,6 +172,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                 for (uint32_t i = 0; i < dst.Pitch - rowBytes; ++i) {
                     if (padding[i] != kDestinationFill) Fail("wrote into the padding of a row", result);
                 }
+            }
+        }
+        for (const TextureDesc* desc : {&src, &dst}) {
+            texconv::AstcLayout astc;
+            if (texconv::GetAstcLayout(desc->Format, desc->Width, desc->Height, desc->Pitch, &astc) &&
+                astc.pitch < astc.packedRowBytes) {
+                Fail("accepted a short row-of-blocks pitch", result);
             }
         }
     }

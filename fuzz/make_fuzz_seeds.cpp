@@ -1,8 +1,9 @@
 // Writes the seed corpora of the fuzz targets: make_fuzz_seeds <directory>
 // creates <directory>/<target>/ for every target and fills it with small
 // valid inputs (descriptions of every format pair, blocks, pixels, small
-// images in every format FreeImage can write, and DDS files of every form
-// the DDS reader knows, KTX2 files of every format).
+// images in every format FreeImage can write, DDS files of every form the
+// DDS reader knows, KTX2 files of every format, and .astc files with blocks
+// from the library).
 #include <FreeImage.h>
 
 #include <algorithm>
@@ -18,8 +19,10 @@
 #include <vector>
 
 #include "DecodeProtocol.h"
+#include "texconv/astcfile.h"
 #include "texconv/formatnames.h"
 #include "texconv/ktx2.h"
+#include "texconv/texconv.h"
 
 namespace {
 
@@ -412,6 +415,54 @@ void InfoSeeds(const fs::path& directory, std::mt19937& rng)
     MipbakeSeeds(directory, rng);
 }
 
+// .astc files of a few footprints and kinds, their blocks encoded by the
+// library, and damaged copies.
+void AstcSeeds(const fs::path& directory, std::mt19937& rng)
+{
+    const struct {
+        int32_t format;
+        uint32_t width, height;
+    } files[] = {{FormatASTC4x4, 9, 7}, {FormatASTC6x6SRGB, 13, 6}, {FormatASTC12x10HDR, 25, 11}, {FormatASTC5x4, 1, 1}};
+    for (const auto& file : files) {
+        Bytes pixels(size_t{file.width} * file.height * 4);
+        for (uint8_t& byte : pixels) byte = static_cast<uint8_t>(rng());
+        TextureDesc source{sizeof(TextureDesc), file.width, file.height, 0, FormatRGBA8,
+                           static_cast<uint32_t>(pixels.size()), pixels.data()};
+        TextureDesc target{sizeof(TextureDesc), file.width, file.height, 0, file.format, 0, nullptr};
+        Bytes bytes(ASTC_FILE_HEADER_SIZE + GetTextureDataSize(&target));
+        target.Data = bytes.data() + ASTC_FILE_HEADER_SIZE;
+        target.DataSize = static_cast<uint32_t>(bytes.size() - ASTC_FILE_HEADER_SIZE);
+        const ConvertOptions fast{sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, ConvertQualityFast, 0};
+        if (ConvertTexture(&source, &target, &fast, nullptr, 0, 0) != ConvertOk ||
+            WriteAstcFileHeader(file.format, file.width, file.height, bytes.data(), ASTC_FILE_HEADER_SIZE) !=
+                AstcFileOk) {
+            std::fprintf(stderr, "make_fuzz_seeds: cannot make an .astc seed\n");
+            std::exit(1);
+        }
+        WriteSeed(directory, std::string("astc-") + std::to_string(file.format), bytes);
+    }
+    Bytes good(ASTC_FILE_HEADER_SIZE + 6 * 16);
+    WriteAstcFileHeader(FormatASTC4x4, 9, 7, good.data(), ASTC_FILE_HEADER_SIZE);
+    for (size_t i = ASTC_FILE_HEADER_SIZE; i < good.size(); ++i) good[i] = static_cast<uint8_t>(rng());
+    const auto put = [&good](size_t at, uint8_t value) {
+        Bytes copy = good;
+        copy[at] = value;
+        return copy;
+    };
+    WriteSeed(directory, "astc-damaged-cut-header", Bytes(good.begin(), good.begin() + 10));
+    WriteSeed(directory, "astc-damaged-cut-blocks", Bytes(good.begin(), good.end() - 20));
+    WriteSeed(directory, "astc-damaged-magic", put(1, 0));
+    WriteSeed(directory, "astc-damaged-footprint", put(4, 7));
+    WriteSeed(directory, "astc-damaged-zero-width", put(7, 0));
+    WriteSeed(directory, "astc-damaged-huge-height", put(12, 0xFF));
+    Bytes trailing = good;
+    trailing.insert(trailing.end(), 5, 0);
+    WriteSeed(directory, "astc-damaged-trailing", trailing);
+    Bytes volume = put(6, 3);  // 4x4x3 footprint, depth 1: one slice of blocks
+    volume[4] = 4, volume[5] = 4;
+    WriteSeed(directory, "astc-volume", volume);
+}
+
 void Silent(FREE_IMAGE_FORMAT, const char*) {}
 
 }  // namespace
@@ -532,6 +583,7 @@ int main(int argc, char** argv)
         {"info_read_fuzz", InfoSeeds},
         {"decode_reply_fuzz", ReplySeeds},
         {"ktx2_read_fuzz", Ktx2Seeds},
+        {"astc_file_fuzz", AstcSeeds},
     };
     for (const auto& target : targets) {
         fs::create_directories(root / target.name);

@@ -115,7 +115,7 @@ package=$build/texconv_${version}_amd64.deb
 [ -f "$package" ] || fail "cpack made no $(basename "$package")"
 depends=$(dpkg-deb -f "$package" Depends)
 echo "   Depends: $depends"
-needs=(libc6 libfreeimage3 libgomp1 libstdc++6)
+needs=(libastcenc3d libc6 libfreeimage3 libgomp1 libstdc++6)
 # The confined decoder helper brings its seccomp filter.
 dpkg-deb -c "$package" | grep '/libexec/texconv/texconv-decode$' >/dev/null && needs+=(libseccomp2)
 for needed in "${needs[@]}"; do

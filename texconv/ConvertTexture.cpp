@@ -6,6 +6,8 @@
 #include "texconv/ApplyConvertOptions.h"
 #include "texconv/Codec.h"
 #include "texconv/texconv.h"
+#include "texconv/astc/AstcFootprint.h"
+#include "texconv/astc/ConvertAstc.h"
 #include "texconv/buffers/PixelBuffer.h"
 
 namespace texconv {
@@ -14,7 +16,11 @@ namespace {
 constexpr uint64_t kMaxDataSize = 0xFFFFFFFFu;
 
 bool IsUncompressed(int32_t format) { return format >= FormatRGBA8 && format <= FormatRGBAFloat; }
-bool IsKnownFormat(int32_t format) { return format >= FormatRGBA8 && format <= FormatBC3TwoChannel; }
+bool IsBlockCodecFormat(int32_t format) { return format >= FormatBC1 && format <= FormatBC3TwoChannel; }
+bool IsKnownFormat(int32_t format)
+{
+    return IsUncompressed(format) || IsBlockCodecFormat(format) || IsAstcFormat(format);
+}
 
 uint32_t BytesPerPixel(int32_t format)
 {
@@ -29,12 +35,17 @@ uint32_t BytesPerPixel(int32_t format)
 uint64_t PackedRowBytes(const TextureDesc* desc)
 {
     if (IsUncompressed(desc->Format)) return uint64_t{desc->Width} * BytesPerPixel(desc->Format);
+    AstcLayout astc;
+    if (GetAstcLayout(desc->Format, desc->Width, desc->Height, 0, &astc)) return astc.packedRowBytes;
     const bool eightByteBlocks = desc->Format == FormatBC1 || desc->Format == FormatBC4;
     return ((uint64_t{desc->Width} + 3) / 4) * (eightByteBlocks ? 8 : 16);
 }
 uint64_t RowCount(const TextureDesc* desc)
 {
-    return IsUncompressed(desc->Format) ? desc->Height : (uint64_t{desc->Height} + 3) / 4;
+    if (IsUncompressed(desc->Format)) return desc->Height;
+    AstcLayout astc;
+    if (GetAstcLayout(desc->Format, desc->Width, desc->Height, 0, &astc)) return astc.down;
+    return (uint64_t{desc->Height} + 3) / 4;
 }
 uint64_t RowPitch(const TextureDesc* desc) { return desc->Pitch != 0 ? desc->Pitch : PackedRowBytes(desc); }
 
@@ -44,7 +55,7 @@ int32_t UncompressedBufferKind(int32_t format) { return format + 1; }
 CodecKind FormatToCodecKind(int32_t format)
 {
     if (IsUncompressed(format)) return 1;
-    if (IsKnownFormat(format)) return format - 1;
+    if (IsBlockCodecFormat(format)) return format - 1;
     return 0;
 }
 
@@ -164,6 +175,8 @@ extern "C" ConvertResult ConvertTexture(const TextureDesc* src, const TextureDes
     result = Validate(dst, ConvertBadTarget, ConvertBadTargetFormat);
     if (result != ConvertOk) return result;
     if (src->Width != dst->Width || src->Height != dst->Height) return ConvertSizeMismatch;
+    if (IsAstcFormat(src->Format) || IsAstcFormat(dst->Format))
+        return ConvertAstc(*src, *dst, options, progress, user1, user2);
 
     const CodecKind sourceKind = FormatToCodecKind(src->Format);
     const CodecKind targetKind = FormatToCodecKind(dst->Format);

@@ -28,6 +28,53 @@ constexpr FormatName kFormatNames[] = {
     {"bc5-gr", "BC5 with green's half first: normal map x and y, z rebuilt"},
     {"bc5", "BC5: red and green, 16 bytes per block; normal map x and y, z rebuilt"},
     {"bc3-rg", "BC3 with red in the alpha half, green in the colour half: normal map x and y, z rebuilt"},
+    // 16 to 19: reserved.
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {"astc-4x4", "ASTC 4x4: LDR linear colour and alpha, 16 bytes per 4x4 block (8.00 bits per pixel)"},
+    {"astc-4x4-srgb", "ASTC 4x4: LDR sRGB colour, linear alpha, 16 bytes per 4x4 block (8.00 bits per pixel)"},
+    {"astc-4x4-hdr", "ASTC 4x4: HDR colour, LDR alpha, 16 bytes per 4x4 block (8.00 bits per pixel)"},
+    {"astc-5x4", "ASTC 5x4: LDR linear colour and alpha, 16 bytes per 5x4 block (6.40 bits per pixel)"},
+    {"astc-5x4-srgb", "ASTC 5x4: LDR sRGB colour, linear alpha, 16 bytes per 5x4 block (6.40 bits per pixel)"},
+    {"astc-5x4-hdr", "ASTC 5x4: HDR colour, LDR alpha, 16 bytes per 5x4 block (6.40 bits per pixel)"},
+    {"astc-5x5", "ASTC 5x5: LDR linear colour and alpha, 16 bytes per 5x5 block (5.12 bits per pixel)"},
+    {"astc-5x5-srgb", "ASTC 5x5: LDR sRGB colour, linear alpha, 16 bytes per 5x5 block (5.12 bits per pixel)"},
+    {"astc-5x5-hdr", "ASTC 5x5: HDR colour, LDR alpha, 16 bytes per 5x5 block (5.12 bits per pixel)"},
+    {"astc-6x5", "ASTC 6x5: LDR linear colour and alpha, 16 bytes per 6x5 block (4.27 bits per pixel)"},
+    {"astc-6x5-srgb", "ASTC 6x5: LDR sRGB colour, linear alpha, 16 bytes per 6x5 block (4.27 bits per pixel)"},
+    {"astc-6x5-hdr", "ASTC 6x5: HDR colour, LDR alpha, 16 bytes per 6x5 block (4.27 bits per pixel)"},
+    {"astc-6x6", "ASTC 6x6: LDR linear colour and alpha, 16 bytes per 6x6 block (3.56 bits per pixel)"},
+    {"astc-6x6-srgb", "ASTC 6x6: LDR sRGB colour, linear alpha, 16 bytes per 6x6 block (3.56 bits per pixel)"},
+    {"astc-6x6-hdr", "ASTC 6x6: HDR colour, LDR alpha, 16 bytes per 6x6 block (3.56 bits per pixel)"},
+    {"astc-8x5", "ASTC 8x5: LDR linear colour and alpha, 16 bytes per 8x5 block (3.20 bits per pixel)"},
+    {"astc-8x5-srgb", "ASTC 8x5: LDR sRGB colour, linear alpha, 16 bytes per 8x5 block (3.20 bits per pixel)"},
+    {"astc-8x5-hdr", "ASTC 8x5: HDR colour, LDR alpha, 16 bytes per 8x5 block (3.20 bits per pixel)"},
+    {"astc-8x6", "ASTC 8x6: LDR linear colour and alpha, 16 bytes per 8x6 block (2.67 bits per pixel)"},
+    {"astc-8x6-srgb", "ASTC 8x6: LDR sRGB colour, linear alpha, 16 bytes per 8x6 block (2.67 bits per pixel)"},
+    {"astc-8x6-hdr", "ASTC 8x6: HDR colour, LDR alpha, 16 bytes per 8x6 block (2.67 bits per pixel)"},
+    {"astc-8x8", "ASTC 8x8: LDR linear colour and alpha, 16 bytes per 8x8 block (2.00 bits per pixel)"},
+    {"astc-8x8-srgb", "ASTC 8x8: LDR sRGB colour, linear alpha, 16 bytes per 8x8 block (2.00 bits per pixel)"},
+    {"astc-8x8-hdr", "ASTC 8x8: HDR colour, LDR alpha, 16 bytes per 8x8 block (2.00 bits per pixel)"},
+    {"astc-10x5", "ASTC 10x5: LDR linear colour and alpha, 16 bytes per 10x5 block (2.56 bits per pixel)"},
+    {"astc-10x5-srgb", "ASTC 10x5: LDR sRGB colour, linear alpha, 16 bytes per 10x5 block (2.56 bits per pixel)"},
+    {"astc-10x5-hdr", "ASTC 10x5: HDR colour, LDR alpha, 16 bytes per 10x5 block (2.56 bits per pixel)"},
+    {"astc-10x6", "ASTC 10x6: LDR linear colour and alpha, 16 bytes per 10x6 block (2.13 bits per pixel)"},
+    {"astc-10x6-srgb", "ASTC 10x6: LDR sRGB colour, linear alpha, 16 bytes per 10x6 block (2.13 bits per pixel)"},
+    {"astc-10x6-hdr", "ASTC 10x6: HDR colour, LDR alpha, 16 bytes per 10x6 block (2.13 bits per pixel)"},
+    {"astc-10x8", "ASTC 10x8: LDR linear colour and alpha, 16 bytes per 10x8 block (1.60 bits per pixel)"},
+    {"astc-10x8-srgb", "ASTC 10x8: LDR sRGB colour, linear alpha, 16 bytes per 10x8 block (1.60 bits per pixel)"},
+    {"astc-10x8-hdr", "ASTC 10x8: HDR colour, LDR alpha, 16 bytes per 10x8 block (1.60 bits per pixel)"},
+    {"astc-10x10", "ASTC 10x10: LDR linear colour and alpha, 16 bytes per 10x10 block (1.28 bits per pixel)"},
+    {"astc-10x10-srgb", "ASTC 10x10: LDR sRGB colour, linear alpha, 16 bytes per 10x10 block (1.28 bits per pixel)"},
+    {"astc-10x10-hdr", "ASTC 10x10: HDR colour, LDR alpha, 16 bytes per 10x10 block (1.28 bits per pixel)"},
+    {"astc-12x10", "ASTC 12x10: LDR linear colour and alpha, 16 bytes per 12x10 block (1.07 bits per pixel)"},
+    {"astc-12x10-srgb", "ASTC 12x10: LDR sRGB colour, linear alpha, 16 bytes per 12x10 block (1.07 bits per pixel)"},
+    {"astc-12x10-hdr", "ASTC 12x10: HDR colour, LDR alpha, 16 bytes per 12x10 block (1.07 bits per pixel)"},
+    {"astc-12x12", "ASTC 12x12: LDR linear colour and alpha, 16 bytes per 12x12 block (0.89 bits per pixel)"},
+    {"astc-12x12-srgb", "ASTC 12x12: LDR sRGB colour, linear alpha, 16 bytes per 12x12 block (0.89 bits per pixel)"},
+    {"astc-12x12-hdr", "ASTC 12x12: HDR colour, LDR alpha, 16 bytes per 12x12 block (0.89 bits per pixel)"},
 };
 
 constexpr int32_t kFormatCount = static_cast<int32_t>(sizeof kFormatNames / sizeof kFormatNames[0]);
@@ -46,9 +93,11 @@ bool EqualIgnoringCase(const char* a, const char* b)
     return *a == *b;
 }
 
+// Null for values without a format (the reserved ones included).
 const FormatName* FindEntry(int32_t format)
 {
-    return (format >= 0 && format < kFormatCount) ? &kFormatNames[format] : nullptr;
+    if (format < 0 || format >= kFormatCount || kFormatNames[format].name == nullptr) return nullptr;
+    return &kFormatNames[format];
 }
 
 }  // namespace
@@ -72,7 +121,7 @@ int32_t FindTextureFormat(const char* name)
     if (name == nullptr)
         return -1;
     for (int32_t format = 0; format < kFormatCount; ++format) {
-        if (EqualIgnoringCase(name, kFormatNames[format].name))
+        if (kFormatNames[format].name != nullptr && EqualIgnoringCase(name, kFormatNames[format].name))
             return format;
     }
     return -1;

@@ -1,5 +1,6 @@
 /* texconv: conversion of textures between uncompressed RGBA layouts and
- * 4x4 block-compressed formats. C-compatible public interface. */
+ * block-compressed formats (BC1-BC5 in 4x4 blocks, ASTC in footprints from
+ * 4x4 to 12x12). C-compatible public interface. */
 #ifndef TEXCONV_TEXCONV_H
 #define TEXCONV_TEXCONV_H
 
@@ -33,7 +34,52 @@ typedef enum TextureFormat {
     FormatBC4 = 12,
     FormatBC5GR = 13,
     FormatBC5RG = 14,
-    FormatBC3TwoChannel = 15
+    FormatBC3TwoChannel = 15,
+    /* 16 to 19 are reserved. ASTC: 16-byte blocks of the footprint in the
+     * name; plain names are LDR linear, SRGB the sRGB profile, HDR the HDR
+     * profile (RGB HDR, alpha LDR). Values 20 + 3 * footprint + kind. */
+    FormatASTC4x4 = 20,
+    FormatASTC4x4SRGB = 21,
+    FormatASTC4x4HDR = 22,
+    FormatASTC5x4 = 23,
+    FormatASTC5x4SRGB = 24,
+    FormatASTC5x4HDR = 25,
+    FormatASTC5x5 = 26,
+    FormatASTC5x5SRGB = 27,
+    FormatASTC5x5HDR = 28,
+    FormatASTC6x5 = 29,
+    FormatASTC6x5SRGB = 30,
+    FormatASTC6x5HDR = 31,
+    FormatASTC6x6 = 32,
+    FormatASTC6x6SRGB = 33,
+    FormatASTC6x6HDR = 34,
+    FormatASTC8x5 = 35,
+    FormatASTC8x5SRGB = 36,
+    FormatASTC8x5HDR = 37,
+    FormatASTC8x6 = 38,
+    FormatASTC8x6SRGB = 39,
+    FormatASTC8x6HDR = 40,
+    FormatASTC8x8 = 41,
+    FormatASTC8x8SRGB = 42,
+    FormatASTC8x8HDR = 43,
+    FormatASTC10x5 = 44,
+    FormatASTC10x5SRGB = 45,
+    FormatASTC10x5HDR = 46,
+    FormatASTC10x6 = 47,
+    FormatASTC10x6SRGB = 48,
+    FormatASTC10x6HDR = 49,
+    FormatASTC10x8 = 50,
+    FormatASTC10x8SRGB = 51,
+    FormatASTC10x8HDR = 52,
+    FormatASTC10x10 = 53,
+    FormatASTC10x10SRGB = 54,
+    FormatASTC10x10HDR = 55,
+    FormatASTC12x10 = 56,
+    FormatASTC12x10SRGB = 57,
+    FormatASTC12x10HDR = 58,
+    FormatASTC12x12 = 59,
+    FormatASTC12x12SRGB = 60,
+    FormatASTC12x12HDR = 61
 } TextureFormat;
 
 /* One texture in memory. StructSize must be sizeof(TextureDesc). */
@@ -41,7 +87,7 @@ typedef struct TextureDesc {
     uint32_t StructSize;
     uint32_t Width;
     uint32_t Height;
-    uint32_t Pitch;    /* bytes from one row of pixels (block formats: of 4x4 blocks) to
+    uint32_t Pitch;    /* bytes from one row of pixels (block formats: of blocks) to
                           the next; 0 = rows packed without gaps. Padding at the row
                           ends is never read or written */
     int32_t Format;    /* a TextureFormat */

@@ -1,4 +1,4 @@
-"""Texture conversion between RGBA pixel arrays and 4x4 block-compressed formats.
+"""Texture conversion between RGBA pixel arrays and block-compressed formats (BC1-BC5, ASTC).
 
     import numpy, texconv
     pixels = numpy.zeros((64, 64, 4), numpy.uint8)           # rows, columns, RGBA
@@ -10,7 +10,7 @@ alpha, in uint8 (full scale 255), uint16 (65535) or float32 (1.0); any
 memory layout (strided views, Fortran order) is accepted. Encoded data is
 returned as a one-dimensional numpy uint8 array in the library's layout of
 the format. Wherever a format is asked for, a Format member, its value or its
-short name ("bc1", "bc5", "bc3-xgbr", ...) is accepted.
+short name ("bc1", "bc5", "bc3-xgbr", "astc-6x6-srgb", ...) is accepted.
 
 The library runs without the GIL, so other Python threads go on meanwhile.
 A failed conversion raises a TexconvError subclass; arguments that cannot
@@ -45,17 +45,19 @@ class _FormatBase(enum.IntEnum):
 
 
 def _format_members():
+    # TextureFormat values lie below 256 and have gaps (reserved values).
     members = []
-    value = 0
-    while (name := _native.format_name(value)) is not None:
-        members.append((name.upper().replace("-", "_"), value))
-        value += 1
+    for value in range(256):
+        name = _native.format_name(value)
+        if name is not None:
+            members.append((name.upper().replace("-", "_"), value))
     return members
 
 
 # The library's TextureFormat values, named after their short names:
 # Format.RGBA8, Format.RGBA32F, Format.BC1, Format.BC3_XGBR, Format.BC5 (red
-# then green, standard BC5), Format.BC5_GR, Format.BC3_RG, ...
+# then green, standard BC5), Format.BC5_GR, Format.BC3_RG, Format.ASTC_6X6,
+# Format.ASTC_6X6_SRGB, Format.ASTC_4X4_HDR, ...
 Format = _FormatBase("Format", _format_members(), module=__name__, qualname="Format")
 Format.__doc__ = "The texture formats of the library (an IntEnum of the TextureFormat values)."
 
@@ -230,7 +232,8 @@ def _weights(weights):
 
 
 def data_size(width, height, format):
-    """Bytes a width x height texture of the format takes (whole 4x4 blocks for block formats)."""
+    """Bytes a width x height texture of the format takes (whole blocks for block formats:
+    4x4 for BC1-BC5, the footprint for ASTC, 16 bytes per ASTC block)."""
     format = _to_format(format)
     return _checked_size(_to_side(width, "width"), _to_side(height, "height"), format)
 

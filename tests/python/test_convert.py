@@ -18,6 +18,10 @@ KEPT_CHANNELS = {
     "bc3-xgbr": "rgb", "bc3-rxbg": "rgb", "bc3-rbxg": "rgb", "bc3-xrbg": "rgb", "bc3-rgxb": "rgb",
     "bc3-xgxr": "rg", "bc4": "r", "bc5-gr": "rg", "bc5": "rg", "bc3-rg": "rg",
 }
+ASTC_FOOTPRINTS = ["4x4", "5x4", "5x5", "6x5", "6x6", "8x5", "8x6", "8x8", "10x5", "10x6", "10x8", "10x10",
+                   "12x10", "12x12"]
+KEPT_CHANNELS.update({f"astc-{footprint}{kind}": "rgba" for footprint in ASTC_FOOTPRINTS
+                      for kind in ("", "-srgb", "-hdr")})
 # The uncompressed formats and the dtype each holds exactly.
 UNCOMPRESSED = {"rgba8": numpy.uint8, "rgba16": numpy.uint16, "rgba32f": numpy.float32}
 
@@ -28,7 +32,11 @@ def test_every_format_has_a_member_named_after_its_short_name():
     assert texconv.Format.BC3_XGBR.short_name == "bc3-xgbr"
 
 
-@pytest.mark.parametrize("format", list(texconv.Format), ids=lambda f: f.short_name)
+# ASTC has round trips of its own (test_astc.py).
+NOT_ASTC = [f for f in texconv.Format if not f.short_name.startswith("astc")]
+
+
+@pytest.mark.parametrize("format", NOT_ASTC, ids=lambda f: f.short_name)
 @pytest.mark.parametrize("source_dtype", DTYPES, ids=lambda d: numpy.dtype(d).name)
 @pytest.mark.parametrize("target_dtype", DTYPES, ids=lambda d: numpy.dtype(d).name)
 def test_round_trip_keeps_the_channels_of_the_format(format, source_dtype, target_dtype):

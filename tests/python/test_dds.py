@@ -20,7 +20,11 @@ def chain(width, height, dtype=numpy.uint8):
         width, height = max(1, width // 2), max(1, height // 2)
 
 
-@pytest.mark.parametrize("format", list(texconv.Format), ids=lambda f: f.short_name)
+# DDS holds every format but ASTC.
+DDS_FORMATS = [f for f in texconv.Format if not f.short_name.startswith("astc")]
+
+
+@pytest.mark.parametrize("format", DDS_FORMATS, ids=lambda f: f.short_name)
 def test_every_level_comes_back_as_written(tmp_path, format):
     path = tmp_path / "chain.dds"
     levels = chain(24, 10)
@@ -33,6 +37,12 @@ def test_every_level_comes_back_as_written(tmp_path, format):
     for level, pixels in zip(texture.levels, levels):
         expected = texconv.decompress(texconv.compress(pixels, format), level.width, level.height, format)
         assert numpy.array_equal(level.decompress(), expected)
+
+
+def test_astc_is_refused(tmp_path):
+    with pytest.raises(texconv.dds.DdsError):
+        texconv.dds.write(tmp_path / "astc.dds", chain(8, 8), "astc-4x4")
+    assert not (tmp_path / "astc.dds").exists()
 
 
 def test_levels_read_from_a_file_write_the_same_file(tmp_path):

@@ -1,4 +1,5 @@
 /* Compiled as C: the public headers must stay C-compatible. */
+#include "texconv/astcfile.h"
 #include "texconv/dds.h"
 #include "texconv/formatnames.h"
 #include "texconv/texconv.h"
@@ -10,4 +11,9 @@ const char* texconv_c_format_probe(void) { return GetTextureFormatName(FindTextu
 DdsResult texconv_c_dds_probe(const uint8_t* data, uint64_t size, DdsInfo* info)
 {
     return ReadDdsInfo(data, size, info);
+}
+
+AstcFileResult texconv_c_astc_probe(const uint8_t* data, uint64_t size, AstcFileInfo* info)
+{
+    return ReadAstcFileInfo(data, size, info);
 }

@@ -2,19 +2,9 @@
 
 #include <new>
 
-#include <omp.h>
+#include "texconv/codecs/AvailableThreads.h"
 
 namespace texconv {
-namespace {
-
-// Threads a call may use, by OpenMP's settings: as OMP_NUM_THREADS (or
-// omp_set_num_threads) allows, or 1 inside as many active regions as may nest.
-int AvailableThreads()
-{
-    return omp_get_active_level() < omp_get_max_active_levels() ? omp_get_max_threads() : 1;
-}
-
-}  // namespace
 
 BlockStaging::BlockStaging(uint64_t totalBlocks, const WorkSharing& sharing)
 {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "texconv/astc/AstcFootprint.h"
 #include "texconv/formatnames.h"
 #include "texconv/ktx2.h"
 #include "texconv/ktx2/Ktx2Layout.h"
@@ -64,6 +65,37 @@ constexpr FormatForm kForms[] = {
     {FormatBC5GR, kVkBC5Unorm, 0, C::ExchangeBC5Halves, 1, kModelBC5, 4, 4, 16, nullptr, true},
 };
 
+// ASTC: VK_FORMAT_ASTC_<w>x<h>_UNORM_BLOCK and _SRGB_BLOCK pair up from 157
+// in the order of the footprints, and their _SFLOAT_BLOCK forms (the
+// extension VK_EXT_texture_compression_astc_hdr) count up from 1000066000.
+constexpr uint32_t kVkAstcFirst = 157;
+constexpr uint32_t kVkAstcHdrFirst = 1000066000;
+constexpr uint32_t kAstcFootprints = 14;
+
+bool AstcForm(int32_t format, FormatForm* form)
+{
+    uint32_t width = 0, height = 0;
+    int kind = 0;
+    if (!GetAstcFootprint(format, &width, &height, &kind)) return false;
+    const uint32_t footprint = static_cast<uint32_t>(format - FormatASTC4x4) / 3;
+    const uint32_t vkFormat = kind == AstcHdr ? kVkAstcHdrFirst + footprint
+                                              : kVkAstcFirst + 2 * footprint + (kind == AstcSrgb ? 1 : 0);
+    *form = FormatForm{format, vkFormat, kind == AstcSrgb ? KTX2_FLAG_SRGB : 0u, C::None, 1, kModelAstc,
+                       static_cast<uint8_t>(width), static_cast<uint8_t>(height), kAstcBlockBytes, nullptr, true};
+    return true;
+}
+
+int32_t AstcFormatOfVkFormat(uint32_t vkFormat)
+{
+    if (vkFormat >= kVkAstcFirst && vkFormat < kVkAstcFirst + 2 * kAstcFootprints) {
+        const uint32_t offset = vkFormat - kVkAstcFirst;
+        return FormatASTC4x4 + static_cast<int32_t>(3 * (offset / 2) + (offset % 2));
+    }
+    if (vkFormat >= kVkAstcHdrFirst && vkFormat < kVkAstcHdrFirst + kAstcFootprints)
+        return FormatASTC4x4 + static_cast<int32_t>(3 * (vkFormat - kVkAstcHdrFirst) + AstcHdr);
+    return -1;
+}
+
 bool SameText(const char* a, const Text& b)
 {
     return b.data != nullptr && std::strlen(a) == b.size && std::memcmp(a, b.data, b.size) == 0;
@@ -109,6 +141,8 @@ uint32_t UncompressedSamples(const FormatForm& form, Sample samples[4])
 
 bool FindWritableForm(int32_t format, uint32_t flags, FormatForm* form)
 {
+    // An ASTC format says itself whether it is sRGB.
+    if (AstcForm(format, form)) return (flags & KTX2_FLAG_BC1_ALPHA) == 0;
     const uint32_t wanted = flags & (KTX2_FLAG_SRGB | KTX2_FLAG_BC1_ALPHA);
     for (const FormatForm& entry : kForms) {
         if (entry.writable && entry.format == format && entry.flags == wanted) {
@@ -121,6 +155,7 @@ bool FindWritableForm(int32_t format, uint32_t flags, FormatForm* form)
 
 bool FindReadableForm(uint32_t vkFormat, const Text& swizzle, const Text& formatName, FormatForm* form)
 {
+    if (AstcForm(AstcFormatOfVkFormat(vkFormat), form)) return true;
     // Our own files name the library's format; it wins when it is one of the
     // forms of this vkFormat.
     if (formatName.size != 0) {
@@ -173,6 +208,13 @@ uint32_t DescriptorSamples(const FormatForm& form, Sample samples[4])
         samples[0] = Sample{0, 64, kChannelRed, 0u, 0xFFFFFFFFu};
         samples[1] = Sample{64, 64, kChannelGreen, 0u, 0xFFFFFFFFu};
         return 2;
+    case kModelAstc: {
+        int kind = AstcLdr;
+        GetAstcFootprint(form.format, nullptr, nullptr, &kind);
+        samples[0] = whole(kChannelRed);
+        if (kind == AstcHdr) samples[0] = Sample{0, 128, kQualifierFloat | kQualifierSigned, kFloatMinusOne, kFloatOne};
+        return 1;
+    }
     default:
         samples[0] = whole(kChannelRed);
         return 1;

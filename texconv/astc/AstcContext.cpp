@@ -1,0 +1,43 @@
+#include "texconv/astc/AstcContext.h"
+
+#include "texconv/astc/AstcFootprint.h"
+
+namespace texconv {
+namespace {
+
+// HDR formats use the profile of HDR colour with LDR alpha: alpha in
+// textures is coverage between 0 and 1, which LDR endpoints keep exact at 0
+// and 1; HDR alpha endpoints would round opaque alpha off 1.0.
+astcenc_profile ProfileOf(int kind)
+{
+    switch (kind) {
+    case AstcSrgb: return ASTCENC_PRF_LDR_SRGB;
+    case AstcHdr: return ASTCENC_PRF_HDR_RGB_LDR_A;
+    default: return ASTCENC_PRF_LDR;
+    }
+}
+
+}  // namespace
+
+AstcContext::AstcContext(int32_t format, float quality, unsigned threads, bool decompressOnly)
+{
+    uint32_t blockWidth = 0;
+    uint32_t blockHeight = 0;
+    int kind = AstcLdr;
+    if (!GetAstcFootprint(format, &blockWidth, &blockHeight, &kind) || threads == 0) return;
+    astcenc_config config{};
+    const unsigned flags = decompressOnly ? ASTCENC_FLG_DECOMPRESS_ONLY : 0;
+    if (astcenc_config_init(ProfileOf(kind), blockWidth, blockHeight, 1, quality, flags, &config) !=
+        ASTCENC_SUCCESS) {
+        return;
+    }
+    astcenc_context* made = nullptr;
+    if (astcenc_context_alloc(&config, threads, &made) == ASTCENC_SUCCESS) context = made;
+}
+
+AstcContext::~AstcContext()
+{
+    if (context != nullptr) astcenc_context_free(context);
+}
+
+}  // namespace texconv
