@@ -4,6 +4,7 @@
 
 #include "texconv/ApplyConvertOptions.h"
 #include "texconv/Codec.h"
+#include "texconv/FormatFacts.h"
 #include "texconv/texconv.h"
 #include "texconv/buffers/PixelBuffer.h"
 
@@ -12,23 +13,10 @@ namespace {
 
 constexpr uint64_t kMaxDataSize = 0xFFFFFFFFu;
 
-bool IsUncompressed(int32_t format) { return format >= FormatRGBA8 && format <= FormatRGBAFloat; }
-bool IsKnownFormat(int32_t format) { return format >= FormatRGBA8 && format <= FormatBC3TwoChannel; }
-
-uint32_t BytesPerPixel(int32_t format)
+// Buffer kind serving an uncompressed format.
+int32_t UncompressedBufferKind(int32_t format)
 {
-    static const uint32_t kBytes[] = {4, 8, 16};
-    return kBytes[format];
-}
-
-// Buffer kind serving an uncompressed format: 1, 2 or 3 for formats 0, 1, 2.
-int32_t UncompressedBufferKind(int32_t format) { return format + 1; }
-
-CodecKind FormatToCodecKind(int32_t format)
-{
-    if (IsUncompressed(format)) return 1;
-    if (IsKnownFormat(format)) return format - 1;
-    return 0;
+    return format == FormatRGBAHalf ? int32_t{BufferRgbaHalf} : format + 1;
 }
 
 ConvertResult MapCodecResult(int32_t result)
@@ -45,8 +33,8 @@ ConvertResult Validate(const TextureDesc* desc, ConvertResult badDesc, ConvertRe
     if (desc == nullptr || desc->StructSize != sizeof(TextureDesc)) return badDesc;
     if (desc->Width == 0 || desc->Height == 0) return badDesc;
     if (!IsKnownFormat(desc->Format)) return badFormat;
-    if (IsUncompressed(desc->Format) && desc->Pitch != 0 &&
-        desc->Pitch < uint64_t{desc->Width} * BytesPerPixel(desc->Format)) {
+    if (IsUncompressedFormat(desc->Format) && desc->Pitch != 0 &&
+        desc->Pitch < uint64_t{desc->Width} * UncompressedPixelBytes(desc->Format)) {
         return badFormat;
     }
     if (desc->Data == nullptr) return badDesc;
@@ -72,8 +60,8 @@ BufferPtr WrapBlocks(Codec& codec, const TextureDesc* desc)
 
 ConvertResult CopyUncompressed(const TextureDesc* src, const TextureDesc* dst)
 {
-    if (!IsUncompressed(src->Format)) return ConvertBadSourceFormat;
-    if (!IsUncompressed(dst->Format)) return ConvertBadTargetFormat;
+    if (!IsUncompressedFormat(src->Format)) return ConvertBadSourceFormat;
+    if (!IsUncompressedFormat(dst->Format)) return ConvertBadTargetFormat;
     BufferPtr source = WrapUncompressed(src);
     if (!source) return ConvertFailed;
     BufferPtr destination = WrapUncompressed(dst);
@@ -115,13 +103,12 @@ extern "C" uint32_t GetTextureDataSize(const TextureDesc* desc)
     if (desc->Width == 0 || desc->Height == 0) return 0;
     if (!IsKnownFormat(desc->Format)) return 0;
     uint64_t size;
-    if (IsUncompressed(desc->Format)) {
+    if (IsUncompressedFormat(desc->Format)) {
         size = desc->Pitch != 0 ? uint64_t{desc->Pitch} * desc->Height
-                                : uint64_t{desc->Width} * desc->Height * BytesPerPixel(desc->Format);
+                                : uint64_t{desc->Width} * desc->Height * UncompressedPixelBytes(desc->Format);
     } else {
-        const bool eightByteBlocks = desc->Format == FormatBC1 || desc->Format == FormatBC4;
         const uint64_t blocks = ((uint64_t{desc->Width} + 3) / 4) * ((uint64_t{desc->Height} + 3) / 4);
-        size = blocks * (eightByteBlocks ? 8 : 16);
+        size = blocks * FormatBlockBytes(desc->Format);
     }
     return size > kMaxDataSize ? 0 : static_cast<uint32_t>(size);
 }

@@ -33,7 +33,10 @@ typedef enum TextureFormat {
     FormatBC4 = 12,
     FormatBC5GR = 13,
     FormatBC5RG = 14,
-    FormatBC3TwoChannel = 15
+    FormatBC3TwoChannel = 15,
+    FormatRGBAHalf = 17,     /* IEEE binary16 channels, red first */
+    FormatBC6H = 18,         /* BC6H, unsigned half floats */
+    FormatBC6HSigned = 19    /* BC6H, signed half floats */
 } TextureFormat;
 
 /* One texture in memory. StructSize must be sizeof(TextureDesc). */

@@ -1,0 +1,23 @@
+// Encoding one 4x4 block as BC6H.
+#pragma once
+
+#include <cstdint>
+
+namespace texconv {
+namespace bc6h {
+
+// How much of the mode and partition space the encoder searches.
+enum class SearchLevel : int32_t {
+    Fast,    // the most promising partition, no endpoint refinement
+    Normal,  // the four most promising partitions, refined endpoints
+    Best,    // every partition, more refinement, endpoint nudging
+};
+
+// Encodes 64 floats (red, green, blue, alpha per pixel, alpha ignored) into
+// the 16-byte block. Errors are measured between half bit patterns, which
+// grow with the logarithm of the value, so dark pixels count as much as
+// bright ones. The unsigned kind stores negative values and NaN as 0.
+void EncodeBlock(const float* pixels, bool isSigned, SearchLevel level, uint8_t* block);
+
+}  // namespace bc6h
+}  // namespace texconv
