@@ -60,6 +60,9 @@ DdsFile::~DdsFile() { munmap(const_cast<uint8_t*>(data), size); }
 int32_t DdsFile::DecodedFormat() const
 {
     if (info.Format == FormatRGBA16 || info.Format == FormatRGBAFloat) return info.Format;
+    // High dynamic range data decodes to floats, which keep values above 1.
+    if (info.Format == FormatRGBAHalf || info.Format == FormatBC6H || info.Format == FormatBC6HSigned)
+        return FormatRGBAFloat;
     return FormatRGBA8;
 }
 
