@@ -83,7 +83,7 @@ def _level_data(level, index, width, height, format):
 def write(path, levels, format, srgb=False):
     """Writes the levels, largest first, as a DDS file of the format.
 
-    Each level is a (height, width, 4) pixel array (uint8, uint16 or float32,
+    Each level is a (height, width, 4) pixel array (uint8, uint16, float16 or float32,
     compressed here) or a Level read from a file of the same format. srgb marks
     the colour as sRGB (the file then has the DX10 header). The file appears
     complete or not at all: it is written under a temporary name beside it
