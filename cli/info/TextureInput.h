@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "FloatImage.h"
 #include "LevelQuality.h"
 #include "RgbaImage.h"
 #include "TextureReport.h"
@@ -21,6 +22,13 @@ public:
 
     // The channels (kChannel... bits) its levels store, which comparisons look at.
     virtual unsigned Channels() const = 0;
+
+    // True for float formats (rgba32f, rgba16f, BC6H): their levels are
+    // measured in high dynamic range figures and can be decoded as floats.
+    virtual bool HoldsHighDynamicRange() const { return false; }
+    // Level `index` as floats, values kept beyond 0..1; only for inputs that
+    // hold high dynamic range. Throws std::runtime_error otherwise.
+    virtual FloatImage DecodeLevelFloat(size_t index) const;
 
 protected:
     TextureReport report;
