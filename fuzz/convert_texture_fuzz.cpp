@@ -19,8 +19,8 @@ namespace {
 constexpr uint32_t kMaxSide = 70;
 constexpr uint8_t kDestinationFill = 0x3B;
 
-uint32_t BytesPerPixel(int32_t format) { return format == 0 ? 4 : format == 1 ? 8 : 16; }
-bool IsUncompressed(int32_t format) { return format >= 0 && format <= 2; }
+uint32_t BytesPerPixel(int32_t format) { return format == 0 ? 4 : format == 1 || format == FormatRGBAHalf ? 8 : 16; }
+bool IsUncompressed(int32_t format) { return (format >= 0 && format <= 2) || format == FormatRGBAHalf; }
 
 [[noreturn]] void Fail(const char* what, int result)
 {
@@ -28,11 +28,11 @@ bool IsUncompressed(int32_t format) { return format >= 0 && format <= 2; }
     std::abort();
 }
 
-// Mostly the sixteen formats; now and then a value out of range.
+// Mostly the formats (0 to 15, 17 to 19); now and then a value out of range.
 int32_t PickFormat(uint8_t byte)
 {
-    if (byte < 240) return byte % 16;
-    static const int32_t kOutOfRange[] = {-1, 16, 17, 255, -2147483647 - 1, 2147483647, 1000, -16};
+    if (byte < 228) return byte % 19 < 16 ? byte % 19 : byte % 19 + 1;
+    static const int32_t kOutOfRange[] = {-1, 16, 20, 255, -2147483647 - 1, 2147483647, 1000, -16};
     return kOutOfRange[byte % 8];
 }
 

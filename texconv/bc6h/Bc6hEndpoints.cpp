@@ -62,19 +62,28 @@ void ExpandEndpoints(const Mode& mode, bool isSigned, const int32_t* stored, int
 
 bool QuantisedToStored(const Mode& mode, bool isSigned, const int32_t* quantised, int32_t* stored, int32_t* actual)
 {
+    // Quantised endpoints the format can hold: the signed kind leaves out its
+    // lowest value, whose magnitude no positive endpoint has.
+    const int32_t highest = isSigned ? (1 << (mode.endpointBits - 1)) - 1 : (1 << mode.endpointBits) - 1;
+    const int32_t lowest = isSigned ? -highest : 0;
     bool exact = true;
     for (uint32_t f = 0; f < FieldCount(mode); ++f) {
         const uint32_t bits = FieldBits(mode, f);
         const int32_t mask = static_cast<int32_t>((1u << bits) - 1u);
         int32_t value = quantised[f];
         if (f >= 3 && mode.transformed) {
-            value -= quantised[f % 3];
+            // The difference must fit its field, and the endpoint it gives
+            // must stay within the precision (no wrapping around).
+            const int32_t base = quantised[f % 3];
+            int32_t wanted = value;
+            if (wanted < lowest) wanted = lowest;
+            if (wanted > highest) wanted = highest;
+            value = wanted - base;
             const int32_t low = -(1 << (bits - 1));
             const int32_t high = (1 << (bits - 1)) - 1;
-            if (value < low || value > high) {
-                exact = false;
-                value = value < low ? low : high;
-            }
+            if (value < low) value = low;
+            if (value > high) value = high;
+            if (value + base != quantised[f]) exact = false;
         }
         stored[f] = value & mask;
     }
