@@ -2,7 +2,8 @@
 // that are numbers (the signed kind's lowest endpoint may give negative
 // infinity, an artefact of the format; nothing else is infinite or NaN), and
 // any 48 floats (NaN, infinities and huge values included) encode at every
-// level to a block that decodes to finite values, the same block twice.
+// level to a block that decodes to finite values, the same block on the
+// scalar and the SIMD path.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -59,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     uint8_t encoded[16];
     uint8_t again[16];
-    texconv::bc6h::EncodeBlock(pixels, isSigned, level, encoded);
-    texconv::bc6h::EncodeBlock(pixels, isSigned, level, again);
-    if (std::memcmp(encoded, again, 16) != 0) Fail("the same pixels encode to different blocks", 0);
+    texconv::bc6h::EncodeBlock(pixels, isSigned, level, texconv::SimdPath::kSse2, encoded);
+    texconv::bc6h::EncodeBlock(pixels, isSigned, level, texconv::SimdPath::kScalar, again);
+    if (std::memcmp(encoded, again, 16) != 0) Fail("the SIMD and scalar searches encode different blocks", 0);
     CheckDecoded(encoded, isSigned, true);
     return 0;
 }

@@ -112,7 +112,7 @@ void OrientLines(const BlockTarget& target, const Mode& mode, uint32_t partition
 
 // Fills candidate from quantised endpoints: what the stored fields decode
 // to, the best indices for them and the error.
-void Score(const BlockTarget& target, const Mode& mode, uint32_t partition, const int32_t* wanted,
+void Score(const BlockTarget& target, SimdPath path, const Mode& mode, uint32_t partition, const int32_t* wanted,
            Candidate* candidate)
 {
     int32_t stored[12];
@@ -124,16 +124,14 @@ void Score(const BlockTarget& target, const Mode& mode, uint32_t partition, cons
         endpoints[f] = Unquantise(candidate->quantised[f], mode.endpointBits, target.isSigned);
     uint32_t masks[2];
     RegionMasks(mode, partition, masks);
-    uint64_t error = 0;
-    for (uint32_t r = 0; r < mode.regions; ++r) {
-        const IndexSearch search(&endpoints[6 * r], mode.regions == 2 ? 3 : 4, target.isSigned);
-        error += search.Choose(target, masks[r], AnchorOf(mode, partition, r), candidate->indices);
-    }
-    candidate->error = error;
+    const IndexSearch search(endpoints, mode.regions, masks[1], AnchorOf(mode, partition, 1), target.isSigned);
+    candidate->error = search.Choose(target, candidate->indices, path);
 }
 
-void Evaluate(const BlockTarget& target, const Mode& mode, uint32_t partition, const RegionLine* lines,
-              Candidate* candidate)
+// With `prune`, a mode whose differences cannot reach the wanted endpoints
+// is left out (its error stays the largest) rather than measured.
+void Evaluate(const BlockTarget& target, SimdPath path, const Mode& mode, uint32_t partition, const RegionLine* lines,
+              Candidate* candidate, bool prune = false)
 {
     int32_t wanted[12];
     for (uint32_t r = 0; r < mode.regions; ++r) {
@@ -142,12 +140,16 @@ void Evaluate(const BlockTarget& target, const Mode& mode, uint32_t partition, c
             wanted[6 * r + 3 + c] = QuantiseValue(lines[r].b[c], mode.endpointBits, target.isSigned);
         }
     }
-    Score(target, mode, partition, wanted, candidate);
+    if (prune) {
+        int32_t stored[12], actual[12];
+        if (!QuantisedToStored(mode, target.isSigned, wanted, stored, actual)) return;
+    }
+    Score(target, path, mode, partition, wanted, candidate);
 }
 
 // Least-squares endpoints from the candidate's indices, kept while they
 // lower the error.
-void Refine(const BlockTarget& target, int rounds, Candidate* best)
+void Refine(const BlockTarget& target, SimdPath path, int rounds, Candidate* best)
 {
     const Mode& mode = *best->mode;
     const uint8_t* weights = mode.regions == 2 ? bptc::kWeights3 : bptc::kWeights4;
@@ -173,14 +175,14 @@ void Refine(const BlockTarget& target, int rounds, Candidate* best)
         if (!changed) return;
         OrientLines(target, mode, best->partition, lines);
         Candidate refined;
-        Evaluate(target, mode, best->partition, lines, &refined);
+        Evaluate(target, path, mode, best->partition, lines, &refined);
         if (refined.error >= best->error) return;
         *best = refined;
     }
 }
 
 // Tries each stored endpoint one step up and down, keeping what helps.
-void Nudge(const BlockTarget& target, Candidate* best)
+void Nudge(const BlockTarget& target, SimdPath path, Candidate* best)
 {
     const Mode& mode = *best->mode;
     for (uint32_t f = 0; f < FieldCount(mode); ++f) {
@@ -192,7 +194,7 @@ void Nudge(const BlockTarget& target, Candidate* best)
             const int32_t bottom = target.isSigned ? -top : 0;
             if (wanted[f] < bottom || wanted[f] > top) continue;
             Candidate trial;
-            Score(target, mode, best->partition, wanted, &trial);
+            Score(target, path, mode, best->partition, wanted, &trial);
             if (trial.error < best->error) *best = trial;
         }
     }
@@ -261,20 +263,21 @@ struct LevelSettings {
     int shortlist;   // candidates refined
     int rounds;      // refinement rounds per candidate
     bool nudge;
+    bool prune;      // two-region modes whose differences do not fit are not measured
 };
 
 LevelSettings SettingsOf(SearchLevel level)
 {
     switch (level) {
-    case SearchLevel::Fast: return {1, 1, 0, false};
-    case SearchLevel::Best: return {kPartitionCount, 8, 4, true};
-    default: return {4, 3, 2, false};
+    case SearchLevel::Fast: return {1, 1, 0, false, true};
+    case SearchLevel::Best: return {kPartitionCount, 8, 4, true, false};
+    default: return {4, 3, 2, false, true};
     }
 }
 
 }  // namespace
 
-void EncodeBlock(const float* pixels, bool isSigned, SearchLevel level, uint8_t* block)
+void EncodeBlock(const float* pixels, bool isSigned, SearchLevel level, SimdPath path, uint8_t* block)
 {
     BlockTarget target;
     PrepareTarget(pixels, isSigned, &target);
@@ -286,7 +289,7 @@ void EncodeBlock(const float* pixels, bool isSigned, SearchLevel level, uint8_t*
         RegionLine lines[2] = {whole[0], whole[1]};
         OrientLines(target, kModes[m], 0, lines);
         Candidate candidate;
-        Evaluate(target, kModes[m], 0, lines, &candidate);
+        Evaluate(target, path, kModes[m], 0, lines, &candidate);
         shortlist.Offer(candidate);
     }
 
@@ -301,7 +304,7 @@ void EncodeBlock(const float* pixels, bool isSigned, SearchLevel level, uint8_t*
             RegionLine lines[2] = {fitted[0], fitted[1]};
             OrientLines(target, kModes[m], partition, lines);
             Candidate candidate;
-            Evaluate(target, kModes[m], partition, lines, &candidate);
+            Evaluate(target, path, kModes[m], partition, lines, &candidate, settings.prune && kModes[m].transformed);
             shortlist.Offer(candidate);
         }
     }
@@ -309,8 +312,8 @@ void EncodeBlock(const float* pixels, bool isSigned, SearchLevel level, uint8_t*
     Candidate best = shortlist.entries[0];
     for (int i = 0; i < shortlist.size; ++i) {
         Candidate refined = shortlist.entries[i];
-        Refine(target, settings.rounds, &refined);
-        if (settings.nudge) Nudge(target, &refined);
+        Refine(target, path, settings.rounds, &refined);
+        if (settings.nudge) Nudge(target, path, &refined);
         if (refined.error < best.error) best = refined;
     }
     WriteBlock(best, isSigned, block);

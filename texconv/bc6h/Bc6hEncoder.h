@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "texconv/blockcomp/SimdPath.h"
+
 namespace texconv {
 namespace bc6h {
 
@@ -17,7 +19,8 @@ enum class SearchLevel : int32_t {
 // the 16-byte block. Errors are measured between half bit patterns, which
 // grow with the logarithm of the value, so dark pixels count as much as
 // bright ones. The unsigned kind stores negative values and NaN as 0.
-void EncodeBlock(const float* pixels, bool isSigned, SearchLevel level, uint8_t* block);
+// `path` picks the build of the index search; every path gives the same block.
+void EncodeBlock(const float* pixels, bool isSigned, SearchLevel level, SimdPath path, uint8_t* block);
 
 }  // namespace bc6h
 }  // namespace texconv

@@ -6,38 +6,65 @@
 namespace texconv {
 namespace bc6h {
 
-IndexSearch::IndexSearch(const int32_t* endpoints, uint32_t indexBits, bool isSigned) : count(1u << indexBits)
+void ChooseIndicesScalar(const PaletteLanes& palette, const BlockTarget& target, uint8_t* indices)
 {
-    const uint8_t* weights = indexBits == 3 ? bptc::kWeights3 : bptc::kWeights4;
-    for (uint32_t i = 0; i < count; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            const int32_t value = Interpolate(endpoints[c], endpoints[3 + c], weights[i]);
-            palette[i][c] = HalfToOrdered(FinishUnquantise(value, isSigned));
-        }
-    }
-}
-
-uint64_t IndexSearch::Choose(const BlockTarget& target, uint32_t mask, uint32_t anchor, uint8_t* indices) const
-{
-    uint64_t total = 0;
     for (uint32_t p = 0; p < 16; ++p) {
-        if (((mask >> p) & 1u) == 0) continue;
-        const int32_t* want = target.ordered[p];
-        const uint32_t candidates = p == anchor ? count / 2 : count;
-        uint64_t best = UINT64_MAX;
+        const uint32_t region = (palette.secondRegion >> p) & 1u;
+        const float(*entries)[16] = palette.channel[region];
+        const uint32_t candidates = p == palette.anchors[region] ? palette.count / 2 : palette.count;
+        float best = 0;
         uint32_t chosen = 0;
         for (uint32_t i = 0; i < candidates; ++i) {
-            const int64_t d0 = palette[i][0] - want[0];
-            const int64_t d1 = palette[i][1] - want[1];
-            const int64_t d2 = palette[i][2] - want[2];
-            const uint64_t error = static_cast<uint64_t>(d0 * d0 + d1 * d1 + d2 * d2);
-            if (error < best) {
+            const float dr = entries[0][i] - target.lanes[0][p];
+            const float dg = entries[1][i] - target.lanes[1][p];
+            const float db = entries[2][i] - target.lanes[2][p];
+            const float error = (dr * dr + dg * dg) + db * db;
+            if (i == 0 || error < best) {
                 best = error;
                 chosen = i;
             }
         }
         indices[p] = static_cast<uint8_t>(chosen);
-        total += best;
+    }
+}
+
+IndexSearch::IndexSearch(const int32_t* endpoints, uint32_t regions, uint32_t secondRegion, uint32_t anchor,
+                         bool isSigned)
+{
+    const uint32_t indexBits = regions == 2 ? 3 : 4;
+    lanes.count = 1u << indexBits;
+    lanes.secondRegion = regions == 2 ? secondRegion : 0;
+    lanes.anchors[0] = 0;
+    lanes.anchors[1] = regions == 2 ? anchor : 0;
+    const uint8_t* weights = indexBits == 3 ? bptc::kWeights3 : bptc::kWeights4;
+    for (uint32_t r = 0; r < 2; ++r) {
+        // A single region fills both palettes alike.
+        const int32_t* ends = &endpoints[regions == 2 ? 6 * r : 0];
+        for (uint32_t i = 0; i < lanes.count; ++i) {
+            for (int c = 0; c < 3; ++c) {
+                const int32_t value = Interpolate(ends[c], ends[3 + c], weights[i]);
+                palette[r][i][c] = HalfToOrdered(FinishUnquantise(value, isSigned));
+                lanes.channel[r][c][i] = static_cast<float>(palette[r][i][c]);
+            }
+        }
+    }
+}
+
+uint64_t IndexSearch::Choose(const BlockTarget& target, uint8_t* indices, SimdPath path) const
+{
+    switch (path) {
+    case SimdPath::kAvx2: avx2::ChooseIndicesSse2(lanes, target, indices); break;
+    case SimdPath::kSse2: ChooseIndicesSse2(lanes, target, indices); break;
+    default: ChooseIndicesScalar(lanes, target, indices); break;
+    }
+    uint64_t total = 0;
+    for (uint32_t p = 0; p < 16; ++p) {
+        const int32_t* entry = palette[(lanes.secondRegion >> p) & 1u][indices[p]];
+        const int32_t* want = target.ordered[p];
+        for (int c = 0; c < 3; ++c) {
+            const int64_t d = entry[c] - want[c];
+            total += static_cast<uint64_t>(d * d);
+        }
     }
     return total;
 }

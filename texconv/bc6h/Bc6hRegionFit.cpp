@@ -43,9 +43,9 @@ Moments Measure(const BlockTarget& target, uint32_t mask)
     return m;
 }
 
-// The principal axis by power iteration, started from the channel of the
-// largest spread; zero for pixels that are all equal.
-void PrincipalAxis(const Moments& m, float* axis)
+// The principal axis by `iterations` steps of power iteration, started from
+// the channel of the largest spread; zero for pixels that are all equal.
+void PrincipalAxis(const Moments& m, int iterations, float* axis)
 {
     const float* k = m.covariance;
     float v[3] = {k[0], k[3], k[5]};
@@ -55,7 +55,7 @@ void PrincipalAxis(const Moments& m, float* axis)
     if (v[largest] <= 0) return;
     v[0] = v[1] = v[2] = 0;
     v[largest] = 1;
-    for (int iteration = 0; iteration < 6; ++iteration) {
+    for (int iteration = 0; iteration < iterations; ++iteration) {
         const float x = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
         const float y = k[1] * v[0] + k[3] * v[1] + k[4] * v[2];
         const float z = k[2] * v[0] + k[4] * v[1] + k[5] * v[2];
@@ -85,6 +85,7 @@ void PrepareTarget(const float* pixels, bool isSigned, BlockTarget* target)
             if (value < -kLargestHalf) value = -kLargestHalf;
             const int32_t ordered = HalfToOrdered(FloatToHalf(value));
             target->ordered[p][c] = ordered;
+            target->lanes[c][p] = static_cast<float>(ordered);
             target->range[p][c] = static_cast<float>(ordered) * scale;
         }
     }
@@ -94,7 +95,7 @@ RegionLine FitRegion(const BlockTarget& target, uint32_t mask)
 {
     const Moments m = Measure(target, mask);
     float axis[3];
-    PrincipalAxis(m, axis);
+    PrincipalAxis(m, 6, axis);
     float low = 0, high = 0;
     bool first = true;
     for (int p = 0; p < 16; ++p) {
@@ -115,9 +116,11 @@ RegionLine FitRegion(const BlockTarget& target, uint32_t mask)
 
 float RegionResidual(const BlockTarget& target, uint32_t mask)
 {
+    // An estimate for ranking partitions: a few steps find the axis well
+    // enough to tell a good split from a poor one.
     const Moments m = Measure(target, mask);
     float axis[3];
-    PrincipalAxis(m, axis);
+    PrincipalAxis(m, 3, axis);
     const float* k = m.covariance;
     const float total = k[0] + k[3] + k[5];
     const float along = axis[0] * (k[0] * axis[0] + k[1] * axis[1] + k[2] * axis[2]) +

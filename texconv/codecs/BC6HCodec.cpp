@@ -64,9 +64,11 @@ int32_t BC6HCodec::Compress(PixelBuffer& source, PixelBuffer& destination, Progr
 {
     const bool isSigned = IsSigned();
     const bc6h::SearchLevel level = LevelOf(quality);
-    const auto steps = CompressSteps{ReadWholePixelsF32(source), [isSigned, level](const StagedPixels& in, uint8_t* block) {
-                                         bc6h::EncodeBlock(in.floats, isSigned, level, block);
-                                     }};
+    const SimdPath path = SelectSimdPath(useSSE2, useAVX2);
+    const auto steps =
+        CompressSteps{ReadWholePixelsF32(source), [isSigned, level, path](const StagedPixels& in, uint8_t* block) {
+                          bc6h::EncodeBlock(in.floats, isSigned, level, path, block);
+                      }};
     return CompressBlocks(source, destination, kBlockWords, progress, user1, user2, steps, steps);
 }
 
