@@ -6,7 +6,9 @@
 //   hdr_compare <astcenc> <work folder> <image.exr>...
 //
 // Prints a Markdown table. Run with OMP_NUM_THREADS=1 (bench.sh does) so
-// that texconv runs on one thread like astcenc -j 1.
+// that texconv runs on one thread like astcenc -j 1. For tuning:
+// HDR_COMPARE_TEXCONV_ONLY=1 leaves astcenc out, HDR_COMPARE_LEVELS="fast
+// normal" runs only the texconv levels named.
 #include <FreeImage.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -178,8 +180,12 @@ int main(int argc, char** argv)
         } levels[] = {{ConvertQualityFast, "texconv bc6h fast"},
                       {ConvertQualityNormal, "texconv bc6h normal"},
                       {ConvertQualityBest, "texconv bc6h best"}};
-        for (const auto& level : levels) failures += RunTexconv(name, image, level.quality, level.label) ? 0 : 1;
+        for (const auto& level : levels) {
+            if (std::getenv("HDR_COMPARE_LEVELS") != nullptr && !std::strstr(std::getenv("HDR_COMPARE_LEVELS"), level.label + 13)) continue;
+            failures += RunTexconv(name, image, level.quality, level.label) ? 0 : 1;
+        }
         for (const char* preset : {"-fast", "-medium", "-thorough"}) {
+            if (std::getenv("HDR_COMPARE_TEXCONV_ONLY") != nullptr) break;
             if (!RunAstcenc(argv[1], argv[2], name, image, preset)) {
                 std::fprintf(stderr, "hdr_compare: astcenc %s failed on %s\n", preset, path.c_str());
                 ++failures;

@@ -16,7 +16,12 @@ namespace bc6h {
 namespace {
 
 constexpr int kPartitionCount = 32;
-constexpr int kFirstOneRegionMode = 10;  // kModes index of mode 11
+
+// kModes indices, finest endpoints first: once a mode's differences reach
+// the fitted endpoints, a coarser one rarely does better. The last of each
+// list stores its endpoints untransformed and always fits.
+constexpr int kTwoRegionOrder[] = {2, 3, 4, 0, 5, 6, 7, 8, 1, 9};   // modes 3 4 5 1 6 7 8 9 2 10
+constexpr int kOneRegionOrder[] = {13, 12, 11, 10};                 // modes 14 13 12 11
 
 struct Candidate {
     const Mode* mode = nullptr;
@@ -129,8 +134,8 @@ void Score(const BlockTarget& target, SimdPath path, const Mode& mode, uint32_t 
 }
 
 // With `prune`, a mode whose differences cannot reach the wanted endpoints
-// is left out (its error stays the largest) rather than measured.
-void Evaluate(const BlockTarget& target, SimdPath path, const Mode& mode, uint32_t partition, const RegionLine* lines,
+// is left out (false; its error stays the largest) rather than measured.
+bool Evaluate(const BlockTarget& target, SimdPath path, const Mode& mode, uint32_t partition, const RegionLine* lines,
               Candidate* candidate, bool prune = false)
 {
     int32_t wanted[12];
@@ -142,9 +147,10 @@ void Evaluate(const BlockTarget& target, SimdPath path, const Mode& mode, uint32
     }
     if (prune) {
         int32_t stored[12], actual[12];
-        if (!QuantisedToStored(mode, target.isSigned, wanted, stored, actual)) return;
+        if (!QuantisedToStored(mode, target.isSigned, wanted, stored, actual)) return false;
     }
     Score(target, path, mode, partition, wanted, candidate);
+    return true;
 }
 
 // Least-squares endpoints from the candidate's indices, kept while they
@@ -204,12 +210,8 @@ void Nudge(const BlockTarget& target, SimdPath path, Candidate* best)
 void RankPartitions(const BlockTarget& target, uint8_t* order)
 {
     float score[kPartitionCount];
-    for (int p = 0; p < kPartitionCount; ++p) {
-        uint32_t second = 0;
-        for (int i = 0; i < 16; ++i) second |= static_cast<uint32_t>(bptc::kPartitions2[p][i]) << i;
-        score[p] = RegionResidual(target, 0xFFFFu & ~second) + RegionResidual(target, second);
-        order[p] = static_cast<uint8_t>(p);
-    }
+    PartitionResiduals(target, kPartitionCount, score);
+    for (int p = 0; p < kPartitionCount; ++p) order[p] = static_cast<uint8_t>(p);
     for (int i = 1; i < kPartitionCount; ++i) {
         const uint8_t moving = order[i];
         int j = i;
@@ -263,15 +265,17 @@ struct LevelSettings {
     int shortlist;   // candidates refined
     int rounds;      // refinement rounds per candidate
     bool nudge;
-    bool prune;      // two-region modes whose differences do not fit are not measured
+    // Modes measured per partition (and for one region), the finest whose
+    // differences fit; 0: every mode, fitting or not.
+    int modes;
 };
 
 LevelSettings SettingsOf(SearchLevel level)
 {
     switch (level) {
-    case SearchLevel::Fast: return {1, 1, 0, false, true};
-    case SearchLevel::Best: return {kPartitionCount, 8, 4, true, false};
-    default: return {4, 3, 2, false, true};
+    case SearchLevel::Fast: return {1, 1, 0, false, 1};
+    case SearchLevel::Best: return {kPartitionCount, 8, 4, true, 0};
+    default: return {4, 3, 2, false, 2};
     }
 }
 
@@ -284,14 +288,24 @@ void EncodeBlock(const float* pixels, bool isSigned, SearchLevel level, SimdPath
     const LevelSettings settings = SettingsOf(level);
     Shortlist shortlist(settings.shortlist);
 
-    RegionLine whole[2] = {FitRegion(target, 0xFFFF), {}};
-    for (int m = kFirstOneRegionMode; m < kModeCount; ++m) {
-        RegionLine lines[2] = {whole[0], whole[1]};
-        OrientLines(target, kModes[m], 0, lines);
-        Candidate candidate;
-        Evaluate(target, path, kModes[m], 0, lines, &candidate);
-        shortlist.Offer(candidate);
-    }
+    // Tries the modes of one partition in their order, as many as the level
+    // measures.
+    auto tryModes = [&](const int* modes, int count, uint32_t partition, const RegionLine* fitted) {
+        int measured = 0;
+        for (int k = 0; k < count; ++k) {
+            const Mode& mode = kModes[modes[k]];
+            RegionLine lines[2] = {fitted[0], fitted[1]};
+            OrientLines(target, mode, partition, lines);
+            Candidate candidate;
+            const bool last = k + 1 == count;
+            if (!Evaluate(target, path, mode, partition, lines, &candidate, settings.modes != 0 && !last)) continue;
+            shortlist.Offer(candidate);
+            if (settings.modes != 0 && ++measured == settings.modes) return;
+        }
+    };
+
+    const RegionLine whole[2] = {FitRegion(target, 0xFFFF), {}};
+    tryModes(kOneRegionOrder, 4, 0, whole);
 
     uint8_t order[kPartitionCount];
     RankPartitions(target, order);
@@ -300,13 +314,7 @@ void EncodeBlock(const float* pixels, bool isSigned, SearchLevel level, SimdPath
         uint32_t masks[2];
         RegionMasks(kModes[0], partition, masks);
         const RegionLine fitted[2] = {FitRegion(target, masks[0]), FitRegion(target, masks[1])};
-        for (int m = 0; m < kFirstOneRegionMode; ++m) {
-            RegionLine lines[2] = {fitted[0], fitted[1]};
-            OrientLines(target, kModes[m], partition, lines);
-            Candidate candidate;
-            Evaluate(target, path, kModes[m], partition, lines, &candidate, settings.prune && kModes[m].transformed);
-            shortlist.Offer(candidate);
-        }
+        tryModes(kTwoRegionOrder, 10, partition, fitted);
     }
 
     Candidate best = shortlist.entries[0];

@@ -4,6 +4,7 @@
 
 #include "texconv/buffers/HalfFloat.h"
 #include "texconv/bc6h/Bc6hValues.h"
+#include "texconv/bptc/BptcPartitions.h"
 
 namespace texconv {
 namespace bc6h {
@@ -114,20 +115,68 @@ RegionLine FitRegion(const BlockTarget& target, uint32_t mask)
     return line;
 }
 
-float RegionResidual(const BlockTarget& target, uint32_t mask)
+namespace {
+
+// Sums of x, y, z and their products xx, xy, xz, yy, yz, zz over pixels.
+using MomentSums = double[9];
+
+// The residual of pixels with these sums: their spread less what the
+// principal axis explains, that axis's share estimated by the Rayleigh
+// quotient of K^2 e (K the scatter matrix, e the axis of its largest
+// diagonal entry): close enough to tell a good split from a poor one, and
+// without square roots or divisions per step.
+float ResidualOfSums(const MomentSums& sums, int count)
 {
-    // An estimate for ranking partitions: a few steps find the axis well
-    // enough to tell a good split from a poor one.
-    const Moments m = Measure(target, mask);
-    float axis[3];
-    PrincipalAxis(m, 3, axis);
-    const float* k = m.covariance;
-    const float total = k[0] + k[3] + k[5];
-    const float along = axis[0] * (k[0] * axis[0] + k[1] * axis[1] + k[2] * axis[2]) +
-                        axis[1] * (k[1] * axis[0] + k[3] * axis[1] + k[4] * axis[2]) +
-                        axis[2] * (k[2] * axis[0] + k[4] * axis[1] + k[5] * axis[2]);
-    const float residual = total - along;
-    return residual > 0 ? residual : 0;
+    if (count == 0) return 0;
+    const double n = count;
+    const double k0 = sums[3] - sums[0] * sums[0] / n, k1 = sums[4] - sums[0] * sums[1] / n;
+    const double k2 = sums[5] - sums[0] * sums[2] / n, k3 = sums[6] - sums[1] * sums[1] / n;
+    const double k4 = sums[7] - sums[1] * sums[2] / n, k5 = sums[8] - sums[2] * sums[2] / n;
+    const double total = k0 + k3 + k5;
+    double v[3] = {0, 0, 0};
+    v[k0 >= k3 && k0 >= k5 ? 0 : k3 >= k5 ? 1 : 2] = 1;
+    for (int step = 0; step < 2; ++step) {
+        const double x = k0 * v[0] + k1 * v[1] + k2 * v[2];
+        const double y = k1 * v[0] + k3 * v[1] + k4 * v[2];
+        const double z = k2 * v[0] + k4 * v[1] + k5 * v[2];
+        v[0] = x, v[1] = y, v[2] = z;
+    }
+    const double length = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    if (!(length > 0)) return 0;
+    const double kx = k0 * v[0] + k1 * v[1] + k2 * v[2];
+    const double ky = k1 * v[0] + k3 * v[1] + k4 * v[2];
+    const double kz = k2 * v[0] + k4 * v[1] + k5 * v[2];
+    const double along = (v[0] * kx + v[1] * ky + v[2] * kz) / length;
+    const double residual = total - along;
+    return residual > 0 ? static_cast<float>(residual) : 0.0f;
+}
+
+}  // namespace
+
+void PartitionResiduals(const BlockTarget& target, int count, float* residuals)
+{
+    double pixel[16][9];
+    MomentSums total = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int p = 0; p < 16; ++p) {
+        const double x = target.range[p][0], y = target.range[p][1], z = target.range[p][2];
+        const double values[9] = {x, y, z, x * x, x * y, x * z, y * y, y * z, z * z};
+        for (int k = 0; k < 9; ++k) {
+            pixel[p][k] = values[k];
+            total[k] += values[k];
+        }
+    }
+    for (int partition = 0; partition < count; ++partition) {
+        MomentSums second = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+        int inSecond = 0;
+        for (int p = 0; p < 16; ++p) {
+            if (bptc::kPartitions2[partition][p] == 0) continue;
+            ++inSecond;
+            for (int k = 0; k < 9; ++k) second[k] += pixel[p][k];
+        }
+        MomentSums first;
+        for (int k = 0; k < 9; ++k) first[k] = total[k] - second[k];
+        residuals[partition] = ResidualOfSums(first, 16 - inSecond) + ResidualOfSums(second, inSecond);
+    }
 }
 
 bool RefitRegion(const BlockTarget& target, uint32_t mask, const int32_t* weights, RegionLine* line)

@@ -33,9 +33,10 @@ struct RegionLine {
 
 RegionLine FitRegion(const BlockTarget& target, uint32_t mask);
 
-// How far the pixels of the mask lie from their principal axis: the sum of
-// their squared distances (the residual a line cannot remove).
-float RegionResidual(const BlockTarget& target, uint32_t mask);
+// For each of the first `count` two-region partitions, how far the pixels
+// of each region lie from their principal axis: the sum of their squared
+// distances (the residual a line cannot remove), both regions together.
+void PartitionResiduals(const BlockTarget& target, int count, float* residuals);
 
 // Least-squares endpoints for the pixels of the mask given each pixel's
 // weight out of 64. False when the weights do not determine them (all equal).
