@@ -275,7 +275,7 @@ LevelSettings SettingsOf(SearchLevel level)
     switch (level) {
     case SearchLevel::Fast: return {1, 1, 0, false, 1};
     case SearchLevel::Best: return {kPartitionCount, 8, 4, true, 0};
-    default: return {4, 3, 2, false, 2};
+    default: return {2, 2, 2, false, 2};
     }
 }
 

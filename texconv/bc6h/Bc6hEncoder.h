@@ -11,7 +11,7 @@ namespace bc6h {
 // How much of the mode and partition space the encoder searches.
 enum class SearchLevel : int32_t {
     Fast,    // the most promising partition, no endpoint refinement
-    Normal,  // the four most promising partitions, refined endpoints
+    Normal,  // the two most promising partitions, refined endpoints
     Best,    // every partition, more refinement, endpoint nudging
 };
 
