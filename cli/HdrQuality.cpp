@@ -21,28 +21,44 @@ double ToneMapped(double value, double exposureStops)
     return mapped < 255.0 ? mapped : 255.0;
 }
 
-HdrQuality MeasureHdrQuality(const float* reference, const float* decoded, size_t pixels)
+void HdrErrorSums::Add(const float* reference, const float* decoded, size_t pixels)
 {
-    HdrQuality quality;
-    if (pixels == 0) return quality;
-    double logSum = 0.0;
-    double toneSum = 0.0;
     for (size_t i = 0; i < pixels; ++i) {
         for (int c = 0; c < 3; ++c) {
             const double a = reference[4 * i + c];
             const double b = decoded[4 * i + c];
             const double logDifference = LogValue(a) - LogValue(b);
-            logSum += logDifference * logDifference;
+            logSquares += logDifference * logDifference;
             for (int stop = kLowestStop; stop <= kHighestStop; ++stop) {
                 const double difference = ToneMapped(a, stop) - ToneMapped(b, stop);
-                toneSum += difference * difference;
+                toneSquares += difference * difference;
             }
         }
     }
-    const double values = 3.0 * static_cast<double>(pixels);
-    quality.logRmse = std::sqrt(logSum / values);
-    const double meanSquared = toneSum / (values * (kHighestStop - kLowestStop + 1));
+    values += 3.0 * static_cast<double>(pixels);
+}
+
+void HdrErrorSums::Add(const HdrErrorSums& other)
+{
+    logSquares += other.logSquares;
+    toneSquares += other.toneSquares;
+    values += other.values;
+}
+
+HdrQuality HdrErrorSums::Figures() const
+{
+    HdrQuality quality;
+    if (values == 0.0) return quality;
+    quality.logRmse = std::sqrt(logSquares / values);
+    const double meanSquared = toneSquares / (values * (kHighestStop - kLowestStop + 1));
     quality.mPsnr = meanSquared > 0.0 ? 10.0 * std::log10(255.0 * 255.0 / meanSquared)
                                       : std::numeric_limits<double>::infinity();
     return quality;
+}
+
+HdrQuality MeasureHdrQuality(const float* reference, const float* decoded, size_t pixels)
+{
+    HdrErrorSums sums;
+    sums.Add(reference, decoded, pixels);
+    return sums.Figures();
 }

@@ -21,6 +21,17 @@ struct HdrQuality {
 // Pixels as four floats each (red, green, blue, alpha; alpha is ignored).
 HdrQuality MeasureHdrQuality(const float* reference, const float* decoded, size_t pixels);
 
+// The sums behind both figures, for measuring an image piece by piece.
+struct HdrErrorSums {
+    double logSquares = 0.0;   // of log2 differences
+    double toneSquares = 0.0;  // of tone-mapped differences, over all stops
+    double values = 0.0;       // red, green and blue values added
+
+    void Add(const float* reference, const float* decoded, size_t pixels);
+    void Add(const HdrErrorSums& other);
+    HdrQuality Figures() const;
+};
+
 // The display value, 0..255, of a linear value at the given exposure in
 // stops (the tone map of mPSNR and of the level sheet).
 double ToneMapped(double value, double exposureStops);

@@ -129,9 +129,9 @@ std::string FileLine(const FileTask& task, const FileJob& job, uint64_t fileSize
 {
     const EncodedLevel& top = job.levels.front();
     char text[256];
-    std::snprintf(text, sizeof(text), ": %ux%u %s, %zu level%s, %llu bytes, %.2f s, level 0 PSNR %s", top.width,
+    std::snprintf(text, sizeof(text), ": %ux%u %s, %zu level%s, %llu bytes, %.2f s, level 0 %s", top.width,
                   top.height, GetTextureFormatName(job.format), job.levels.size(), job.levels.size() == 1 ? "" : "s",
-                  static_cast<unsigned long long>(fileSize), seconds, job.levelZeroError->PsnrText().c_str());
+                  static_cast<unsigned long long>(fileSize), seconds, job.levelZeroError->FiguresText().c_str());
     return task.input + " -> " + task.output + text;
 }
 

@@ -22,7 +22,9 @@ std::unique_ptr<float[]> AsFloat(const TextureDesc& texture)
 
 }  // namespace
 
-LevelError::LevelError(int32_t format, bool sourceHasAlpha) : channelMask(KeptChannels(format))
+LevelError::LevelError(int32_t format, bool sourceHasAlpha)
+    : channelMask(KeptChannels(format)),
+      highDynamicRange(format == FormatRGBAHalf || format == FormatBC6H || format == FormatBC6HSigned)
 {
     if (!sourceHasAlpha) channelMask &= ~kChannelA;
 }
@@ -32,6 +34,13 @@ bool LevelError::Add(const TextureDesc& source, const TextureDesc& converted)
     const std::unique_ptr<float[]> expected = AsFloat(source);
     const std::unique_ptr<float[]> actual = AsFloat(converted);
     if (!expected || !actual) return false;
+    if (highDynamicRange) {
+        HdrErrorSums sums;
+        sums.Add(expected.get(), actual.get(), size_t{source.Width} * source.Height);
+        std::lock_guard<std::mutex> lock(mutex);
+        hdr.Add(sums);
+        return true;
+    }
     double sum = 0.0;
     uint64_t count = 0;
     const size_t pixels = size_t{source.Width} * source.Height;
@@ -47,6 +56,16 @@ bool LevelError::Add(const TextureDesc& source, const TextureDesc& converted)
     squaredError += sum;
     values += count;
     return true;
+}
+
+std::string LevelError::FiguresText() const
+{
+    if (!highDynamicRange) return "PSNR " + PsnrText();
+    const HdrQuality figures = hdr.Figures();
+    if (figures.logRmse == 0.0 && std::isinf(figures.mPsnr)) return "lossless";
+    char text[64];
+    std::snprintf(text, sizeof(text), "log RMSE %.4f, mPSNR %.2f dB", figures.logRmse, figures.mPsnr);
+    return text;
 }
 
 std::string LevelError::PsnrText() const

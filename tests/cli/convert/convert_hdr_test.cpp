@@ -85,6 +85,10 @@ TEST(ConvertHdr, FloatDdsToBc6hAndHalvesKeepsTheSun)
             ASSERT_LE(std::fabs(std::log2(back[i] / sky[i])), c.stops) << c.format << " " << c.quality << " value " << i;
         }
     }
+    // -v gives the high dynamic range figures for them, not PSNR.
+    const ProgramRun verbose = RunTexconv({"convert", "-v", dir.File("sky.dds"), "-f", "bc6h", "-o", dir.File("v.dds")});
+    EXPECT_NE(verbose.out.find("level 0 log RMSE 0."), std::string::npos) << verbose.out;
+    EXPECT_NE(verbose.out.find("mPSNR"), std::string::npos) << verbose.out;
     // Decoding BC6H to a float DDS keeps the range too.
     ASSERT_EQ(RunTexconv({"convert", dir.File("bc6hnormal.dds"), "-f", "rgba32f", "-o", dir.File("back.dds")}).status, 0);
     EXPECT_NEAR(FloatLevel(dir.File("back.dds"))[(5 * kSide + 9) * 4], 20000.0f, 20000.0f * 0.08f);
