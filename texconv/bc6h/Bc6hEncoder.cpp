@@ -31,7 +31,26 @@ struct Candidate {
     uint64_t error = UINT64_MAX;
 };
 
-// The stored value whose unquantised value lies nearest to `value`.
+// The stored value among first..last (clamped to 0..top) whose unquantised
+// value lies nearest to `target`, the lower one on a tie.
+int32_t NearestStored(float target, int32_t first, int32_t last, int32_t top, uint32_t bits, bool isSigned)
+{
+    int32_t best = -1;
+    float bestDistance = 0;
+    for (int32_t q = first < 0 ? 0 : first; q <= last && q <= top; ++q) {
+        const float distance = std::fabs(static_cast<float>(Unquantise(q, bits, isSigned)) - target);
+        if (best < 0 || distance < bestDistance) {
+            best = q;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The stored value whose unquantised value lies nearest to `value`. Inside
+// the range stored value q unquantises to about (q + 1/2) steps, so the
+// step that holds the value is the nearest; only the ends, which
+// unquantise to exactly 0 and the top of the range, need comparing.
 int32_t QuantiseValue(float value, uint32_t bits, bool isSigned)
 {
     if (!isSigned) {
@@ -41,18 +60,9 @@ int32_t QuantiseValue(float value, uint32_t bits, bool isSigned)
         }
         const int32_t top = (1 << bits) - 1;
         const float scaled = value * static_cast<float>(1 << bits) / 65536.0f;
-        int32_t guess = scaled < 0 ? 0 : scaled > static_cast<float>(top) ? top : static_cast<int32_t>(scaled);
-        int32_t best = guess;
-        float bestDistance = -1;
-        for (int32_t q = guess - 1; q <= guess + 1; ++q) {
-            if (q < 0 || q > top) continue;
-            const float distance = std::fabs(static_cast<float>(Unquantise(q, bits, false)) - value);
-            if (bestDistance < 0 || distance < bestDistance) {
-                best = q;
-                bestDistance = distance;
-            }
-        }
-        return best;
+        const int32_t guess = scaled < 0 ? 0 : scaled > static_cast<float>(top) ? top : static_cast<int32_t>(scaled);
+        if (guess > 1 && guess < top - 1) return guess;
+        return NearestStored(value, guess - 1, guess + 1, top, bits, false);
     }
     if (bits >= 16) {
         const float clamped = value < -32767.0f ? -32767.0f : value > 32767.0f ? 32767.0f : value;
@@ -63,16 +73,7 @@ int32_t QuantiseValue(float value, uint32_t bits, bool isSigned)
     const int32_t top = (1 << (bits - 1)) - 1;
     const float scaled = magnitude * static_cast<float>(1 << (bits - 1)) / 32768.0f;
     const int32_t guess = scaled > static_cast<float>(top) ? top : static_cast<int32_t>(scaled);
-    int32_t best = guess;
-    float bestDistance = -1;
-    for (int32_t q = guess - 1; q <= guess + 1; ++q) {
-        if (q < 0 || q > top) continue;
-        const float distance = std::fabs(static_cast<float>(Unquantise(q, bits, true)) - magnitude);
-        if (bestDistance < 0 || distance < bestDistance) {
-            best = q;
-            bestDistance = distance;
-        }
-    }
+    const int32_t best = guess > 1 && guess < top - 1 ? guess : NearestStored(magnitude, guess - 1, guess + 1, top, bits, true);
     return negative ? -best : best;
 }
 

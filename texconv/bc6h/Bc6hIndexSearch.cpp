@@ -1,5 +1,7 @@
 #include "texconv/bc6h/Bc6hIndexSearch.h"
 
+#include <cstring>
+
 #include "texconv/bc6h/Bc6hValues.h"
 #include "texconv/bptc/BptcPartitions.h"
 
@@ -37,9 +39,8 @@ IndexSearch::IndexSearch(const int32_t* endpoints, uint32_t regions, uint32_t se
     lanes.anchors[0] = 0;
     lanes.anchors[1] = regions == 2 ? anchor : 0;
     const uint8_t* weights = indexBits == 3 ? bptc::kWeights3 : bptc::kWeights4;
-    for (uint32_t r = 0; r < 2; ++r) {
-        // A single region fills both palettes alike.
-        const int32_t* ends = &endpoints[regions == 2 ? 6 * r : 0];
+    for (uint32_t r = 0; r < regions; ++r) {
+        const int32_t* ends = &endpoints[6 * r];
         for (uint32_t i = 0; i < lanes.count; ++i) {
             for (int c = 0; c < 3; ++c) {
                 const int32_t value = Interpolate(ends[c], ends[3 + c], weights[i]);
@@ -48,6 +49,9 @@ IndexSearch::IndexSearch(const int32_t* endpoints, uint32_t regions, uint32_t se
             }
         }
     }
+    // A single region's pixels all read palette 0; palette 1 is cleared so
+    // that the SIMD search, which loads it for every lane, reads defined values.
+    if (regions == 1) std::memset(lanes.channel[1], 0, sizeof lanes.channel[1]);
 }
 
 uint64_t IndexSearch::Choose(const BlockTarget& target, uint8_t* indices, SimdPath path) const
