@@ -28,6 +28,10 @@ extern char** environ;
 
 namespace {
 
+// Each encoder runs this often on each image; the fastest run counts, as
+// other work on the machine only ever slows a run down.
+constexpr int kRuns = 2;
+
 struct FloatImage {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -119,9 +123,13 @@ bool RunTexconv(const std::string& name, const FloatImage& image, int32_t qualit
     std::vector<uint8_t> encoded(blocks.DataSize);
     blocks.Data = encoded.data();
     ConvertOptions options = {sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, quality, 0};
-    const auto start = std::chrono::steady_clock::now();
-    if (ConvertTexture(&source, &blocks, &options, nullptr, 0, 0) != ConvertOk) return false;
-    const double seconds = Seconds(start);
+    double seconds = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        if (ConvertTexture(&source, &blocks, &options, nullptr, 0, 0) != ConvertOk) return false;
+        const double taken = Seconds(start);
+        if (run == 0 || taken < seconds) seconds = taken;
+    }
     FloatImage decoded = image;
     TextureDesc target = source;
     target.Data = reinterpret_cast<uint8_t*>(decoded.rgba.data());
@@ -138,13 +146,16 @@ bool RunAstcenc(const std::string& astcenc, const std::string& work, const std::
     const std::string compressed = work + "/" + name + preset + ".astc";
     const std::string decodedPath = work + "/" + name + preset + ".exr";
     int status;
-    const std::string output =
-        RunCapture({astcenc, "-ch", path, compressed, "4x4", preset, "-j", "1"}, &status);
-    if (status != 0) return false;
-    // astcenc reports the time spent coding, without reading and writing files.
-    const size_t at = output.find("Coding time:");
-    if (at == std::string::npos) return false;
-    const double seconds = std::strtod(output.c_str() + at + std::strlen("Coding time:"), nullptr);
+    double seconds = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const std::string output = RunCapture({astcenc, "-ch", path, compressed, "4x4", preset, "-j", "1"}, &status);
+        if (status != 0) return false;
+        // astcenc reports the time spent coding, without reading and writing files.
+        const size_t at = output.find("Coding time:");
+        if (at == std::string::npos) return false;
+        const double taken = std::strtod(output.c_str() + at + std::strlen("Coding time:"), nullptr);
+        if (run == 0 || taken < seconds) seconds = taken;
+    }
     RunCapture({astcenc, "-dh", compressed, decodedPath}, &status);
     if (status != 0) return false;
     FloatImage decoded;
