@@ -16,11 +16,6 @@ void CheckSides(const ReportLevel& level, size_t index, uint32_t width, uint32_t
 
 }  // namespace
 
-FloatImage TextureInput::DecodeLevelFloat(size_t) const
-{
-    throw std::runtime_error(report.path + " holds no high dynamic range levels");
-}
-
 RgbaImage FileReferenceLevels::Level(size_t index, uint32_t width, uint32_t height)
 {
     CheckSides(input.Report().levels.at(index), index, width, height);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "FloatImage.h"
@@ -28,7 +29,11 @@ public:
     virtual bool HoldsHighDynamicRange() const { return false; }
     // Level `index` as floats, values kept beyond 0..1; only for inputs that
     // hold high dynamic range. Throws std::runtime_error otherwise.
-    virtual FloatImage DecodeLevelFloat(size_t index) const;
+    virtual FloatImage DecodeLevelFloat(size_t index) const
+    {
+        (void)index;
+        throw std::runtime_error(report.path + " holds no high dynamic range levels");
+    }
 
 protected:
     TextureReport report;
