@@ -2,7 +2,9 @@
 # Benchmarks, built in Release into build/.
 #
 #   ./bench.sh [benchmark options]   every bench/*_bench program (Google Benchmark)
-#   ./bench.sh compare [images...]   texconv next to libsquish and stb_dxt: quality and speed
+#   ./bench.sh compare [images...]   texconv next to libsquish and stb_dxt: quality and speed; then BC6H
+#                                    next to astcenc's HDR modes on OpenEXR sky maps (HDR_IMAGES="a.exr ..."
+#                                    replaces them)
 #   ./bench.sh tools [images...]     mipbake and texconv (all cores, one thread) next to nvcompress, with the phase
 #                                    times and the floor; images: atlas4096 atlas8192 detail2048 detail4096
 #
@@ -46,10 +48,35 @@ run_benchmarks() {
   done
 }
 
+# Real HDR images: the CC0 sky maps (world lights) that Blender's data
+# package ships, unpacked once into build/hdr-images.
+hdr_images() {
+  local dir=build/hdr-images worlds=usr/share/blender/datafiles/studiolights/world
+  if [ ! -f "$dir/$worlds/city.exr" ]; then
+    mkdir -p "$dir"
+    (cd "$dir" && apt-get download blender-data >/dev/null 2>&1 && dpkg-deb -x blender-data_*.deb . && rm -f blender-data_*.deb)
+  fi
+  local name
+  for name in city forest sunrise; do echo "$dir/$worlds/$name.exr"; done
+}
+
+run_hdr_compare() {
+  build hdr_compare
+  local images work
+  if [ -n "${HDR_IMAGES:-}" ]; then read -r -a images <<<"$HDR_IMAGES"; else mapfile -t images < <(hdr_images); fi
+  work=$(mktemp -d)
+  echo
+  echo "BC6H (8 bits per pixel) next to astcenc 4x4 HDR (8 bits per pixel), one thread each:"
+  echo
+  OMP_NUM_THREADS=1 build/hdr_compare astcenc "$work" "${images[@]}"
+  rm -rf "$work"
+}
+
 run_compare() {
   build compare
   cpu_line
   build/compare "$@"
+  run_hdr_compare
 }
 
 # Prints "<wall seconds> <cpu seconds> <peak MiB>" of one run of a command.

@@ -39,6 +39,9 @@ DdsFile::DdsFile(const std::string& path) : file(path)
 int32_t DdsFile::DecodedFormat() const
 {
     if (info.Format == FormatRGBA16 || info.Format == FormatRGBAFloat) return info.Format;
+    // High dynamic range data decodes to floats, which keep values above 1.
+    if (info.Format == FormatRGBAHalf || info.Format == FormatBC6H || info.Format == FormatBC6HSigned)
+        return FormatRGBAFloat;
     return FormatRGBA8;
 }
 

@@ -10,7 +10,9 @@ unsigned KeptChannels(int32_t format)
     case FormatBC3RxBG:
     case FormatBC3RBxG:
     case FormatBC3xRBG:
-    case FormatBC3RGxB: return kChannelR | kChannelG | kChannelB;
+    case FormatBC3RGxB:
+    case FormatBC6H:
+    case FormatBC6HSigned: return kChannelR | kChannelG | kChannelB;
     case FormatBC3xGxR:
     case FormatBC5GR:
     case FormatBC5RG:

@@ -81,6 +81,22 @@ void DecoderSeeds(const fs::path& directory, std::mt19937& rng)
     }
 }
 
+// Layout read by bc6h_blocks_fuzz: a flags byte (bit 0 signed, bits 1-2 the
+// level), a 16-byte block, then 48 floats for the encoder. One seed per mode
+// value, and pixels of every kind of special value.
+void Bc6hSeeds(const fs::path& directory, std::mt19937& rng)
+{
+    const float specials[] = {NAN, INFINITY, -INFINITY, 65504.0f, 65520.0f, -70000.0f, 1e-8f, 6e-5f, 0.0f, -0.0f};
+    for (uint8_t mode = 0; mode < 32; ++mode) {
+        Bytes seed = {static_cast<uint8_t>(mode % 6)};
+        seed.push_back(mode);
+        for (int i = 1; i < 16; ++i) seed.push_back(static_cast<uint8_t>(rng()));
+        std::uniform_real_distribution<float> stops(-16.0f, 16.0f);
+        for (int i = 0; i < 48; ++i) AppendFloat(seed, mode >= 24 && i % 5 == 0 ? specials[(i + mode) % 10] : std::exp2(stops(rng)));
+        WriteSeed(directory, "mode-" + std::to_string(mode), seed);
+    }
+}
+
 // Layout read by block_compressors_fuzz: flags, then 64 floats, then a codec
 // kind and three weights when flag 8 is set.
 void CompressorSeeds(const fs::path& directory, std::mt19937& rng)
@@ -255,6 +271,7 @@ void DdsSeeds(const fs::path& directory, std::mt19937& rng)
         {"bc5u", fourCC, Code("BC5U"), 0, {}, 0, 16, true},
         {"d3d-rgba16", fourCC, 36, 0, {}, 0, 8, false},
         {"d3d-rgba32f", fourCC, 116, 0, {}, 0, 16, false},
+        {"d3d-rgba16f", fourCC, 113, 0, {}, 0, 8, false},
         {"bgra", rgb | alpha, 0, 32, bgra, 0, 4, false},
         {"rgba", rgb | alpha, 0, 32, rgba, 0, 4, false},
         {"bgrx", rgb, 0, 32, bgra, 0, 4, false},
@@ -267,7 +284,8 @@ void DdsSeeds(const fs::path& directory, std::mt19937& rng)
         bool perBlock;
     } dx10[] = {{2, 16, false},  {11, 8, false},  {28, 4, false}, {29, 4, false}, {71, 8, true},
                 {72, 8, true},   {74, 16, true},  {75, 16, true}, {77, 16, true}, {78, 16, true},
-                {80, 8, true},   {83, 16, true},  {87, 4, false}, {88, 4, false}, {91, 4, false}};
+                {80, 8, true},   {83, 16, true},  {87, 4, false}, {88, 4, false}, {91, 4, false},
+                {10, 8, false},  {94, 16, true},  {95, 16, true}, {96, 16, true}};
     for (const auto& entry : dx10) {
         forms.push_back({"dx10", fourCC, Code("DX10"), 0, {}, entry.dxgi, entry.bytes, entry.perBlock});
     }
@@ -584,6 +602,7 @@ int main(int argc, char** argv)
         {"decode_reply_fuzz", ReplySeeds},
         {"ktx2_read_fuzz", Ktx2Seeds},
         {"astc_file_fuzz", AstcSeeds},
+        {"bc6h_blocks_fuzz", Bc6hSeeds},
     };
     for (const auto& target : targets) {
         fs::create_directories(root / target.name);

@@ -9,7 +9,7 @@ set -euo pipefail
 run=(cmake make g++ libfreeimage-dev libseccomp-dev libzstd-dev libcli11-dev nlohmann-json3-dev libastcenc-dev)
 test=(libgtest-dev libsquish-dev pkgconf dpkg-dev file man-db openimageio-tools imagemagick libnvtt-bin astcenc
       python3 python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest python3-pil)
-bench=(libbenchmark-dev libsquish-dev libstb-dev time libnvtt-bin)
+bench=(libbenchmark-dev libsquish-dev libstb-dev time libnvtt-bin astcenc)
 packages=("${run[@]}")
 for arg in "$@"; do
   case "$arg" in

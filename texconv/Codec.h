@@ -8,8 +8,9 @@
 
 namespace texconv {
 
-// CodecKind: 1 stands for the uncompressed formats (no codec), 2 to 14 name
-// the block codecs.
+// CodecKind: 1 stands for the uncompressed formats (no codec), 2 to 14 and
+// 17, 18 (BC6H unsigned and signed) name the block codecs: a block format's
+// value minus one.
 using CodecKind = int32_t;
 
 // What Compress and Decompress return.
@@ -40,7 +41,7 @@ public:
     CodecKind kind;
 };
 
-// Builds the codec of a kind from 2 to 14; null for any other kind or when
+// Builds the codec of a kind named above; null for any other kind or when
 // memory cannot be obtained. The caller owns the result.
 Codec* CreateCodec(CodecKind kind);
 

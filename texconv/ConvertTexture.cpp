@@ -5,6 +5,7 @@
 
 #include "texconv/ApplyConvertOptions.h"
 #include "texconv/Codec.h"
+#include "texconv/FormatFacts.h"
 #include "texconv/texconv.h"
 #include "texconv/astc/AstcFootprint.h"
 #include "texconv/astc/ConvertAstc.h"
@@ -15,18 +16,9 @@ namespace {
 
 constexpr uint64_t kMaxDataSize = 0xFFFFFFFFu;
 
-bool IsUncompressed(int32_t format) { return format >= FormatRGBA8 && format <= FormatRGBAFloat; }
-bool IsBlockCodecFormat(int32_t format) { return format >= FormatBC1 && format <= FormatBC3TwoChannel; }
-bool IsKnownFormat(int32_t format)
-{
-    return IsUncompressed(format) || IsBlockCodecFormat(format) || IsAstcFormat(format);
-}
-
-uint32_t BytesPerPixel(int32_t format)
-{
-    static const uint32_t kBytes[] = {4, 8, 16};
-    return kBytes[format];
-}
+// Every format ConvertTexture takes: the uncompressed layouts, the 4x4
+// block formats and ASTC.
+bool IsConvertibleFormat(int32_t format) { return IsKnownFormat(format) || IsAstcFormat(format); }
 
 // A texture is a run of rows: rows of pixels for the uncompressed formats,
 // rows of 4x4 blocks for the block formats. Pitch is the byte distance from
@@ -34,7 +26,7 @@ uint32_t BytesPerPixel(int32_t format)
 // PackedRowBytes of each row belong to the texture.
 uint64_t PackedRowBytes(const TextureDesc* desc)
 {
-    if (IsUncompressed(desc->Format)) return uint64_t{desc->Width} * BytesPerPixel(desc->Format);
+    if (IsUncompressedFormat(desc->Format)) return uint64_t{desc->Width} * UncompressedPixelBytes(desc->Format);
     AstcLayout astc;
     if (GetAstcLayout(desc->Format, desc->Width, desc->Height, 0, &astc)) return astc.packedRowBytes;
     const bool eightByteBlocks = desc->Format == FormatBC1 || desc->Format == FormatBC4;
@@ -42,21 +34,17 @@ uint64_t PackedRowBytes(const TextureDesc* desc)
 }
 uint64_t RowCount(const TextureDesc* desc)
 {
-    if (IsUncompressed(desc->Format)) return desc->Height;
+    if (IsUncompressedFormat(desc->Format)) return desc->Height;
     AstcLayout astc;
     if (GetAstcLayout(desc->Format, desc->Width, desc->Height, 0, &astc)) return astc.down;
     return (uint64_t{desc->Height} + 3) / 4;
 }
 uint64_t RowPitch(const TextureDesc* desc) { return desc->Pitch != 0 ? desc->Pitch : PackedRowBytes(desc); }
 
-// Buffer kind serving an uncompressed format: 1, 2 or 3 for formats 0, 1, 2.
-int32_t UncompressedBufferKind(int32_t format) { return format + 1; }
-
-CodecKind FormatToCodecKind(int32_t format)
+// Buffer kind serving an uncompressed format.
+int32_t UncompressedBufferKind(int32_t format)
 {
-    if (IsUncompressed(format)) return 1;
-    if (IsBlockCodecFormat(format)) return format - 1;
-    return 0;
+    return format == FormatRGBAHalf ? int32_t{BufferRgbaHalf} : format + 1;
 }
 
 ConvertResult MapCodecResult(int32_t result)
@@ -72,7 +60,7 @@ ConvertResult Validate(const TextureDesc* desc, ConvertResult badDesc, ConvertRe
 {
     if (desc == nullptr || desc->StructSize != sizeof(TextureDesc)) return badDesc;
     if (desc->Width == 0 || desc->Height == 0) return badDesc;
-    if (!IsKnownFormat(desc->Format)) return badFormat;
+    if (!IsConvertibleFormat(desc->Format)) return badFormat;
     if (desc->Pitch != 0 && desc->Pitch < PackedRowBytes(desc)) return badFormat;
     if (desc->Data == nullptr) return badDesc;
     // A size of 0 here means the texture does not fit the 32-bit size field.
@@ -117,8 +105,8 @@ ConvertResult CopySameFormat(const TextureDesc* src, const TextureDesc* dst)
 
 ConvertResult CopyUncompressed(const TextureDesc* src, const TextureDesc* dst)
 {
-    if (!IsUncompressed(src->Format)) return ConvertBadSourceFormat;
-    if (!IsUncompressed(dst->Format)) return ConvertBadTargetFormat;
+    if (!IsUncompressedFormat(src->Format)) return ConvertBadSourceFormat;
+    if (!IsUncompressedFormat(dst->Format)) return ConvertBadTargetFormat;
     BufferPtr source = WrapUncompressed(src);
     if (!source) return ConvertFailed;
     BufferPtr destination = WrapUncompressed(dst);
@@ -158,7 +146,7 @@ extern "C" uint32_t GetTextureDataSize(const TextureDesc* desc)
 {
     if (desc == nullptr || desc->StructSize != sizeof(TextureDesc)) return 0;
     if (desc->Width == 0 || desc->Height == 0) return 0;
-    if (!IsKnownFormat(desc->Format)) return 0;
+    if (!IsConvertibleFormat(desc->Format)) return 0;
     const uint64_t pitch = RowPitch(desc);
     if (pitch > kMaxDataSize) return 0;
     // Both factors are below 2^32 now, so the product cannot wrap.

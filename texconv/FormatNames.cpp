@@ -10,7 +10,7 @@ struct FormatName {
     const char* summary;
 };
 
-// Indexed by TextureFormat value.
+// Indexed by TextureFormat value; a value without a format has no name.
 constexpr FormatName kFormatNames[] = {
     {"rgba8", "uncompressed 8-bit red, green, blue, alpha (4 bytes per pixel)"},
     {"rgba16", "uncompressed 16-bit red, green, blue, alpha (8 bytes per pixel)"},
@@ -28,11 +28,10 @@ constexpr FormatName kFormatNames[] = {
     {"bc5-gr", "BC5 with green's half first: normal map x and y, z rebuilt"},
     {"bc5", "BC5: red and green, 16 bytes per block; normal map x and y, z rebuilt"},
     {"bc3-rg", "BC3 with red in the alpha half, green in the colour half: normal map x and y, z rebuilt"},
-    // 16 to 19: reserved.
     {nullptr, nullptr},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
-    {nullptr, nullptr},
+    {"rgba16f", "uncompressed 16-bit half float red, green, blue, alpha (8 bytes per pixel)"},
+    {"bc6h", "BC6H: high dynamic range colour as unsigned half floats, no alpha, 16 bytes per block"},
+    {"bc6h-sf", "BC6H: high dynamic range colour as signed half floats, no alpha, 16 bytes per block"},
     {"astc-4x4", "ASTC 4x4: LDR linear colour and alpha, 16 bytes per 4x4 block (8.00 bits per pixel)"},
     {"astc-4x4-srgb", "ASTC 4x4: LDR sRGB colour, linear alpha, 16 bytes per 4x4 block (8.00 bits per pixel)"},
     {"astc-4x4-hdr", "ASTC 4x4: HDR colour, LDR alpha, 16 bytes per 4x4 block (8.00 bits per pixel)"},

@@ -35,9 +35,12 @@ typedef enum TextureFormat {
     FormatBC5GR = 13,
     FormatBC5RG = 14,
     FormatBC3TwoChannel = 15,
-    /* 16 to 19 are reserved. ASTC: 16-byte blocks of the footprint in the
-     * name; plain names are LDR linear, SRGB the sRGB profile, HDR the HDR
-     * profile (RGB HDR, alpha LDR). Values 20 + 3 * footprint + kind. */
+    FormatRGBAHalf = 17,     /* IEEE binary16 channels, red first */
+    FormatBC6H = 18,         /* BC6H, unsigned half floats */
+    FormatBC6HSigned = 19,   /* BC6H, signed half floats */
+    /* ASTC: 16-byte blocks of the footprint in the name; plain names are LDR
+     * linear, SRGB the sRGB profile, HDR the HDR profile (RGB HDR, alpha
+     * LDR). Values 20 + 3 * footprint + kind. */
     FormatASTC4x4 = 20,
     FormatASTC4x4SRGB = 21,
     FormatASTC4x4HDR = 22,

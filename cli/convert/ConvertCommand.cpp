@@ -44,7 +44,9 @@ CLI::Validator FilterName()
 
 void PrintFormats()
 {
-    for (int32_t format = 0; GetTextureFormatName(format) != nullptr; ++format) {
+    // Values without a format (kept for formats still to come) are skipped.
+    for (int32_t format = 0; format < 64; ++format) {
+        if (GetTextureFormatName(format) == nullptr) continue;
         std::printf("%-9s %s\n", GetTextureFormatName(format), GetTextureFormatSummary(format));
     }
 }
@@ -54,6 +56,7 @@ struct ConvertCommandLine {
     ConvertSettings settings;
     std::string formatName;
     std::string filterName;
+    std::string qualityName;
     bool listFormats = false;
     bool noMips = false;
     bool noAlphaWeighting = false;
@@ -68,6 +71,8 @@ struct ConvertCommandLine {
         ConvertSettings run = settings;
         if (!formatName.empty()) run.format = FindTextureFormat(formatName.c_str());
         if (!filterName.empty()) run.filtering.filter = FindFilter(filterName);
+        if (qualityName == "fast") run.quality = ConvertQualityFast;
+        if (qualityName == "best") run.quality = ConvertQualityBest;
         if (noMips) run.maxLevels = 1;
         run.containerGiven = !containerName.empty();
         if (containerName == "ktx2") run.container = TextureContainer::Ktx2;
@@ -101,6 +106,11 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
         command.add_option("-f,--format", line.formatName, "Output format (default bc1, or bc3 for inputs with alpha)")
             ->type_name("NAME")
             ->check(FormatName()));
+    line.encodingOnly.push_back(command.add_option("--quality", line.qualityName,
+                                                   "How hard the compressor works: fast, normal or best "
+                                                   "(default normal)")
+                                    ->type_name("LEVEL")
+                                    ->check(CLI::IsMember({"fast", "normal", "best"})));
     command.add_flag("--list-formats", line.listFormats, "List the formats with what they hold, then stop");
     line.encodingOnly.push_back(command.add_option("--container", line.containerName,
                                                    "File of a folder's outputs: dds (default) or ktx2; a named "

@@ -56,6 +56,7 @@ struct FileJob {
 
     RunConsole& console;
     int32_t format = 0;
+    int32_t quality = ConvertQualityNormal;
     std::vector<EncodedLevel> levels;
     std::unique_ptr<LevelError> levelZeroError;  // with -v
     MipRecipe recipe;          // how the levels were made, once filtered
@@ -90,7 +91,8 @@ void CompressStripe(FileJob& job, const OwnedTexture& pixels, EncodedLevel& leve
     TextureDesc wholeTarget = {sizeof(TextureDesc), level.width, level.height, 0, job.format, level.size,
                                level.data.get()};
     const TextureDesc target = StripeOf(wholeTarget, stripe);
-    const ConvertResult result = ConvertTexture(&source, &target, nullptr, nullptr, 0, 0);
+    ConvertOptions options = {sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, job.quality, 0};
+    const ConvertResult result = ConvertTexture(&source, &target, &options, nullptr, 0, 0);
     if (result != ConvertOk) throw InputFailure("compression failed (ConvertTexture result " + std::to_string(result) + ")");
     if (reference != nullptr && !job.levelZeroError->Add(StripeOf(reference->desc, stripe), target)) {
         throw std::bad_alloc();
@@ -120,7 +122,12 @@ void SpawnCompression(FileJob& job, size_t index, std::shared_ptr<const OwnedTex
     }
 }
 
-bool ClampsFloats(int32_t format) { return format != FormatRGBAFloat; }
+// Float formats take float pixels as they are; the others want 0..1.
+bool ClampsFloats(int32_t format)
+{
+    return format != FormatRGBAFloat && format != FormatRGBAHalf && format != FormatBC6H &&
+           format != FormatBC6HSigned;
+}
 
 uint32_t LevelCount(const ConvertSettings& settings, uint32_t width, uint32_t height)
 {
@@ -132,9 +139,9 @@ std::string FileLine(const FileTask& task, const FileJob& job, uint64_t fileSize
 {
     const EncodedLevel& top = job.levels.front();
     char text[256];
-    std::snprintf(text, sizeof(text), ": %ux%u %s, %zu level%s, %llu bytes, %.2f s, level 0 PSNR %s", top.width,
+    std::snprintf(text, sizeof(text), ": %ux%u %s, %zu level%s, %llu bytes, %.2f s, level 0 %s", top.width,
                   top.height, GetTextureFormatName(job.format), job.levels.size(), job.levels.size() == 1 ? "" : "s",
-                  static_cast<unsigned long long>(fileSize), seconds, job.levelZeroError->PsnrText().c_str());
+                  static_cast<unsigned long long>(fileSize), seconds, job.levelZeroError->FiguresText().c_str());
     return task.input + " -> " + task.output + text;
 }
 
@@ -240,6 +247,7 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
         // No option asks bc1 for one-bit alpha yet.
         const std::string alphaLoss = AlphaLossWarning(task.input, job.format, image.hasAlpha, false);
         if (!settings.quiet && !alphaLoss.empty()) console.Warning(alphaLoss);
+        job.quality = settings.quality;
         if (settings.verbose) job.levelZeroError.reset(new LevelError(job.format, image.hasAlpha));
         ConvertLoaded(job, image, settings);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());

@@ -96,7 +96,9 @@ bool BlocksEqualSource(const TextureDesc& source, const TextureDesc& blocks, uns
 
 }  // namespace
 
-LevelError::LevelError(int32_t format, bool sourceHasAlpha) : channelMask(KeptChannels(format))
+LevelError::LevelError(int32_t format, bool sourceHasAlpha)
+    : channelMask(KeptChannels(format)),
+      highDynamicRange(format == FormatRGBAHalf || format == FormatBC6H || format == FormatBC6HSigned)
 {
     if (!sourceHasAlpha) channelMask &= ~kChannelA;
 }
@@ -106,6 +108,13 @@ bool LevelError::Add(const TextureDesc& source, const TextureDesc& converted)
     const std::unique_ptr<float[]> expected = AsFloat(source);
     const std::unique_ptr<float[]> actual = AsFloat(converted);
     if (!expected || !actual) return false;
+    if (highDynamicRange) {
+        HdrErrorSums sums;
+        sums.Add(expected.get(), actual.get(), size_t{source.Width} * source.Height);
+        std::lock_guard<std::mutex> lock(mutex);
+        hdr.Add(sums);
+        return true;
+    }
     const double scale = SourceScale(source.Format);
     double sum = 0.0;
     uint64_t count = 0;
@@ -129,6 +138,16 @@ bool LevelError::Add(const TextureDesc& source, const TextureDesc& converted)
     values += count;
     differsAtSourceDepth = differsAtSourceDepth || !same;
     return true;
+}
+
+std::string LevelError::FiguresText() const
+{
+    if (!highDynamicRange) return "PSNR " + PsnrText();
+    const HdrQuality figures = hdr.Figures();
+    if (figures.logRmse == 0.0 && std::isinf(figures.mPsnr)) return "lossless";
+    char text[64];
+    std::snprintf(text, sizeof(text), "log RMSE %.4f, mPSNR %.2f dB", figures.logRmse, figures.mPsnr);
+    return text;
 }
 
 std::string LevelError::PsnrText() const

@@ -1,11 +1,14 @@
 // Squared-error sums between a level's source pixels and its decoded blocks,
-// over the channels the format keeps, for the PSNR that -v prints.
+// over the channels the format keeps, for the PSNR that -v prints; for the
+// high dynamic range formats (rgba16f, BC6H) the figures of HdrQuality.h
+// instead.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 #include <string>
 
+#include "HdrQuality.h"
 #include "texconv/texconv.h"
 
 class LevelError {
@@ -22,6 +25,9 @@ public:
     // pixels, brought back to the source's format, equal the source (8-bit
     // values stored in 16 bits differ on the 0..1 scale by rounding only).
     std::string PsnrText() const;
+    // What -v prints: "PSNR " and the above, or for the high dynamic range
+    // formats "log RMSE <r>, mPSNR <p> dB" ("lossless" when exact).
+    std::string FiguresText() const;
 
 private:
     unsigned channelMask = 0;  // bit c for channel c (red, green, blue, alpha)
@@ -29,4 +35,6 @@ private:
     double squaredError = 0.0;
     uint64_t values = 0;
     bool differsAtSourceDepth = false;
+    bool highDynamicRange = false;
+    HdrErrorSums hdr;
 };

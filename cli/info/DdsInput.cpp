@@ -206,6 +206,34 @@ RgbaImage DdsInput::DecodeImage(uint32_t image, uint32_t level, uint32_t slice) 
     return DecodeTextureLevel(info.Format, entry.Width, entry.Height, stored.data(), stored.size());
 }
 
+bool DdsInput::HoldsHighDynamicRange() const
+{
+    return info.Format == FormatRGBAFloat || info.Format == FormatRGBAHalf || info.Format == FormatBC6H ||
+           info.Format == FormatBC6HSigned;
+}
+
+FloatImage DdsInput::DecodeLevelFloat(size_t index) const
+{
+    if (!HoldsHighDynamicRange()) return TextureInput::DecodeLevelFloat(index);
+    const DdsLevelInfo& level = info.Levels[index];
+    std::vector<uint8_t> stored(level.Size);
+    const DdsResult read =
+        ReadDdsLevel(&info, bytes.data(), bytes.size(), static_cast<uint32_t>(index), stored.data(), level.Size);
+    if (read != DdsOk) throw std::runtime_error(std::string("cannot read a DDS level: ") + GetDdsResultMessage(read));
+    FloatImage image;
+    image.width = level.Width;
+    image.height = level.Height;
+    image.pixels.resize(size_t{level.Width} * level.Height * 4);
+    const TextureDesc source = {sizeof(TextureDesc), level.Width, level.Height, 0, info.Format, level.Size,
+                                stored.data()};
+    const TextureDesc target = {sizeof(TextureDesc), level.Width, level.Height, 0, FormatRGBAFloat,
+                                static_cast<uint32_t>(image.pixels.size() * sizeof(float)),
+                                reinterpret_cast<uint8_t*>(image.pixels.data())};
+    const ConvertResult result = ConvertTexture(&source, &target, nullptr, nullptr, 0, 0);
+    if (result != ConvertOk) throw std::runtime_error("cannot decode a DDS level (result " + Number(result) + ")");
+    return image;
+}
+
 RgbaImage DdsInput::DecodeLevel(size_t index) const
 {
     const uint32_t level = static_cast<uint32_t>(index);

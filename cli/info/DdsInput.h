@@ -16,6 +16,8 @@ public:
     RgbaImage DecodeLevel(size_t index) const override;
     unsigned Channels() const override { return StoredChannels(info.Format); }
     bool RecordedRecipe(MipRecipe* recipe) const override;
+    bool HoldsHighDynamicRange() const override;
+    FloatImage DecodeLevelFloat(size_t index) const override;
 
     const DdsInfo& Info() const { return info; }
 

@@ -48,4 +48,10 @@ void RegisterInfoCommand(CommandSet& commands)
                          "Start the sheet at this level (default 0)")
         ->type_name("LEVEL")
         ->needs(sheet);
+    command.add_option("--exposure", settings->exposure,
+                       "Exposure in stops at which the sheet shows float levels (rgba32f, rgba16f, BC6H), "
+                       "tone-mapped as 255 (2^EV v)^(1/2.2) (default 0)")
+        ->type_name("EV")
+        ->check(CLI::Range(-64.0, 64.0))
+        ->needs(sheet);
 }

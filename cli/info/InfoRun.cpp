@@ -164,7 +164,8 @@ private:
         Comparison comparison = PrepareComparison(settings, input);
         std::vector<ComparedLevel> pictures;
         auto quality = std::make_unique<QualityReport>(CompareWithReference(
-            *comparison.decoded, *comparison.reference, settings.sheet.empty() ? nullptr : &pictures));
+            *comparison.decoded, *comparison.reference, settings.sheet.empty() ? nullptr : &pictures,
+            settings.exposure));
         // Files measured or compared with, other than the one described, are checked too.
         const TextureInput* others[] = {comparison.referenceInput.get(), comparison.decodedOwner.get()};
         for (const TextureInput* other : others) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HdrQuality.h"
 #include "LevelQuality.h"
 #include "RgbaImage.h"
 #include "TextureInput.h"
@@ -14,6 +15,10 @@ struct LevelComparison {
     uint32_t width = 0;
     uint32_t height = 0;
     LevelQuality quality;
+    // For a float format measured against a float reference: the figures of
+    // high dynamic range, which replace the PSNR of the 8-bit pictures.
+    bool highDynamicRange = false;
+    HdrQuality hdr;
 };
 
 struct QualityReport {
@@ -37,6 +42,13 @@ public:
     // be asked for (so that the work can start at once, in parallel).
     virtual void Expect(const std::vector<ReportLevel>& levels) { (void)levels; }
     virtual RgbaImage Level(size_t index, uint32_t width, uint32_t height) = 0;
+    // The same level as floats, values beyond 0..1 kept; false when the
+    // reference holds no high dynamic range.
+    virtual bool LevelFloat(size_t index, uint32_t width, uint32_t height, FloatImage* image)
+    {
+        (void)index, (void)width, (void)height, (void)image;
+        return false;
+    }
 };
 
 // The levels of another texture file (a .mbu, a .mbc or a DDS file).
@@ -46,6 +58,7 @@ public:
     const std::string& Path() const override { return input.Report().path; }
     size_t LevelCount() const override { return input.Report().levels.size(); }
     RgbaImage Level(size_t index, uint32_t width, uint32_t height) override;
+    bool LevelFloat(size_t index, uint32_t width, uint32_t height, FloatImage* image) override;
 
 private:
     const TextureInput& input;
@@ -60,5 +73,7 @@ struct ComparedLevel {
 // Compares every complete level of `decoded` that the reference has, in the
 // channels `decoded` stores; the
 // pictures are kept in `pictures` when it is not null (for the sheet).
+// Levels of high dynamic range on both sides are measured as floats, and
+// their pictures are tone-mapped at `exposureStops`.
 QualityReport CompareWithReference(const TextureInput& decoded, ReferenceLevels& reference,
-                                   std::vector<ComparedLevel>* pictures = nullptr);
+                                   std::vector<ComparedLevel>* pictures = nullptr, double exposureStops = 0.0);

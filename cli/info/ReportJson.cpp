@@ -34,6 +34,17 @@ nlohmann::json QualityJson(const QualityReport& report)
     nlohmann::json levels = nlohmann::json::array();
     for (const LevelComparison& level : report.levels) {
         const LevelQuality& q = level.quality;
+        if (level.highDynamicRange) {
+            levels.push_back({
+                {"level", level.level},
+                {"width", level.width},
+                {"height", level.height},
+                {"channels", ChannelNames(q.channels)},
+                {"logRmse", level.hdr.logRmse},
+                {"mPsnr", Psnr(level.hdr.mPsnr)},
+            });
+            continue;
+        }
         levels.push_back({
             {"level", level.level},
             {"width", level.width},

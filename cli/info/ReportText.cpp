@@ -92,17 +92,31 @@ std::string FormatQualityReport(const QualityReport& report)
 {
     std::string text = "  quality of " + report.decodedPath + " against " + report.referencePath;
     if (!report.referenceNote.empty()) text += " (" + report.referenceNote + ")";
-    text += ", PSNR in dB:\n";
+    // Float levels against a float reference: PSNR of clamped values says
+    // little about them, so they get the figures of high dynamic range.
+    const bool highDynamicRange = !report.levels.empty() && report.levels.front().highDynamicRange;
     char line[256];
-    std::snprintf(line, sizeof line, "    %-5s %-11s %6s %6s %6s %6s %6s  %s\n", "level", "sides", "R", "G", "B", "A",
-                  "RGB", "largest error");
+    if (highDynamicRange) {
+        text += ", high dynamic range (log2 RMSE; multi-exposure PSNR in dB over stops -10 to +10):\n";
+        std::snprintf(line, sizeof line, "    %-5s %-11s %9s %7s\n", "level", "sides", "log RMSE", "mPSNR");
+    } else {
+        text += ", PSNR in dB:\n";
+        std::snprintf(line, sizeof line, "    %-5s %-11s %6s %6s %6s %6s %6s  %s\n", "level", "sides", "R", "G", "B",
+                      "A", "RGB", "largest error");
+    }
     text += line;
     for (const LevelComparison& level : report.levels) {
         const LevelQuality& q = level.quality;
-        std::snprintf(line, sizeof line, "    %-5u %-11s %6s %6s %6s %6s %6s  %s\n", level.level,
-                      Sides(level.width, level.height).c_str(), FormatPsnr(q.psnrR).c_str(),
-                      FormatPsnr(q.psnrG).c_str(), FormatPsnr(q.psnrB).c_str(), FormatPsnr(q.psnrA).c_str(),
-                      FormatPsnr(q.psnrRgb).c_str(), FormatLargestError(q).c_str());
+        if (level.highDynamicRange) {
+            std::snprintf(line, sizeof line, "    %-5u %-11s %9.4f %7s\n", level.level,
+                          Sides(level.width, level.height).c_str(), level.hdr.logRmse,
+                          FormatPsnr(level.hdr.mPsnr).c_str());
+        } else {
+            std::snprintf(line, sizeof line, "    %-5u %-11s %6s %6s %6s %6s %6s  %s\n", level.level,
+                          Sides(level.width, level.height).c_str(), FormatPsnr(q.psnrR).c_str(),
+                          FormatPsnr(q.psnrG).c_str(), FormatPsnr(q.psnrB).c_str(), FormatPsnr(q.psnrA).c_str(),
+                          FormatPsnr(q.psnrRgb).c_str(), FormatLargestError(q).c_str());
+        }
         text += line;
     }
     for (const std::string& note : report.notes) text += "    " + note + "\n";
@@ -112,6 +126,12 @@ std::string FormatQualityReport(const QualityReport& report)
 std::string FormatSheetCaption(const LevelComparison& level)
 {
     const LevelQuality& q = level.quality;
+    if (level.highDynamicRange) {
+        char figures[64];
+        std::snprintf(figures, sizeof figures, "  LOG RMSE %.4f  MPSNR ", level.hdr.logRmse);
+        return "LEVEL " + std::to_string(level.level) + "  " + Sides(level.width, level.height) + figures +
+               FormatPsnr(level.hdr.mPsnr);
+    }
     return "LEVEL " + std::to_string(level.level) + "  " + Sides(level.width, level.height) + "  RGB " +
            FormatPsnr(q.psnrRgb) + "  R " + FormatPsnr(q.psnrR) + "  G " + FormatPsnr(q.psnrG) + "  B " +
            FormatPsnr(q.psnrB) + "  A " + FormatPsnr(q.psnrA) + "  MAX " + FormatLargestError(q);

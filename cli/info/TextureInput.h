@@ -3,8 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "FloatImage.h"
 #include "LevelQuality.h"
 #include "MipRecipe.h"
 #include "RgbaImage.h"
@@ -25,6 +27,17 @@ public:
 
     // How texconv made its levels, when the file records it.
     virtual bool RecordedRecipe(MipRecipe*) const { return false; }
+
+    // True for float formats (rgba32f, rgba16f, BC6H): their levels are
+    // measured in high dynamic range figures and can be decoded as floats.
+    virtual bool HoldsHighDynamicRange() const { return false; }
+    // Level `index` as floats, values kept beyond 0..1; only for inputs that
+    // hold high dynamic range. Throws std::runtime_error otherwise.
+    virtual FloatImage DecodeLevelFloat(size_t index) const
+    {
+        (void)index;
+        throw std::runtime_error(report.path + " holds no high dynamic range levels");
+    }
 
 protected:
     TextureReport report;

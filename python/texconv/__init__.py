@@ -56,8 +56,9 @@ def _format_members():
 
 # The library's TextureFormat values, named after their short names:
 # Format.RGBA8, Format.RGBA32F, Format.BC1, Format.BC3_XGBR, Format.BC5 (red
-# then green, standard BC5), Format.BC5_GR, Format.BC3_RG, Format.ASTC_6X6,
-# Format.ASTC_6X6_SRGB, Format.ASTC_4X4_HDR, ...
+# then green, standard BC5), Format.BC5_GR, Format.BC3_RG, Format.RGBA16F,
+# Format.BC6H, Format.BC6H_SF, Format.ASTC_6X6, Format.ASTC_6X6_SRGB,
+# Format.ASTC_4X4_HDR, ...
 Format = _FormatBase("Format", _format_members(), module=__name__, qualname="Format")
 Format.__doc__ = "The texture formats of the library (an IntEnum of the TextureFormat values)."
 
@@ -66,7 +67,11 @@ _PIXEL_FORMATS = {
     numpy.dtype(numpy.uint8): Format.RGBA8,
     numpy.dtype(numpy.uint16): Format.RGBA16,
     numpy.dtype(numpy.float32): Format.RGBA32F,
+    numpy.dtype(numpy.float16): Format.RGBA16F,
 }
+
+# Quality names and the library's ConvertQuality values.
+_QUALITIES = {"normal": 0, "fast": 1, "best": 2}
 
 
 class TexconvError(Exception):
@@ -184,10 +189,10 @@ def _pixel_dtype(dtype):
     try:
         dtype = numpy.dtype(dtype)
     except TypeError:
-        raise TypeError(f"pixels are uint8, uint16 or float32, not {dtype!r}") from None
+        raise TypeError(f"pixels are uint8, uint16, float16 or float32, not {dtype!r}") from None
     native = dtype.newbyteorder("=")
     if native not in _PIXEL_FORMATS:
-        raise TypeError(f"pixels are uint8, uint16 or float32, not {dtype}")
+        raise TypeError(f"pixels are uint8, uint16, float16 or float32, not {dtype}")
     return native
 
 
@@ -238,9 +243,17 @@ def data_size(width, height, format):
     return _checked_size(_to_side(width, "width"), _to_side(height, "height"), format)
 
 
-def compress(pixels, format, *, weights=None, adaptive=False, progress=None):
+def _quality(quality):
+    if quality not in _QUALITIES:
+        raise ValueError(f'quality is "fast", "normal" or "best", not {quality!r}')
+    return _QUALITIES[quality]
+
+
+def compress(pixels, format, *, weights=None, adaptive=False, progress=None, quality="normal"):
     """Converts a (height, width, 4) pixel array to the format; returns a 1-D numpy uint8 array.
 
+    quality: "fast", "normal" or "best", how hard the compressor works (formats
+    without levels ignore it).
     weights: the red, green and blue weights of the codec (three numbers); adaptive:
     adaptive weighting. The library stores both, though its output does not depend
     on them. progress: a callable taking the percentage done (a float), called on
@@ -249,13 +262,14 @@ def compress(pixels, format, *, weights=None, adaptive=False, progress=None):
     """
     target = _to_format(format)
     weights = _weights(weights)
+    level = _quality(quality)
     if progress is not None and not callable(progress):
         raise TypeError("progress must be callable")
     array, source_format = _checked_pixels(pixels)
     height, width = array.shape[:2]
     blocks = numpy.empty(_checked_size(width, height, target), numpy.uint8)
     result = _native.convert(_packed_pixels(array, source_format), width, height, source_format, blocks,
-                             width, height, target, weights, bool(adaptive), progress)
+                             width, height, target, weights, bool(adaptive), progress, level)
     _check_result(result, source_format, target)
     return blocks
 
@@ -263,7 +277,9 @@ def compress(pixels, format, *, weights=None, adaptive=False, progress=None):
 def decompress(blocks, width, height, format, dtype=numpy.uint8):
     """Converts encoded data of a width x height texture in the format to a (height, width, 4) array.
 
-    dtype is uint8, uint16 or float32; channels come out as red, green, blue, alpha.
+    dtype is uint8, uint16, float16 or float32; channels come out as red, green, blue,
+    alpha. Float dtypes keep values outside 0..1 (BC6H, rgba16f, rgba32f); the
+    integer ones clamp high dynamic range data to 0..1.
     Bytes beyond the texture's data size are ignored.
     """
     source_format = _to_format(format)

@@ -176,7 +176,7 @@ def write(path, levels, format, srgb=False, kind="2d", layers=None):
     its chain, level i holding max(1, depth >> i) slices.
 
     Each level is a (height, width, 4) pixel array ((slices, height, width, 4)
-    for a volume; uint8, uint16 or float32, compressed here) or a Level read
+    for a volume; uint8, uint16, float16 or float32, compressed here) or a Level read
     from a file of the same format. srgb marks the colour as sRGB. The file
     appears complete or not at all: it is written under a temporary name
     beside it and renamed into place.

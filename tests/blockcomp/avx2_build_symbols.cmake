@@ -3,7 +3,8 @@
 # instances are emitted as weak definitions; the linker keeps one copy of
 # each, and if it kept the AVX2 copy, baseline code would run AVX2
 # instructions on processors without them. Only the AVX2 entry points
-# (namespace texconv::avx2) may be visible functions; data is harmless.
+# (namespace texconv::avx2, or texconv::<family>::avx2 for a format family's
+# own routines) may be visible functions; data is harmless.
 #   cmake -DNM=<nm> -DOBJECTS=<object|object|...> -P avx2_build_symbols.cmake
 string(REPLACE "|" ";" objects "${OBJECTS}")
 set(strays "")
@@ -18,7 +19,7 @@ foreach(object IN LISTS objects)
     # "<address> <type> <name>"; T, W and i mark visible code.
     if(line MATCHES "^[0-9a-fA-F]* [TWi] (.*)$")
       set(name "${CMAKE_MATCH_1}")
-      if(NOT name MATCHES "^texconv::avx2::")
+      if(NOT name MATCHES "^texconv::([a-z0-9]+::)?avx2::")
         string(APPEND strays "  ${name} (${object})\n")
       endif()
     endif()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/dds_test_files.h"
+#include "texconv/buffers/HalfFloat.h"
 #include "texconv/dds.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct LayoutCase {
     std::vector<uint8_t> stored;  // two pixels
     int32_t format;
     double expected[8];  // two pixels, red, green, blue, alpha, in the format's units
-    bool readBefore = false;  // one of the 32-bit layouts the 2D-only record reads, converted in place
+    bool readBefore = false;  // a layout the 2D-only record reads too, not unpacked
 };
 
 // A 2x1 file of the layout around the stored bytes.
@@ -73,6 +74,10 @@ std::vector<double> Channels(int32_t format, const std::vector<uint8_t>& data)
             if (format == FormatRGBA8) {
                 static const int kByte[4] = {2, 1, 0, 3};  // blue, green, red, alpha in memory
                 values.push_back(data[4 * pixel + kByte[c]]);
+            } else if (format == FormatRGBAHalf) {
+                uint16_t half;
+                std::memcpy(&half, &data[8 * pixel + 2 * c], 2);
+                values.push_back(texconv::HalfToFloat(half));
             } else if (format == FormatRGBA16) {
                 uint16_t value;
                 std::memcpy(&value, &data[8 * pixel + 2 * c], 2);
@@ -143,7 +148,7 @@ const std::vector<LayoutCase>& Cases()
          FormatRGBAFloat, {0.5, kInf, 0, 1, kTiny, -0.0, 0, 1}},
         {"FourCC 113 A16B16G16R16F", Code::FourCC, 0, 113,
          {}, {0x00, 0x3C, 0x00, 0x3800 >> 8, 0x00, 0x34, 0x00, 0x00, 0xFF, 0x7B, 0x00, 0xBC, 0xFF, 0x03, 0x00, 0x3C},
-         FormatRGBAFloat, {1, 0.5, 0.25, 0, 65504, -1, 1023 * kTiny, 1}},
+         FormatRGBAHalf, {1, 0.5, 0.25, 0, 65504, -1, 1023 * kTiny, 1}, true},
         {"FourCC 114 R32F", Code::FourCC, 0, 114, {}, Floats({3.5f, -1e30f}), FormatRGBAFloat,
          {3.5, 0, 0, 1, double(-1e30f), 0, 0, 1}},
         {"FourCC 115 G32R32F", Code::FourCC, 0, 115, {}, Floats({1, 2, 3, 4}), FormatRGBAFloat,
@@ -151,8 +156,8 @@ const std::vector<LayoutCase>& Cases()
         {"DXGI 6 R32G32B32_FLOAT", Code::Dxgi, 0, 6, {}, Floats({1, 2, 3, 4, 5, 6}), FormatRGBAFloat,
          {1, 2, 3, 1, 4, 5, 6, 1}},
         {"DXGI 10 R16G16B16A16_FLOAT", Code::Dxgi, 0, 10, {},
-         {0, 0x3C, 0, 0x40, 0, 0x42, 0, 0x44, 0, 0, 0, 0, 0, 0, 0, 0x80}, FormatRGBAFloat,
-         {1, 2, 3, 4, 0, 0, 0, -0.0}},
+         {0, 0x3C, 0, 0x40, 0, 0x42, 0, 0x44, 0, 0, 0, 0, 0, 0, 0, 0x80}, FormatRGBAHalf,
+         {1, 2, 3, 4, 0, 0, 0, -0.0}, true},
         {"DXGI 16 R32G32_FLOAT", Code::Dxgi, 0, 16, {}, Floats({1, 2, 3, 4}), FormatRGBAFloat,
          {1, 2, 0, 1, 3, 4, 0, 1}},
         {"DXGI 34 R16G16_FLOAT", Code::Dxgi, 0, 34, {}, {0, 0x3C, 0, 0x40, 0, 0x42, 0, 0x44}, FormatRGBAFloat,

@@ -75,7 +75,8 @@ TEST_P(RoundTrip, EveryLevelAsWritten)
     EXPECT_EQ(info.Height, 6u);
     ASSERT_EQ(info.LevelCount, 4u);
     const bool twoChannel = c.format == FormatBC5GR || c.format == FormatBC5RG || c.format == FormatBC3TwoChannel;
-    const bool dx10 = (c.flags & DDS_FLAG_SRGB) || c.format == FormatRGBA16 || c.format == FormatRGBAFloat;
+    const bool dx10 = (c.flags & DDS_FLAG_SRGB) || c.format == FormatRGBA16 || c.format == FormatRGBAFloat ||
+                      c.format == FormatRGBAHalf || c.format == FormatBC6H || c.format == FormatBC6HSigned;
     EXPECT_EQ(info.Flags, c.flags | (twoChannel ? DDS_FLAG_NORMAL_MAP : 0u) | (dx10 ? DDS_FLAG_DX10 : 0u) |
                               DDS_FLAG_TAG);
     EXPECT_EQ(info.HeaderSize, dx10 ? DDS_DX10_HEADER_SIZE : DDS_HEADER_SIZE);
@@ -106,6 +107,7 @@ std::vector<RoundTripCase> AllForms()
 {
     std::vector<RoundTripCase> cases;
     for (int32_t format = FormatRGBA8; format <= FormatBC3TwoChannel; ++format) cases.push_back({format, 0});
+    for (int32_t format : {FormatRGBAHalf, FormatBC6H, FormatBC6HSigned}) cases.push_back({format, 0});
     for (int32_t format : {FormatRGBA8, FormatBC1, FormatBC2, FormatBC3}) cases.push_back({format, DDS_FLAG_SRGB});
     return cases;
 }
@@ -163,6 +165,8 @@ TEST(DdsReader, FormsOfOtherWriters)
         {"DX10 B8G8R8A8", FormatRGBA8, 87, {{kPfFlags, fourCC}}, FormatRGBA8, 0},
         {"D3D A16B16G16R16", FormatRGBA16, -1, {{kFourCC, 36}}, FormatRGBA16, 0},
         {"D3D A32B32G32R32F", FormatRGBAFloat, -1, {{kFourCC, 116}}, FormatRGBAFloat, 0},
+        {"D3D A16B16G16R16F", FormatRGBAHalf, -1, {{kFourCC, 113}}, FormatRGBAHalf, 0},
+        {"DX10 BC6H typeless", FormatBC6H, 0, {{kDxgi, 94}}, FormatBC6H, 0},
     };
     for (const ForeignCase& c : cases) {
         const ddstest::Texture texture = ddstest::MakeTexture(c.writtenFormat, 8, 4, 2);

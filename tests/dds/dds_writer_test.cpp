@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/dds_test_files.h"
+#include "texconv/FormatFacts.h"
 #include "texconv/dds.h"
 #include "texconv/formatnames.h"
 
@@ -58,6 +59,9 @@ const FormCase kForms[] = {
     {FormatRGBA8, DDS_FLAG_SRGB, kDx10, 0, kFourCCFlag, 91},
     {FormatRGBA16, 0, kDx10, 0, kFourCCFlag, 11},
     {FormatRGBAFloat, 0, kDx10, 0, kFourCCFlag, 2},
+    {FormatRGBAHalf, 0, kDx10, 0, kFourCCFlag, 10},
+    {FormatBC6H, 0, kDx10, 0, kFourCCFlag, 95},
+    {FormatBC6HSigned, 0, kDx10, 0, kFourCCFlag, 96},
     {FormatBC1, 0, FourCC("DXT1"), 0, kFourCCFlag, 0},
     {FormatBC1, DDS_FLAG_SRGB, kDx10, 0, kFourCCFlag, 72},
     {FormatBC2, 0, FourCC("DXT3"), 0, kFourCCFlag, 0},
@@ -101,9 +105,9 @@ TEST_P(StoredForms, PixelFormatAndExtensionHeader)
         EXPECT_EQ(GetWord(header, 144), 0u);
     }
     // Level 0 of 5x3: two blocks, or five packed pixels per row.
-    const bool blocks = c.format >= FormatBC1;
-    const uint32_t blockBytes = (c.format == FormatBC1 || c.format == FormatBC4) ? 8 : 16;
-    const uint32_t pixelBytes = c.format == FormatRGBA8 ? 4 : c.format == FormatRGBA16 ? 8 : 16;
+    const bool blocks = texconv::IsBlockFormat(c.format);
+    const uint32_t blockBytes = texconv::FormatBlockBytes(c.format);
+    const uint32_t pixelBytes = texconv::UncompressedPixelBytes(c.format);
     EXPECT_EQ(GetWord(header, 8), 0x21007u | (blocks ? 0x80000u : 0x8u));
     EXPECT_EQ(GetWord(header, 20), blocks ? 2 * blockBytes : 5 * pixelBytes);
 }

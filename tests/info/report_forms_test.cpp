@@ -16,7 +16,7 @@ QualityReport OneLevel(const LevelQuality& quality)
     report.decodedPath = "a.dds";
     report.referencePath = "a.png";
     report.referenceNote = "rescaled with box";
-    report.levels.push_back({2, 16, 8, quality});
+    report.levels.push_back({2, 16, 8, quality, false, {}});
     return report;
 }
 

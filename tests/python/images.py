@@ -15,15 +15,15 @@ def gradient(height, width, dtype=numpy.uint8):
 def to_dtype(unit, dtype):
     """Values in [0, 1] in the full scale of the dtype."""
     dtype = numpy.dtype(dtype)
-    if dtype == numpy.float32:
-        return unit.astype(numpy.float32)
+    if dtype in (numpy.float16, numpy.float32):
+        return unit.astype(dtype)
     scale = numpy.iinfo(dtype).max
     return numpy.round(unit * scale).astype(dtype)
 
 
 def to_unit(pixels):
-    """Pixels of any of the three dtypes as float64 in [0, 1]."""
-    if pixels.dtype == numpy.float32:
+    """Pixels of any of the four dtypes as float64 in [0, 1]."""
+    if pixels.dtype in (numpy.float16, numpy.float32):
         return pixels.astype(numpy.float64)
     return pixels.astype(numpy.float64) / numpy.iinfo(pixels.dtype).max
 

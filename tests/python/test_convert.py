@@ -9,7 +9,7 @@ import pytest
 import texconv
 from images import gradient, noise, to_unit
 
-DTYPES = [numpy.uint8, numpy.uint16, numpy.float32]
+DTYPES = [numpy.uint8, numpy.uint16, numpy.float16, numpy.float32]
 
 # The channels (red, green, blue, alpha) each format keeps.
 KEPT_CHANNELS = {
@@ -17,13 +17,16 @@ KEPT_CHANNELS = {
     "bc1": "rgb", "bc2": "rgba", "bc3": "rgba",
     "bc3-xgbr": "rgb", "bc3-rxbg": "rgb", "bc3-rbxg": "rgb", "bc3-xrbg": "rgb", "bc3-rgxb": "rgb",
     "bc3-xgxr": "rg", "bc4": "r", "bc5-gr": "rg", "bc5": "rg", "bc3-rg": "rg",
+    "rgba16f": "rgba", "bc6h": "rgb", "bc6h-sf": "rgb",
 }
 ASTC_FOOTPRINTS = ["4x4", "5x4", "5x5", "6x5", "6x6", "8x5", "8x6", "8x8", "10x5", "10x6", "10x8", "10x10",
                    "12x10", "12x12"]
 KEPT_CHANNELS.update({f"astc-{footprint}{kind}": "rgba" for footprint in ASTC_FOOTPRINTS
                       for kind in ("", "-srgb", "-hdr")})
+# Block formats of high dynamic range, whose error is even in stops rather than in value.
+HIGH_DYNAMIC_RANGE = {"bc6h", "bc6h-sf"}
 # The uncompressed formats and the dtype each holds exactly.
-UNCOMPRESSED = {"rgba8": numpy.uint8, "rgba16": numpy.uint16, "rgba32f": numpy.float32}
+UNCOMPRESSED = {"rgba8": numpy.uint8, "rgba16": numpy.uint16, "rgba32f": numpy.float32, "rgba16f": numpy.float16}
 
 
 def test_every_format_has_a_member_named_after_its_short_name():
@@ -47,8 +50,14 @@ def test_round_trip_keeps_the_channels_of_the_format(format, source_dtype, targe
     back = texconv.decompress(blocks, 30, 22, format, dtype=target_dtype)
     assert back.shape == (22, 30, 4) and back.dtype == target_dtype
     kept = ["rgba".index(c) for c in KEPT_CHANNELS[format.short_name]]
-    error = numpy.abs(to_unit(back) - to_unit(pixels))[..., kept].max()
-    if UNCOMPRESSED.get(format.short_name) == source_dtype == target_dtype:
+    differences = numpy.abs(to_unit(back) - to_unit(pixels))[..., kept]
+    error = differences.max()
+    if format.short_name in HIGH_DYNAMIC_RANGE:
+        # BC6H spends its bits evenly over the stops of a block (0 next to 1
+        # spans fourteen), so a block's brightest value may be off by a tenth
+        # or more; on the whole the gradient stays close.
+        assert differences.mean() <= 0.02
+    elif UNCOMPRESSED.get(format.short_name) == source_dtype == target_dtype:
         assert error == 0
     elif format.short_name in UNCOMPRESSED:
         assert error <= 1.5 / 255
@@ -177,10 +186,10 @@ BAD_COMPRESS_ARGUMENTS = [
     (numpy.zeros((8, 8), numpy.uint8), "bc1", {}, ValueError, "shape"),
     (numpy.zeros((8, 8, 4, 1), numpy.uint8), "bc1", {}, ValueError, "shape"),
     (numpy.zeros((0, 8, 4), numpy.uint8), "bc1", {}, ValueError, "at least one row"),
-    (numpy.zeros((8, 8, 4), numpy.int32), "bc1", {}, TypeError, "uint8, uint16 or float32"),
-    (numpy.zeros((8, 8, 4), numpy.float64), "bc1", {}, TypeError, "uint8, uint16 or float32"),
-    (numpy.zeros((8, 8, 4), bool), "bc1", {}, TypeError, "uint8, uint16 or float32"),
-    ([[[1, 2, 3, 4]]], "bc1", {}, TypeError, "uint8, uint16 or float32"),
+    (numpy.zeros((8, 8, 4), numpy.int32), "bc1", {}, TypeError, "uint8, uint16, float16 or float32"),
+    (numpy.zeros((8, 8, 4), numpy.float64), "bc1", {}, TypeError, "uint8, uint16, float16 or float32"),
+    (numpy.zeros((8, 8, 4), bool), "bc1", {}, TypeError, "uint8, uint16, float16 or float32"),
+    ([[[1, 2, 3, 4]]], "bc1", {}, TypeError, "uint8, uint16, float16 or float32"),
     (numpy.zeros((8, 8, 4), numpy.uint8), "bc9", {}, ValueError, "unknown format name 'bc9'"),
     (numpy.zeros((8, 8, 4), numpy.uint8), "bc1\0", {}, ValueError, "unknown format name"),
     (numpy.zeros((8, 8, 4), numpy.uint8), 16, {}, ValueError, "no format has the value 16"),
@@ -208,7 +217,7 @@ BAD_DECOMPRESS_ARGUMENTS = [
     (bytes(32), 0, 8, "bc1", numpy.uint8, ValueError, "width must be between"),
     (bytes(32), 8, -1, "bc1", numpy.uint8, ValueError, "height must be between"),
     (bytes(32), 8.0, 8, "bc1", numpy.uint8, TypeError, "width must be an integer"),
-    (bytes(32), 8, 8, "bc1", numpy.int8, TypeError, "uint8, uint16 or float32"),
+    (bytes(32), 8, 8, "bc1", numpy.int8, TypeError, "uint8, uint16, float16 or float32"),
     (bytes(32), 8, 8, "nope", numpy.uint8, ValueError, "unknown format name"),
     ("text", 8, 8, "bc1", numpy.uint8, TypeError, "encoded data"),
     (memoryview(bytes(64))[::2], 8, 8, "bc1", numpy.uint8, TypeError, "encoded data"),

@@ -75,7 +75,7 @@ def test_pillow_reads_what_the_package_writes(tmp_path, format, mode, channels, 
 @pytest.mark.parametrize("levels, format, error, message", [
     ([], "bc1", ValueError, "at least one level"),
     ([numpy.zeros((8, 8, 3), numpy.uint8)], "bc1", ValueError, "shape"),
-    ([numpy.zeros((8, 8, 4), numpy.int16)], "bc1", TypeError, "uint8, uint16 or float32"),
+    ([numpy.zeros((8, 8, 4), numpy.int16)], "bc1", TypeError, "uint8, uint16, float16 or float32"),
     ([numpy.zeros((8, 8, 4), numpy.uint8), numpy.zeros((3, 4, 4), numpy.uint8)], "bc1", ValueError,
      "level 1 is 4x3, the chain needs 4x4"),
     ([numpy.zeros((1, 1, 4), numpy.uint8)] * 2, "bc1", texconv.dds.DdsError, "level"),

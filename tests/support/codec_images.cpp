@@ -1,5 +1,8 @@
 #include "tests/support/codec_images.h"
 
+#include "texconv/FormatFacts.h"
+#include "texconv/buffers/HalfFloat.h"
+
 #include <cstring>
 
 namespace codectest {
@@ -72,13 +75,12 @@ Image ReplicateEdges(const Image& image)
 
 uint32_t BytesPerPixel(int32_t format)
 {
-    static const uint32_t kBytes[] = {4, 8, 16};
-    return kBytes[format];
+    return texconv::UncompressedPixelBytes(format);
 }
 
-bool IsBlockFormat(int32_t format) { return format >= FormatBC1 && format <= FormatBC3TwoChannel; }
+bool IsBlockFormat(int32_t format) { return texconv::IsBlockFormat(format); }
 
-uint32_t BlockBytes(int32_t format) { return format == FormatBC1 || format == FormatBC4 ? 8 : 16; }
+uint32_t BlockBytes(int32_t format) { return texconv::FormatBlockBytes(format); }
 
 std::vector<uint8_t> ToMemory(const Image& image, int32_t format, uint32_t pitch, uint8_t fill)
 {
@@ -98,6 +100,11 @@ std::vector<uint8_t> ToMemory(const Image& image, int32_t format, uint32_t pitch
                 for (int c = 0; c < 4; ++c) {
                     const uint16_t wide = static_cast<uint16_t>(p[c] * 257);
                     std::memcpy(out + 2 * c, &wide, 2);
+                }
+            } else if (format == FormatRGBAHalf) {
+                for (int c = 0; c < 4; ++c) {
+                    const uint16_t half = texconv::FloatToHalf(p[c] / 255.0f);
+                    std::memcpy(out + 2 * c, &half, 2);
                 }
             } else {
                 for (int c = 0; c < 4; ++c) {
@@ -127,6 +134,12 @@ Values FromMemory(const std::vector<uint8_t>& memory, uint32_t width, uint32_t h
                     uint16_t wide;
                     std::memcpy(&wide, in + 2 * c, 2);
                     v[c] = wide / 257.0;
+                }
+            } else if (format == FormatRGBAHalf) {
+                for (int c = 0; c < 4; ++c) {
+                    uint16_t half;
+                    std::memcpy(&half, in + 2 * c, 2);
+                    v[c] = texconv::HalfToFloat(half) * 255.0;
                 }
             } else {
                 for (int c = 0; c < 4; ++c) {

@@ -5,6 +5,7 @@
 #include "texconv/buffers/Rgba16Buffer.h"
 #include "texconv/buffers/Rgba8Buffer.h"
 #include "texconv/buffers/RgbaFloatBuffer.h"
+#include "texconv/buffers/RgbaHalfBuffer.h"
 
 namespace texconv {
 
@@ -15,6 +16,7 @@ PixelBuffer* CreateBuffer(int32_t kind, uint32_t width, uint32_t height, uint32_
     case BufferRgba8: buffer = new (std::nothrow) Rgba8Buffer(width, height, pitch, data); break;
     case BufferRgba16: buffer = new (std::nothrow) Rgba16Buffer(width, height, pitch, data); break;
     case BufferRgbaFloat: buffer = new (std::nothrow) RgbaFloatBuffer(width, height, pitch, data); break;
+    case BufferRgbaHalf: buffer = new (std::nothrow) RgbaHalfBuffer(width, height, pitch, data); break;
     case BufferBlock4Bpp: buffer = new (std::nothrow) BlockBuffer(4, 4, 4, width, height, pitch, data); break;
     case BufferBlock8Bpp: buffer = new (std::nothrow) BlockBuffer(4, 4, 8, width, height, pitch, data); break;
     case BufferBlock16Bpp: buffer = new (std::nothrow) BlockBuffer(4, 4, 16, width, height, pitch, data); break;

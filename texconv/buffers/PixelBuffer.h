@@ -13,6 +13,7 @@ enum BufferKind : int32_t {
     BufferBlock4Bpp = 4,
     BufferBlock8Bpp = 5,
     BufferBlock16Bpp = 6,
+    BufferRgbaHalf = 7,
 };
 
 // A 4x4 area is exchanged as 16 channel values or 64 pixel values, row-major,

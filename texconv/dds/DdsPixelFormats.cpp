@@ -38,8 +38,10 @@ struct FourCCEntry {
     uint32_t flags;
 };
 
-// D3DFMT_A16B16G16R16 and D3DFMT_A32B32G32R32F, stored as numbers in the FourCC.
+// D3DFMT_A16B16G16R16, D3DFMT_A16B16G16R16F and D3DFMT_A32B32G32R32F,
+// stored as numbers in the FourCC.
 constexpr uint32_t kD3dRgba16 = 36;
+constexpr uint32_t kD3dRgbaHalf = 113;
 constexpr uint32_t kD3dRgbaFloat = 116;
 
 // The other float D3DFMT codes stored in the FourCC: channels of 16 or 32 bits, red first.
@@ -49,17 +51,17 @@ struct FloatCode {
     uint32_t channels;
 };
 
+// Float layouts unpacked into rgba32f; the four-channel half layouts (FourCC
+// 113, DXGI 10) are read as rgba16f, as stored.
 constexpr FloatCode kFloatFourCCs[] = {
     {111, 16, 1},  // R16F
     {112, 16, 2},  // G16R16F
-    {113, 16, 4},  // A16B16G16R16F
     {114, 32, 1},  // R32F
     {115, 32, 2},  // G32R32F
 };
 
 constexpr FloatCode kFloatDxgiFormats[] = {
     {6, 32, 3},   // R32G32B32_FLOAT
-    {10, 16, 4},  // R16G16B16A16_FLOAT
     {16, 32, 2},  // R32G32_FLOAT
     {34, 16, 2},  // R16G16_FLOAT
     {41, 32, 1},  // R32_FLOAT
@@ -118,6 +120,7 @@ constexpr FourCCEntry kFourCCs[] = {
     {FourCC('A', 'T', 'I', '2'), FormatBC5RG, 0},
     {FourCC('B', 'C', '5', 'U'), FormatBC5RG, 0},
     {kD3dRgba16, FormatRGBA16, 0},
+    {kD3dRgbaHalf, FormatRGBAHalf, 0},
     {kD3dRgbaFloat, FormatRGBAFloat, 0},
 };
 
@@ -130,6 +133,7 @@ struct DxgiEntry {
 
 constexpr DxgiEntry kDxgiFormats[] = {
     {2, FormatRGBAFloat, 0, 0},                                // R32G32B32A32_FLOAT
+    {10, FormatRGBAHalf, 0, 0},                                // R16G16B16A16_FLOAT
     {11, FormatRGBA16, 0, 0},                                  // R16G16B16A16_UNORM
     {28, FormatRGBA8, 0, DDS_CONVERT_SWAP_RED_BLUE},           // R8G8B8A8_UNORM
     {29, FormatRGBA8, DDS_FLAG_SRGB, DDS_CONVERT_SWAP_RED_BLUE},  // R8G8B8A8_UNORM_SRGB
@@ -150,9 +154,15 @@ constexpr DxgiEntry kDxgiFormats[] = {
     {88, FormatRGBA8, 0, DDS_CONVERT_SET_OPAQUE},              // B8G8R8X8_UNORM
     {91, FormatRGBA8, DDS_FLAG_SRGB, 0},                       // B8G8R8A8_UNORM_SRGB
     {93, FormatRGBA8, DDS_FLAG_SRGB, DDS_CONVERT_SET_OPAQUE},  // B8G8R8X8_UNORM_SRGB
+    {94, FormatBC6H, 0, 0},                                    // BC6H_TYPELESS
+    {95, FormatBC6H, 0, 0},                                    // BC6H_UF16
+    {96, FormatBC6HSigned, 0, 0},                              // BC6H_SF16
 };
 
 constexpr uint32_t kDxgiRgbaFloat = 2;
+constexpr uint32_t kDxgiRgbaHalf = 10;
+constexpr uint32_t kDxgiBC6H = 95;
+constexpr uint32_t kDxgiBC6HSigned = 96;
 constexpr uint32_t kDxgiRgba16 = 11;
 constexpr uint32_t kDxgiBC1Srgb = 72;
 constexpr uint32_t kDxgiBC2Srgb = 75;
@@ -194,6 +204,15 @@ bool FindStoredForm(int32_t format, bool srgb, StoredForm* form)
         return true;
     case FormatRGBAFloat:
         *form = WithDxgi(kDxgiRgbaFloat);
+        return true;
+    case FormatRGBAHalf:
+        *form = WithDxgi(kDxgiRgbaHalf);
+        return true;
+    case FormatBC6H:
+        *form = WithDxgi(kDxgiBC6H);
+        return true;
+    case FormatBC6HSigned:
+        *form = WithDxgi(kDxgiBC6HSigned);
         return true;
     case FormatBC3xGBR: case FormatBC3RxBG: case FormatBC3RBxG:
     case FormatBC3xRBG: case FormatBC3RGxB: case FormatBC3xGxR:

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "texconv/dds/HalfFloat.h"
+#include "texconv/buffers/HalfFloat.h"
 #include "texconv/texconv.h"
 
 namespace texconv {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "texconv/dds.h"
+#include "texconv/FormatFacts.h"
 #include "texconv/dds/DdsLayout.h"
 #include "texconv/dds/DdsLevels.h"
 #include "texconv/dds/DdsPixelFormats.h"
@@ -12,8 +13,6 @@ namespace dds {
 namespace {
 
 constexpr uint32_t kWritableFlags = DDS_FLAG_SRGB | DDS_FLAG_NORMAL_MAP;
-
-bool IsBlockFormat(int32_t format) { return format >= FormatBC1 && format <= FormatBC3TwoChannel; }
 
 // The kind fields of a record of either size; 0 counts as 1.
 struct Shape {
@@ -130,7 +129,7 @@ extern "C" DdsResult WriteDdsHeader(const DdsWriteDesc* desc, uint8_t* buffer, u
     if (bufferSize < size) return DdsBadArgument;
 
     std::memset(buffer, 0, size);
-    const bool blocks = IsBlockFormat(desc->Format);
+    const bool blocks = texconv::IsBlockFormat(desc->Format);
     const bool chain = desc->LevelCount > 1;
     const bool complex = chain || shape.kind == DdsKindCube || shape.kind == DdsKind3D || shape.layers > 1;
     uint32_t flags = kFlagCaps | kFlagHeight | kFlagWidth | kFlagPixelFormat;

@@ -19,6 +19,7 @@ constexpr uint32_t kVkR8G8B8A8Srgb = 43;
 constexpr uint32_t kVkB8G8R8A8Unorm = 44;
 constexpr uint32_t kVkB8G8R8A8Srgb = 50;
 constexpr uint32_t kVkR16G16B16A16Unorm = 91;
+constexpr uint32_t kVkR16G16B16A16Sfloat = 97;
 constexpr uint32_t kVkR32G32B32A32Sfloat = 109;
 constexpr uint32_t kVkBC1RgbUnorm = 131;
 constexpr uint32_t kVkBC1RgbSrgb = 132;
@@ -30,6 +31,8 @@ constexpr uint32_t kVkBC3Unorm = 137;
 constexpr uint32_t kVkBC3Srgb = 138;
 constexpr uint32_t kVkBC4Unorm = 139;
 constexpr uint32_t kVkBC5Unorm = 141;
+constexpr uint32_t kVkBC6HUfloat = 143;
+constexpr uint32_t kVkBC6HSfloat = 144;
 
 constexpr uint32_t kSrgb = KTX2_FLAG_SRGB;
 constexpr uint32_t kBC1Alpha = KTX2_FLAG_BC1_ALPHA;
@@ -44,6 +47,7 @@ constexpr FormatForm kForms[] = {
     {FormatRGBA8, kVkR8G8B8A8Srgb, kSrgb, C::SwapRedBlue, 1, kModelRgbsda, 1, 1, 4, nullptr, false},
     {FormatRGBA16, kVkR16G16B16A16Unorm, 0, C::None, 2, kModelRgbsda, 1, 1, 8, nullptr, true},
     {FormatRGBAFloat, kVkR32G32B32A32Sfloat, 0, C::None, 4, kModelRgbsda, 1, 1, 16, nullptr, true},
+    {FormatRGBAHalf, kVkR16G16B16A16Sfloat, 0, C::None, 2, kModelRgbsda, 1, 1, 8, nullptr, true},
     {FormatBC1, kVkBC1RgbUnorm, 0, C::None, 1, kModelBC1A, 4, 4, 8, nullptr, true},
     {FormatBC1, kVkBC1RgbSrgb, kSrgb, C::None, 1, kModelBC1A, 4, 4, 8, nullptr, true},
     {FormatBC1, kVkBC1RgbaUnorm, kBC1Alpha, C::None, 1, kModelBC1A, 4, 4, 8, nullptr, true},
@@ -63,6 +67,8 @@ constexpr FormatForm kForms[] = {
     {FormatBC4, kVkBC4Unorm, 0, C::None, 1, kModelBC4, 4, 4, 8, nullptr, true},
     {FormatBC5RG, kVkBC5Unorm, 0, C::None, 1, kModelBC5, 4, 4, 16, nullptr, true},
     {FormatBC5GR, kVkBC5Unorm, 0, C::ExchangeBC5Halves, 1, kModelBC5, 4, 4, 16, nullptr, true},
+    {FormatBC6H, kVkBC6HUfloat, 0, C::None, 1, kModelBC6H, 4, 4, 16, nullptr, true},
+    {FormatBC6HSigned, kVkBC6HSfloat, 0, C::None, 1, kModelBC6H, 4, 4, 16, nullptr, true},
 };
 
 // ASTC: VK_FORMAT_ASTC_<w>x<h>_UNORM_BLOCK and _SRGB_BLOCK pair up from 157
@@ -119,7 +125,7 @@ uint32_t UncompressedSamples(const FormatForm& form, Sample samples[4])
     const bool blueFirstOrder = form.format == FormatRGBA8 && form.conversion == C::None;
     const uint8_t* order = blueFirstOrder ? blueFirst : redFirst;
     const uint32_t bits = form.blockBytes * 2u;  // four channels per texel
-    const bool isFloat = form.format == FormatRGBAFloat;
+    const bool isFloat = form.format == FormatRGBAFloat || form.format == FormatRGBAHalf;
     for (uint32_t i = 0; i < 4; ++i) {
         Sample& s = samples[i];
         s.bitOffset = uint16_t(i * bits);
@@ -208,6 +214,13 @@ uint32_t DescriptorSamples(const FormatForm& form, Sample samples[4])
         samples[0] = Sample{0, 64, kChannelRed, 0u, 0xFFFFFFFFu};
         samples[1] = Sample{64, 64, kChannelGreen, 0u, 0xFFFFFFFFu};
         return 2;
+    case kModelBC6H: {
+        // Half floats, unsigned or signed, whose unit is 1.0.
+        const bool isSigned = form.format == FormatBC6HSigned;
+        samples[0] = Sample{0, 128, static_cast<uint8_t>(kQualifierFloat | (isSigned ? kQualifierSigned : 0)),
+                            isSigned ? kFloatMinusOne : 0u, kFloatOne};
+        return 1;
+    }
     case kModelAstc: {
         int kind = AstcLdr;
         GetAstcFootprint(form.format, nullptr, nullptr, &kind);

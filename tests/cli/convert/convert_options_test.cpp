@@ -95,11 +95,13 @@ TEST(ConvertOptions, ListFormatsPrintsEveryFormatWithItsSummary)
     const ProgramRun run = RunTexconv({"convert", "--list-formats"});
     EXPECT_EQ(run.status, 0);
     size_t lines = 0;
-    for (int32_t format = 0; GetTextureFormatName(format) != nullptr; ++format, ++lines) {
+    for (int32_t format = 0; format < 64; ++format) {
+        if (GetTextureFormatName(format) == nullptr) continue;
+        ++lines;
         const std::string line = std::string(GetTextureFormatName(format));
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
         EXPECT_NE(run.out.find(GetTextureFormatSummary(format)), std::string::npos) << line;
     }
-    EXPECT_EQ(lines, 16u);
+    EXPECT_EQ(lines, 61u);  // 0-15, rgba16f, bc6h, bc6h-sf and the 42 ASTC formats
     EXPECT_EQ(static_cast<size_t>(std::count(run.out.begin(), run.out.end(), '\n')), lines);
 }

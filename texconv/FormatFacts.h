@@ -1,0 +1,47 @@
+// What the library knows of each TextureFormat value: whether it is one,
+// whether it is uncompressed, its pixel or block size, and the codec kind
+// that serves it.
+#pragma once
+
+#include <cstdint>
+
+#include "texconv/texconv.h"
+
+namespace texconv {
+
+inline bool IsUncompressedFormat(int32_t format)
+{
+    return (format >= FormatRGBA8 && format <= FormatRGBAFloat) || format == FormatRGBAHalf;
+}
+
+inline bool IsBlockFormat(int32_t format)
+{
+    return (format >= FormatBC1 && format <= FormatBC3TwoChannel) || format == FormatBC6H ||
+           format == FormatBC6HSigned;
+}
+
+inline bool IsKnownFormat(int32_t format) { return IsUncompressedFormat(format) || IsBlockFormat(format); }
+
+// Bytes per pixel of an uncompressed format.
+inline uint32_t UncompressedPixelBytes(int32_t format)
+{
+    switch (format) {
+    case FormatRGBA8: return 4;
+    case FormatRGBA16: case FormatRGBAHalf: return 8;
+    default: return 16;
+    }
+}
+
+// Bytes per 4x4 block of a block format.
+inline uint32_t FormatBlockBytes(int32_t format) { return format == FormatBC1 || format == FormatBC4 ? 8 : 16; }
+
+// 1 for the uncompressed formats, the codec's kind (format - 1) for a block
+// format, 0 for a value that is no format.
+inline int32_t FormatToCodecKind(int32_t format)
+{
+    if (IsUncompressedFormat(format)) return 1;
+    if (IsBlockFormat(format)) return format - 1;
+    return 0;
+}
+
+}  // namespace texconv
