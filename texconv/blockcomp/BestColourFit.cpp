@@ -1,0 +1,109 @@
+#include "texconv/blockcomp/BestColourFit.h"
+
+#include "texconv/blockcomp/ColourLeastSquares.h"
+#include "texconv/blockcomp/FastColourFit.h"
+
+namespace texconv {
+namespace {
+
+// Upper bound on the rounds of a descent; each round that does not end it
+// lowers the error, so real blocks end far sooner.
+constexpr int32_t kMaxRounds = 64;
+
+// Levels of both endpoints: first red, green, blue, then second.
+void Levels(ColourCandidate c, int32_t levels[6])
+{
+    const Colour565 a = Colour565::Unpack(c.colour0);
+    const Colour565 b = Colour565::Unpack(c.colour1);
+    levels[0] = a.red;
+    levels[1] = a.green;
+    levels[2] = a.blue;
+    levels[3] = b.red;
+    levels[4] = b.green;
+    levels[5] = b.blue;
+}
+
+constexpr int32_t kTop[3] = {31, 63, 31};
+
+// One move: each endpoint's level in one channel shifted by -1, 0 or +1.
+// Tried as the candidate in the same palette size; false when a level would
+// leave its range.
+bool Moved(const int32_t levels[6], int32_t channel, int32_t d0, int32_t d1, bool four,
+           ColourCandidate& moved)
+{
+    int32_t l[6];
+    for (int32_t k = 0; k < 6; ++k) l[k] = levels[k];
+    l[channel] += d0;
+    l[channel + 3] += d1;
+    const int32_t top = kTop[channel];
+    if (l[channel] < 0 || l[channel] > top || l[channel + 3] < 0 || l[channel + 3] > top) {
+        return false;
+    }
+    moved = OrderForPalette({l[0], l[1], l[2]}, {l[3], l[4], l[5]}, four);
+    return true;
+}
+
+// Descends from start to a candidate that no single move and no refit
+// improves.
+ScoredCandidate Descend(const ColourBlockPixels& pixels, ScoredCandidate best)
+{
+    const bool four = best.candidate.FourColour();
+    for (int32_t round = 0; round < kMaxRounds && best.fit.error > 0.0f; ++round) {
+        bool improved = false;
+        ColourCandidate refitted;
+        if (RefitEndpoints(pixels, best.candidate, best.fit.indices, refitted)) {
+            const ScoredCandidate s = ScoreCandidate(pixels, refitted);
+            if (s.fit.error < best.fit.error) {
+                best = s;
+                improved = true;
+            }
+        }
+        int32_t levels[6];
+        Levels(best.candidate, levels);
+        const float before = best.fit.error;
+        for (int32_t channel = 0; channel < 3; ++channel) {
+            for (int32_t d0 = -1; d0 <= 1; ++d0) {
+                for (int32_t d1 = -1; d1 <= 1; ++d1) {
+                    ColourCandidate moved;
+                    if ((d0 == 0 && d1 == 0) || !Moved(levels, channel, d0, d1, four, moved)) {
+                        continue;
+                    }
+                    const ScoredCandidate s = ScoreCandidate(pixels, moved);
+                    if (s.fit.error < best.fit.error) best = s;
+                }
+            }
+        }
+        if (best.fit.error < before) improved = true;
+        if (!improved) break;
+    }
+    return best;
+}
+
+// The candidate with the other palette size and the same endpoints.
+ColourCandidate Swapped(ColourCandidate c) { return {c.colour1, c.colour0}; }
+
+}  // namespace
+
+ScoredCandidate BestColourFit::Fit(const ColourBlockPixels& pixels, ColourCandidate normal,
+                                   bool allowThreeColour)
+{
+    const bool opaque = pixels.transparentCount == 0;
+    const bool tryThree = allowThreeColour || !opaque;
+
+    ScoredCandidate best = ScoreCandidate(pixels, normal);
+    auto consider = [&](const ScoredCandidate& start) {
+        const ScoredCandidate s = Descend(pixels, start);
+        if (s.fit.error < best.fit.error) best = s;
+    };
+    if (opaque) {
+        consider(ScoreCandidate(pixels, normal.FourColour() ? normal : Swapped(normal)));
+        consider(FastColourFit::Fit(pixels, true));
+    }
+    if (tryThree) {
+        consider(ScoreCandidate(pixels, normal.FourColour() ? Swapped(normal) : normal));
+        consider(FastColourFit::Fit(pixels, false));
+    }
+    return best;
+}
+
+}  // namespace texconv

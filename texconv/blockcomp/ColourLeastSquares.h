@@ -1,0 +1,18 @@
+// The two endpoints that fit a block best, in the least-squares sense, for
+// the palette positions its pixels took in a candidate: the refinement step
+// of the fast and best colour fits.
+#pragma once
+
+#include "texconv/blockcomp/ColourCandidate.h"
+
+namespace texconv {
+
+// Endpoints of the candidate refitted to the palette entries its indices
+// choose, rounded to the nearest grid levels and put in the candidate's
+// palette order. Returns false when every opaque pixel chose the same
+// position, so no line is defined.
+// indices: the candidate's index word.
+bool RefitEndpoints(const ColourBlockPixels& pixels, ColourCandidate candidate, uint32_t indices,
+                    ColourCandidate& refitted);
+
+}  // namespace texconv
