@@ -1,6 +1,7 @@
 #include "ConvertCommand.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "ConvertSettings.h"
 #include "FilterNames.h"
 #include "texconv/formatnames.h"
+#include "texconv/texconv.h"
 
 namespace {
 
@@ -32,6 +34,20 @@ CLI::Validator FilterName()
         "");
 }
 
+// --quality names and their ConvertQuality values.
+const std::map<std::string, int32_t> kQualityNames = {
+    {"fast", ConvertQualityFast}, {"normal", ConvertQualityNormal}, {"best", ConvertQualityBest}};
+
+CLI::Validator QualityName()
+{
+    return CLI::Validator(
+        [](std::string& name) -> std::string {
+            if (kQualityNames.count(name) > 0) return {};
+            return "unknown quality '" + name + "' (fast, normal or best)";
+        },
+        "");
+}
+
 void PrintFormats()
 {
     for (int32_t format = 0; GetTextureFormatName(format) != nullptr; ++format) {
@@ -44,6 +60,7 @@ struct ConvertCommandLine {
     ConvertSettings settings;
     std::string formatName;
     std::string filterName;
+    std::string qualityName;
     bool listFormats = false;
     bool noMips = false;
     bool noAlphaWeighting = false;
@@ -55,6 +72,7 @@ struct ConvertCommandLine {
         ConvertSettings run = settings;
         if (!formatName.empty()) run.format = FindTextureFormat(formatName.c_str());
         if (!filterName.empty()) run.filtering.filter = FindFilter(filterName);
+        if (!qualityName.empty()) run.quality = kQualityNames.at(qualityName);
         if (noMips) run.maxLevels = 1;
         // Alpha in a normal map is no coverage: it never weights the vectors.
         run.filtering.alphaWeighting = !noAlphaWeighting && !run.filtering.normalMap;
@@ -91,6 +109,17 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
     CLI::Option* srgb = command.add_flag("--srgb", settings.filtering.srgb,
                                          "Colour is sRGB: filter in linear light, tag the DDS sRGB");
     line.encodingOnly.push_back(srgb);
+    line.encodingOnly.push_back(
+        command.add_option("--quality", line.qualityName,
+                           "Compression effort for bc1 to bc5: fast, normal or best (default normal)")
+            ->type_name("LEVEL")
+            ->check(QualityName()));
+    line.encodingOnly.push_back(
+        command.add_option("--alpha-threshold", settings.alphaThreshold,
+                           "bc1 with one-bit alpha: pixels whose alpha (0-255) is below T become transparent "
+                           "(default 0: opaque; implies -f bc1)")
+            ->type_name("T")
+            ->check(CLI::Range(0, 256)));
     line.encodingOnly.push_back(command.add_flag("--no-alpha-weighting", line.noAlphaWeighting,
                                                  "Filter colour as it is, not weighted by alpha"));
     line.encodingOnly.push_back(command.add_flag("--normal-map", settings.filtering.normalMap,

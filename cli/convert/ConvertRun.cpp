@@ -25,6 +25,10 @@ void CheckEncodingSettings(const ConvertSettings& settings)
         throw UsageError(std::string("--srgb: format ") + GetTextureFormatName(settings.format) +
                          " has no sRGB form in DDS files (rgba8, bc1, bc2 and bc3 have)");
     }
+    if (settings.alphaThreshold > 0 && settings.format >= 0 && settings.format != FormatBC1) {
+        throw UsageError(std::string("--alpha-threshold: format ") + GetTextureFormatName(settings.format) +
+                         " keeps its alpha as it is; only bc1 makes pixels transparent by a threshold");
+    }
 }
 
 // Creates the output folder when it does not exist yet; false on failure.

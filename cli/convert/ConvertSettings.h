@@ -15,6 +15,8 @@ struct ConvertSettings {
     uint32_t maxLevels = 0;    // 0: the full chain down to 1x1
     uint32_t decodeLevel = 0;  // the level written when decoding a DDS into an image
     LevelFiltering filtering;
+    int32_t quality = 0;         // a ConvertQuality: normal, fast or best
+    int32_t alphaThreshold = 0;  // BC1: 0 opaque; 1..256 alpha below it becomes transparent
     bool decodeLevelGiven = false;      // -l was given
     bool encodingOptionsGiven = false;  // an option that only applies to DDS output was given
     bool quiet = false;

@@ -52,6 +52,7 @@ struct FileJob {
 
     RunConsole& console;
     int32_t format = 0;
+    ConvertOptions options{};  // quality and alpha threshold for every stripe
     std::vector<EncodedLevel> levels;
     std::unique_ptr<LevelError> levelZeroError;  // with -v
     MipRecipe recipe;          // how the levels were made, once filtered
@@ -84,7 +85,7 @@ void CompressStripe(FileJob& job, const OwnedTexture& pixels, EncodedLevel& leve
     TextureDesc wholeTarget = {sizeof(TextureDesc), level.width, level.height, 0, job.format, level.size,
                                level.data.get()};
     const TextureDesc target = StripeOf(wholeTarget, stripe);
-    const ConvertResult result = ConvertTexture(&source, &target, nullptr, nullptr, 0, 0);
+    const ConvertResult result = ConvertTexture(&source, &target, &job.options, nullptr, 0, 0);
     if (result != ConvertOk) throw InputFailure("compression failed (ConvertTexture result " + std::to_string(result) + ")");
     if (measure && !job.levelZeroError->Add(source, target)) throw std::bad_alloc();
     job.blocksDone += stripe.blocks;
@@ -195,7 +196,11 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
     uint64_t fileSize = 0;
     try {
         SourceImage image = LoadSourceImage(task.input);
-        job.format = settings.format >= 0 ? settings.format : image.hasAlpha ? FormatBC3 : FormatBC1;
+        // A threshold asks for BC1's one-bit alpha, so it chooses BC1 when no format is named.
+        job.format = settings.format >= 0              ? settings.format
+                     : settings.alphaThreshold > 0 || !image.hasAlpha ? FormatBC1
+                                                                       : FormatBC3;
+        job.options = {sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, settings.quality, settings.alphaThreshold};
         if (settings.verbose) job.levelZeroError.reset(new LevelError(job.format, image.hasAlpha));
         ConvertLoaded(job, image, settings);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());
