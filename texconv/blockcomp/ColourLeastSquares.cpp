@@ -20,6 +20,12 @@ bool RefitEndpoints(const ColourBlockPixels& pixels, ColourCandidate candidate, 
     const float* share = four ? kFourColourShare : kThreeColourShare;
     alignas(16) float t[16];
     for (int32_t i = 0; i < 16; ++i) t[i] = share[(indices >> (2 * i)) & 3];
+    return FitEndpointsToShares(pixels, t, four, refitted);
+}
+
+bool FitEndpointsToShares(const ColourBlockPixels& pixels, const float* t, bool four,
+                          ColourCandidate& refitted)
+{
     Floats4 sums[9] = {};  // aa, ab, bb, then xa and xb per channel
     for (int32_t q = 0; q < 4; ++q) {
         const Floats4 w = Groups(pixels.weight)[q];

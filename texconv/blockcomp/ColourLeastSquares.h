@@ -15,4 +15,9 @@ namespace texconv {
 bool RefitEndpoints(const ColourBlockPixels& pixels, ColourCandidate candidate, uint32_t indices,
                     ColourCandidate& refitted);
 
+// The same for given shares of the second endpoint in each pixel (16-byte
+// aligned, 0 to 1), rounded for a palette of four colours or of three.
+bool FitEndpointsToShares(const ColourBlockPixels& pixels, const float* shares, bool fourColour,
+                          ColourCandidate& fitted);
+
 }  // namespace texconv

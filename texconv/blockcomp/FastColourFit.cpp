@@ -10,7 +10,9 @@ namespace texconv {
 namespace {
 
 constexpr int32_t kPowerIterations = 4;
-constexpr int32_t kRefits = 2;
+constexpr int32_t kRefits = 1;
+// Blocks whose channels all span at most this also try their mean colour.
+constexpr float kFlatRange = 12.0f;
 
 struct BlockStatistics {
     float mean[3];
@@ -19,6 +21,12 @@ struct BlockStatistics {
     float high[3];
     float count;
 };
+
+float Largest(float a, float b, float c)
+{
+    const float ab = a > b ? a : b;
+    return ab > c ? ab : c;
+}
 
 BlockStatistics Measure(const ColourBlockPixels& pixels)
 {
@@ -45,8 +53,8 @@ BlockStatistics Measure(const ColourBlockPixels& pixels)
     s.count = SumLanes(count);
     for (int32_t c = 0; c < 3; ++c) {
         s.mean[c] = SumLanes(sum[c]) / s.count;
-        s.low[c] = std::fmin(std::fmin(low[c][0], low[c][1]), std::fmin(low[c][2], low[c][3]));
-        s.high[c] = std::fmax(std::fmax(high[c][0], high[c][1]), std::fmax(high[c][2], high[c][3]));
+        s.low[c] = MinLane(low[c]);
+        s.high[c] = MaxLane(high[c]);
     }
     Floats4 products[6] = {};
     for (int32_t q = 0; q < 4; ++q) {
@@ -78,7 +86,7 @@ void PrincipalAxis(const BlockStatistics& s, float axis[3])
         const float x = m[0] * v[0] + m[1] * v[1] + m[2] * v[2];
         const float y = m[1] * v[0] + m[3] * v[1] + m[4] * v[2];
         const float z = m[2] * v[0] + m[4] * v[1] + m[5] * v[2];
-        const float largest = std::fmax(std::fabs(x), std::fmax(std::fabs(y), std::fabs(z)));
+        const float largest = Largest(std::fabs(x), std::fabs(y), std::fabs(z));
         if (!(largest > 0.0f)) break;
         const float scale = 1.0f / largest;
         v[0] = x * scale;
@@ -103,34 +111,45 @@ ScoredCandidate FastColourFit::Fit(const ColourBlockPixels& pixels, bool fourCol
 
     float axis[3];
     PrincipalAxis(s, axis);
-    int32_t lowest = 0;
-    int32_t highest = 0;
-    float lowProjection = 3.0e38f;
-    float highProjection = -3.0e38f;
-    alignas(16) float projection[16];
+    Floats4 projection[4];
+    Floats4 low = Splat(3.0e38f);
+    Floats4 high = Splat(-3.0e38f);
     for (int32_t q = 0; q < 4; ++q) {
-        const Floats4 t = Groups(pixels.red)[q] * Splat(axis[0]) +
-                          Groups(pixels.green)[q] * Splat(axis[1]) +
-                          Groups(pixels.blue)[q] * Splat(axis[2]);
-        for (int32_t l = 0; l < 4; ++l) projection[4 * q + l] = t[l];
+        projection[q] = Groups(pixels.red)[q] * Splat(axis[0]) + Groups(pixels.green)[q] * Splat(axis[1]) +
+                        Groups(pixels.blue)[q] * Splat(axis[2]);
+        const Ints4 opaque = Groups(pixels.weight)[q] > Splat(0.0f);
+        low = Min(low, opaque ? projection[q] : Splat(3.0e38f));
+        high = Max(high, opaque ? projection[q] : Splat(-3.0e38f));
     }
-    for (int32_t i = 0; i < 16; ++i) {
-        if (pixels.transparent[i]) continue;
-        const float t = projection[i];
-        if (t < lowProjection) {
-            lowProjection = t;
-            lowest = i;
-        }
-        if (t > highProjection) {
-            highProjection = t;
-            highest = i;
-        }
+    const float lowProjection = MinLane(low);
+    const float highProjection = MaxLane(high);
+    // First shares from the projections, as if the endpoints sat on the
+    // extreme pixels: each pixel at its nearest palette position. The lowest
+    // and highest opaque pixel take shares 0 and 1, so the fit is defined
+    // unless every projection is the same.
+    const float span = highProjection - lowProjection;
+    const float steps = fourColour ? 3.0f : 2.0f;
+    const float scale = span > 0.0f ? steps / span : 0.0f;
+    alignas(16) float shares[16];
+    for (int32_t q = 0; q < 4; ++q) {
+        const Floats4 position = (projection[q] - Splat(lowProjection)) * Splat(scale) + Splat(0.5f);
+        const Floats4 clamped = Min(Max(position, Splat(0.0f)), Splat(steps));
+        const Floats4 whole = __builtin_convertvector(__builtin_convertvector(clamped, Ints4), Floats4);
+        const Floats4 share = whole / Splat(steps);
+        for (int32_t l = 0; l < 4; ++l) shares[4 * q + l] = share[l];
     }
-    const Colour565 high =
-        Colour565::Nearest(pixels.red[highest], pixels.green[highest], pixels.blue[highest]);
-    const Colour565 low =
-        Colour565::Nearest(pixels.red[lowest], pixels.green[lowest], pixels.blue[lowest]);
-    ScoredCandidate best = ScoreCandidate(pixels, OrderForPalette(high, low, fourColour));
+    ScoredCandidate best{{0, 0}, {kNoCandidate, 0}};
+    ColourCandidate fitted;
+    if (FitEndpointsToShares(pixels, shares, fourColour, fitted)) best = ScoreCandidate(pixels, fitted);
+    // Nearly flat blocks: the endpoints of their mean colour often reproduce
+    // them better than any line through their few levels.
+    const float range = Largest(s.high[0] - s.low[0], s.high[1] - s.low[1], s.high[2] - s.low[2]);
+    if (range <= kFlatRange || best.fit.error == kNoCandidate) {
+        const ScoredCandidate flat = ScoreCandidate(
+            pixels, SingleColourFit::Fit(int32_t(s.mean[0] + 0.5f), int32_t(s.mean[1] + 0.5f),
+                                         int32_t(s.mean[2] + 0.5f), fourColour));
+        if (flat.fit.error < best.fit.error) best = flat;
+    }
     ScoredCandidate current = best;
     for (int32_t k = 0; k < kRefits && best.fit.error > 0.0f; ++k) {
         ColourCandidate refitted;

@@ -24,6 +24,19 @@ inline const Floats4* Groups(const float* sixteen)
 inline Floats4 Min(Floats4 a, Floats4 b) { return a < b ? a : b; }
 inline Floats4 Max(Floats4 a, Floats4 b) { return a > b ? a : b; }
 
+inline float MinLane(Floats4 v)
+{
+    const float a = v[0] < v[1] ? v[0] : v[1];
+    const float b = v[2] < v[3] ? v[2] : v[3];
+    return a < b ? a : b;
+}
+inline float MaxLane(Floats4 v)
+{
+    const float a = v[0] > v[1] ? v[0] : v[1];
+    const float b = v[2] > v[3] ? v[2] : v[3];
+    return a > b ? a : b;
+}
+
 // Lanes l0..l3 added as (l0 + l2) + (l1 + l3).
 inline float SumLanes(Floats4 v) { return (v[0] + v[2]) + (v[1] + v[3]); }
 
