@@ -532,7 +532,7 @@ int main(int argc, char** argv)
     if (!bc7enc.empty()) {
         for (int level : {0, 5, 10, 18}) {
             tests.front().contenders.push_back(
-                {"bc7enc -1 -r -L" + std::to_string(level), Bc7encBc1(bc7enc, level)});
+                {"bc7enc -1 -r -b -L" + std::to_string(level), Bc7encBc1(bc7enc, level)});
         }
     }
     for (const FormatTest& test : tests) {

@@ -51,14 +51,16 @@ inline bool RunCapturing(const std::vector<std::string>& argv, std::string& outp
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// bc7enc -1 -r -L<level>: BC1 for a decoder that rounds (ours does). Fills
+// bc7enc -1 -r -b -L<level>: BC1 for a decoder that rounds (ours does), and
+// without the transparent texels it otherwise gives dark pixels (an opaque
+// texture must stay opaque, as it does with every other encoder here). Fills
 // blocks (blockBytes of them expected) and seconds, or returns false with a
 // reason in error.
 inline bool RunBc7encBc1(const std::string& tool, const std::string& png, const std::string& dds, int level,
                          size_t blockBytes, std::vector<uint8_t>& blocks, double& seconds, std::string& error)
 {
     std::string output;
-    const std::vector<std::string> argv = {tool, "-1", "-r", "-L" + std::to_string(level), "-g", png, dds};
+    const std::vector<std::string> argv = {tool, "-1", "-r", "-b", "-L" + std::to_string(level), "-g", png, dds};
     if (!RunCapturing(argv, output)) {
         error = "bc7enc failed: " + output.substr(0, 200);
         return false;

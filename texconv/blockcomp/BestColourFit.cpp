@@ -1,5 +1,6 @@
 #include "texconv/blockcomp/BestColourFit.h"
 
+#include "texconv/blockcomp/ClusterColourFit.h"
 #include "texconv/blockcomp/ColourLeastSquares.h"
 #include "texconv/blockcomp/FastColourFit.h"
 
@@ -61,6 +62,10 @@ ScoredCandidate Descend(const ColourBlockPixels& pixels, ScoredCandidate best)
         int32_t levels[6];
         Levels(best.candidate, levels);
         const float before = best.fit.error;
+        // Moves are measured by their error alone; the best of them is
+        // measured in full once.
+        ColourCandidate bestMove = best.candidate;
+        float bestMoveError = best.fit.error;
         for (int32_t channel = 0; channel < 3; ++channel) {
             for (int32_t d0 = -1; d0 <= 1; ++d0) {
                 for (int32_t d1 = -1; d1 <= 1; ++d1) {
@@ -68,11 +73,15 @@ ScoredCandidate Descend(const ColourBlockPixels& pixels, ScoredCandidate best)
                     if ((d0 == 0 && d1 == 0) || !Moved(levels, channel, d0, d1, four, moved)) {
                         continue;
                     }
-                    const ScoredCandidate s = ScoreCandidate(pixels, moved);
-                    if (s.fit.error < best.fit.error) best = s;
+                    const float error = CandidateError(pixels, moved);
+                    if (error < bestMoveError) {
+                        bestMove = moved;
+                        bestMoveError = error;
+                    }
                 }
             }
         }
+        if (bestMoveError < before) best = ScoreCandidate(pixels, bestMove);
         if (best.fit.error < before) improved = true;
         if (!improved) break;
     }
@@ -95,13 +104,16 @@ ScoredCandidate BestColourFit::Fit(const ColourBlockPixels& pixels, ColourCandid
         const ScoredCandidate s = Descend(pixels, start);
         if (s.fit.error < best.fit.error) best = s;
     };
+    ColourCandidate cluster;
     if (opaque) {
         consider(ScoreCandidate(pixels, normal.FourColour() ? normal : Swapped(normal)));
         consider(FastColourFit::Fit(pixels, true));
+        if (ClusterColourFit::Fit(pixels, true, cluster)) consider(ScoreCandidate(pixels, cluster));
     }
     if (tryThree) {
         consider(ScoreCandidate(pixels, normal.FourColour() ? Swapped(normal) : normal));
         consider(FastColourFit::Fit(pixels, false));
+        if (ClusterColourFit::Fit(pixels, false, cluster)) consider(ScoreCandidate(pixels, cluster));
     }
     return best;
 }

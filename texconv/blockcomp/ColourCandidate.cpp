@@ -99,6 +99,32 @@ CandidateFit EvaluateCandidate(const ColourBlockPixels& pixels, ColourCandidate 
     return fit;
 }
 
+float CandidateError(const ColourBlockPixels& pixels, ColourCandidate candidate)
+{
+    if (pixels.transparentCount > 0 && candidate.FourColour()) return kNoCandidate;
+    const ColourPalette palette = MakeColourPalette(candidate);
+    const Floats4* red = Groups(pixels.red);
+    const Floats4* green = Groups(pixels.green);
+    const Floats4* blue = Groups(pixels.blue);
+    Floats4 nearest[4];
+    for (int32_t q = 0; q < 4; ++q) nearest[q] = Splat(kNoCandidate);
+    for (int32_t e = 0; e < palette.opaqueEntries; ++e) {
+        const Floats4 r = Splat(palette.red[e]);
+        const Floats4 g = Splat(palette.green[e]);
+        const Floats4 b = Splat(palette.blue[e]);
+        for (int32_t q = 0; q < 4; ++q) {
+            const Floats4 dr = red[q] - r;
+            const Floats4 dg = green[q] - g;
+            const Floats4 db = blue[q] - b;
+            nearest[q] = Min(nearest[q], dr * dr + dg * dg + db * db);
+        }
+    }
+    const Floats4* weight = Groups(pixels.weight);
+    Floats4 sum = nearest[0] * weight[0];
+    for (int32_t q = 1; q < 4; ++q) sum = sum + nearest[q] * weight[q];
+    return SumLanes(sum);
+}
+
 void WriteColourBlock(ColourCandidate candidate, uint32_t indices, uint8_t* block)
 {
     block[0] = uint8_t(candidate.colour0);

@@ -62,10 +62,8 @@ struct CandidateFit {
 
 CandidateFit EvaluateCandidate(const ColourBlockPixels& pixels, ColourCandidate candidate);
 
-inline float CandidateError(const ColourBlockPixels& pixels, ColourCandidate candidate)
-{
-    return EvaluateCandidate(pixels, candidate).error;
-}
+// The error alone, as EvaluateCandidate gives it.
+float CandidateError(const ColourBlockPixels& pixels, ColourCandidate candidate);
 
 constexpr float kNoCandidate = 3.0e38f;
 
