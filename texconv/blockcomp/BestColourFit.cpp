@@ -10,6 +10,11 @@ namespace {
 // Upper bound on the rounds of a descent; each round that does not end it
 // lowers the error, so real blocks end far sooner.
 constexpr int32_t kMaxRounds = 64;
+// Starts whose error is more than this times the best so far are not
+// descended from.
+constexpr float kPrune = 1.5f;
+// The cluster fit's best splits tried as starts, per palette size.
+constexpr int32_t kClusterStarts = ClusterColourFit::kMaxCandidates;
 
 // Levels of both endpoints: first red, green, blue, then second.
 void Levels(ColourCandidate c, int32_t levels[6])
@@ -101,19 +106,25 @@ ScoredCandidate BestColourFit::Fit(const ColourBlockPixels& pixels, ColourCandid
 
     ScoredCandidate best = ScoreCandidate(pixels, normal);
     auto consider = [&](const ScoredCandidate& start) {
+        // A start far behind the best so far seldom descends past it.
+        if (start.fit.error > kPrune * best.fit.error) return;
         const ScoredCandidate s = Descend(pixels, start);
         if (s.fit.error < best.fit.error) best = s;
     };
-    ColourCandidate cluster;
+    ColourCandidate cluster[ClusterColourFit::kMaxCandidates];
+    auto considerClusters = [&](bool four) {
+        const int32_t count = ClusterColourFit::Fit(pixels, four, cluster, kClusterStarts);
+        for (int32_t k = 0; k < count; ++k) consider(ScoreCandidate(pixels, cluster[k]));
+    };
     if (opaque) {
         consider(ScoreCandidate(pixels, normal.FourColour() ? normal : Swapped(normal)));
         consider(FastColourFit::Fit(pixels, true));
-        if (ClusterColourFit::Fit(pixels, true, cluster)) consider(ScoreCandidate(pixels, cluster));
+        considerClusters(true);
     }
     if (tryThree) {
         consider(ScoreCandidate(pixels, normal.FourColour() ? Swapped(normal) : normal));
         consider(FastColourFit::Fit(pixels, false));
-        if (ClusterColourFit::Fit(pixels, false, cluster)) consider(ScoreCandidate(pixels, cluster));
+        considerClusters(false);
     }
     return best;
 }

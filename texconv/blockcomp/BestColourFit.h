@@ -1,6 +1,7 @@
 // The best colour fit: a descent on the 5:6:5 grid with the exact error of
-// the decoded block, from several starts (among them the normal encoder's
-// block, so it never does worse), alternating with least-squares refits.
+// the decoded block, alternating with least-squares refits, from several
+// starts in each allowed palette size: the normal encoder's block (so it
+// never does worse), the fast fit and the cluster fit's best splits.
 #pragma once
 
 #include "texconv/blockcomp/ColourCandidate.h"

@@ -57,12 +57,79 @@ Floats4 SplitScores(Floats4 aa, Floats4 ab, Floats4 bb, const Floats4* xa, const
     return solvable ? score / (solvable ? det : Splat(1.0f)) : Splat(-1.0f);
 }
 
+// The splits of the highest scores, highest first; the earlier split wins
+// among equal scores.
+struct TopSplits {
+    static constexpr int32_t kCapacity = ClusterColourFit::kMaxCandidates;
+    float score[kCapacity];
+    Split split[kCapacity];
+    int32_t count = 0;
+
+    void Offer(float s, Split candidate)
+    {
+        if (!(s >= 0.0f)) return;
+        int32_t at = count < kCapacity ? count : kCapacity;
+        if (at == kCapacity && !(s > score[kCapacity - 1])) return;
+        if (at == kCapacity) --at;
+        while (at > 0 && s > score[at - 1]) {
+            score[at] = score[at - 1];
+            split[at] = split[at - 1];
+            --at;
+        }
+        score[at] = s;
+        split[at] = candidate;
+        if (count < kCapacity) ++count;
+    }
+};
+
+// The least-squares endpoints of a split, rounded to the grid.
+bool EndpointsOfSplit(const ColourBlockPixels& pixels, const int32_t* order, int32_t n, Split split,
+                      bool fourColour, ColourCandidate& fitted)
+{
+    float aa = 0.0f, ab = 0.0f, bb = 0.0f;
+    float xa[3] = {0.0f, 0.0f, 0.0f};
+    float xb[3] = {0.0f, 0.0f, 0.0f};
+    for (int32_t k = 0; k < n; ++k) {
+        float t = 1.0f;
+        if (k < split.i) {
+            t = 0.0f;
+        } else if (k < split.j) {
+            t = fourColour ? 1.0f / 3.0f : 0.5f;
+        } else if (k < split.k) {
+            t = 2.0f / 3.0f;
+        }
+        const float u = 1.0f - t;
+        const int32_t i = order[k];
+        aa += u * u;
+        ab += u * t;
+        bb += t * t;
+        const float v[3] = {pixels.red[i], pixels.green[i], pixels.blue[i]};
+        for (int32_t c = 0; c < 3; ++c) {
+            xa[c] += u * v[c];
+            xb[c] += t * v[c];
+        }
+    }
+    const float det = aa * bb - ab * ab;
+    if (!(det > 1e-3f)) return false;
+    const float inverse = 1.0f / det;
+    float first[3];
+    float second[3];
+    for (int32_t c = 0; c < 3; ++c) {
+        first[c] = Clamp255((bb * xa[c] - ab * xb[c]) * inverse);
+        second[c] = Clamp255((aa * xb[c] - ab * xa[c]) * inverse);
+    }
+    fitted = OrderForPalette(Colour565::Nearest(first[0], first[1], first[2]),
+                             Colour565::Nearest(second[0], second[1], second[2]), fourColour);
+    return true;
+}
+
 }  // namespace
 
-bool ClusterColourFit::Fit(const ColourBlockPixels& pixels, bool fourColour, ColourCandidate& fitted)
+int32_t ClusterColourFit::Fit(const ColourBlockPixels& pixels, bool fourColour, ColourCandidate* fitted,
+                              int32_t maxCount)
 {
     const ColourBlockStatistics s = ColourBlockStatistics::Measure(pixels);
-    if (!(s.count >= 2.0f)) return false;
+    if (!(s.count >= 2.0f)) return 0;
     float axis[3];
     s.PrincipalAxis(axis);
 
@@ -93,8 +160,7 @@ bool ClusterColourFit::Fit(const ColourBlockPixels& pixels, bool fourColour, Col
         for (int32_t k = n + 1; k < 20; ++k) p.colour[c][k] = total[c];
     }
 
-    float bestScore = -1.0f;
-    Split best{0, 0, 0};
+    TopSplits top;
     if (fourColour) {
         constexpr float kThird = 1.0f / 3.0f;
         constexpr float kTwoThirds = 2.0f / 3.0f;
@@ -122,12 +188,7 @@ bool ClusterColourFit::Fit(const ColourBlockPixels& pixels, bool fourColour, Col
                         xb[c] = Splat(kThird * s1) + Splat(kTwoThirds) * s2 + s3;
                     }
                     const Floats4 score = SplitScores(aa, ab, bb, xa, xb);
-                    for (int32_t l = 0; l < 4 && k + l <= n; ++l) {
-                        if (score[l] > bestScore) {
-                            bestScore = score[l];
-                            best = {i, j, k + l};
-                        }
-                    }
+                    for (int32_t l = 0; l < 4 && k + l <= n; ++l) top.Offer(score[l], {i, j, k + l});
                 }
             }
         }
@@ -147,56 +208,16 @@ bool ClusterColourFit::Fit(const ColourBlockPixels& pixels, bool fourColour, Col
                     xa[c] = s0 + 0.5f * s1;
                     xb[c] = 0.5f * s1 + s2;
                 }
-                const float score = SplitScore(aa, ab, bb, xa, xb);
-                if (score > bestScore) {
-                    bestScore = score;
-                    best = {i, j, j};
-                }
+                top.Offer(SplitScore(aa, ab, bb, xa, xb), {i, j, j});
             }
         }
     }
-    if (bestScore < 0.0f) return false;
-
-    // The endpoints of the winning split.
-    alignas(16) float shares[16] = {};
-    for (int32_t k = 0; k < n; ++k) {
-        float share = 1.0f;
-        if (k < best.i) {
-            share = 0.0f;
-        } else if (k < best.j) {
-            share = fourColour ? 1.0f / 3.0f : 0.5f;
-        } else if (k < best.k) {
-            share = 2.0f / 3.0f;
-        }
-        shares[order[k]] = share;
+    int32_t count = 0;
+    for (int32_t t = 0; t < top.count && count < maxCount; ++t) {
+        if (EndpointsOfSplit(pixels, order, n, top.split[t], fourColour, fitted[count])) ++count;
     }
-    float aa = 0.0f, ab = 0.0f, bb = 0.0f;
-    float xa[3] = {0.0f, 0.0f, 0.0f};
-    float xb[3] = {0.0f, 0.0f, 0.0f};
-    for (int32_t k = 0; k < n; ++k) {
-        const int32_t i = order[k];
-        const float t = shares[i];
-        const float u = 1.0f - t;
-        aa += u * u;
-        ab += u * t;
-        bb += t * t;
-        const float v[3] = {pixels.red[i], pixels.green[i], pixels.blue[i]};
-        for (int32_t c = 0; c < 3; ++c) {
-            xa[c] += u * v[c];
-            xb[c] += t * v[c];
-        }
-    }
-    const float det = aa * bb - ab * ab;
-    const float inverse = 1.0f / det;
-    float first[3];
-    float second[3];
-    for (int32_t c = 0; c < 3; ++c) {
-        first[c] = Clamp255((bb * xa[c] - ab * xb[c]) * inverse);
-        second[c] = Clamp255((aa * xb[c] - ab * xa[c]) * inverse);
-    }
-    fitted = OrderForPalette(Colour565::Nearest(first[0], first[1], first[2]),
-                             Colour565::Nearest(second[0], second[1], second[2]), fourColour);
-    return true;
+    return count;
 }
+
 
 }  // namespace texconv

@@ -1,7 +1,7 @@
 // The cluster fit: the opaque pixels ordered along the principal axis, every
 // split of that order into runs of consecutive pixels for the palette
-// entries, and for each the least-squares endpoints; the split with the
-// lowest continuous error wins. One of the best colour fit's starts.
+// entries, and for each the least-squares endpoints; the splits with the
+// lowest continuous errors are the best colour fit's cluster starts.
 #pragma once
 
 #include "texconv/blockcomp/ColourCandidate.h"
@@ -10,10 +10,14 @@ namespace texconv {
 
 class ClusterColourFit {
 public:
-    // Endpoints of the best split for a palette of four colours or of three,
-    // rounded to the grid. False when the block has fewer than two opaque
-    // pixels or no axis.
-    static bool Fit(const ColourBlockPixels& pixels, bool fourColour, ColourCandidate& fitted);
+    static constexpr int32_t kMaxCandidates = 4;
+
+    // Endpoints of the best splits (at most maxCount, at most kMaxCandidates)
+    // for a palette of four colours or of three, rounded to the grid, best
+    // first; returns how many. None when the block has fewer than two opaque
+    // pixels.
+    static int32_t Fit(const ColourBlockPixels& pixels, bool fourColour, ColourCandidate* fitted,
+                       int32_t maxCount);
 };
 
 }  // namespace texconv
