@@ -12,7 +12,7 @@ template <class Normal>
 void CompressAtLevel(const AlphaBlockValues& values, uint8_t* block, CompressionLevel level,
                      Normal normal)
 {
-    AlphaCandidate chosen;
+    ScoredAlphaCandidate chosen;
     if (level == CompressionLevel::kFast) {
         chosen = FastAlphaFit::Fit(values);
     } else {
@@ -20,7 +20,7 @@ void CompressAtLevel(const AlphaBlockValues& values, uint8_t* block, Compression
         normal(normalBlock);
         chosen = BestAlphaFit::Fit(values, {normalBlock[0], normalBlock[1]});
     }
-    WriteAlphaBlock(values, chosen, block);
+    WriteAlphaBlock(chosen.candidate, chosen.fit.index, block);
 }
 
 }  // namespace

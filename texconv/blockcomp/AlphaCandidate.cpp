@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "texconv/blockcomp/FourLanes.h"
+
 namespace texconv {
 namespace {
 
@@ -55,48 +57,66 @@ void MakeAlphaPalette(AlphaCandidate c, float palette[8])
     }
 }
 
-float AlphaCandidateError(const AlphaBlockValues& values, AlphaCandidate candidate)
+namespace {
+
+// Nearest entry of every value, four values per vector; with whole-number
+// values every difference and square here is exact.
+template <bool kWithIndices>
+float Nearest(const AlphaBlockValues& values, AlphaCandidate candidate, uint8_t* indices)
 {
-    alignas(16) float nearest[16];
+    const Floats4* v = Groups(values.value);
+    Floats4 nearest[4];
+    Ints4 index[4];
     if (candidate.alpha0 == candidate.alpha1) {
-        const float a = float(candidate.alpha0);
-        for (int32_t i = 0; i < 16; ++i) nearest[i] = (values.value[i] - a) * (values.value[i] - a);
+        const Floats4 a = Splat(float(candidate.alpha0));
+        for (int32_t q = 0; q < 4; ++q) {
+            nearest[q] = (v[q] - a) * (v[q] - a);
+            index[q] = SplatInt(0);
+        }
     } else {
         float palette[8];
         MakeAlphaPalette(candidate, palette);
-        for (int32_t i = 0; i < 16; ++i) nearest[i] = 1.0e9f;
+        for (int32_t q = 0; q < 4; ++q) {
+            nearest[q] = Splat(1.0e9f);
+            index[q] = SplatInt(0);
+        }
         for (int32_t e = 0; e < 8; ++e) {
-            const float p = palette[e];
-            for (int32_t i = 0; i < 16; ++i) {
-                const float d = (values.value[i] - p) * (values.value[i] - p);
-                nearest[i] = d < nearest[i] ? d : nearest[i];
+            const Floats4 p = Splat(palette[e]);
+            for (int32_t q = 0; q < 4; ++q) {
+                const Floats4 d = (v[q] - p) * (v[q] - p);
+                if (kWithIndices) {
+                    const Ints4 closer = d < nearest[q];
+                    index[q] = closer ? SplatInt(e) : index[q];
+                }
+                nearest[q] = Min(nearest[q], d);
             }
         }
     }
-    float partial[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    for (int32_t i = 0; i < 16; ++i) partial[i & 3] += nearest[i];
-    return (partial[0] + partial[2]) + (partial[1] + partial[3]);
+    if (kWithIndices) {
+        for (int32_t i = 0; i < 16; ++i) indices[i] = uint8_t(index[i / 4][i % 4]);
+    }
+    const Floats4 sum = ((nearest[0] + nearest[1]) + nearest[2]) + nearest[3];
+    return SumLanes(sum);
 }
 
-void WriteAlphaBlock(const AlphaBlockValues& values, AlphaCandidate candidate, uint8_t* block)
+}  // namespace
+
+AlphaFit EvaluateAlphaCandidate(const AlphaBlockValues& values, AlphaCandidate candidate)
 {
-    float palette[8];
-    MakeAlphaPalette(candidate, palette);
+    AlphaFit fit;
+    fit.error = Nearest<true>(values, candidate, fit.index);
+    return fit;
+}
+
+float AlphaCandidateError(const AlphaBlockValues& values, AlphaCandidate candidate)
+{
+    return Nearest<false>(values, candidate, nullptr);
+}
+
+void WriteAlphaBlock(AlphaCandidate candidate, const uint8_t* indices, uint8_t* block)
+{
     uint64_t bits = uint64_t(candidate.alpha0 & 0xFF) | uint64_t(candidate.alpha1 & 0xFF) << 8;
-    if (candidate.alpha0 != candidate.alpha1) {
-        for (int32_t i = 0; i < 16; ++i) {
-            uint64_t index = 0;
-            float best = 1.0e9f;
-            for (int32_t e = 0; e < 8; ++e) {
-                const float d = (values.value[i] - palette[e]) * (values.value[i] - palette[e]);
-                if (d < best) {
-                    best = d;
-                    index = uint64_t(e);
-                }
-            }
-            bits |= index << (16 + 3 * i);
-        }
-    }
+    for (int32_t i = 0; i < 16; ++i) bits |= uint64_t(indices[i] & 7) << (16 + 3 * i);
     for (int32_t byte = 0; byte < 8; ++byte) block[byte] = uint8_t(bits >> (8 * byte));
 }
 

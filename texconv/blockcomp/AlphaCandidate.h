@@ -34,13 +34,33 @@ struct AlphaBlockValues {
 // The decoder's eight values.
 void MakeAlphaPalette(AlphaCandidate candidate, float palette[8]);
 
-// Squared error of the values against their nearest entry; when both
-// endpoints are equal the decoder gives every pixel alpha0.
+// A candidate measured: the squared error of the values against their
+// nearest entry, and each value's index (the lowest among equal entries).
+// When both endpoints are equal the decoder gives every pixel alpha0, and
+// every index is 0.
+struct AlphaFit {
+    float error;
+    uint8_t index[16];
+};
+
+AlphaFit EvaluateAlphaCandidate(const AlphaBlockValues& values, AlphaCandidate candidate);
+
+// The error alone.
 float AlphaCandidateError(const AlphaBlockValues& values, AlphaCandidate candidate);
 
-// Writes the candidate and each value's nearest entry (the lowest index among
-// equals) as the 8 bytes of an interpolated alpha block.
-void WriteAlphaBlock(const AlphaBlockValues& values, AlphaCandidate candidate, uint8_t* block);
+struct ScoredAlphaCandidate {
+    AlphaCandidate candidate;
+    AlphaFit fit;
+};
+
+inline ScoredAlphaCandidate ScoreAlphaCandidate(const AlphaBlockValues& values, AlphaCandidate candidate)
+{
+    return {candidate, EvaluateAlphaCandidate(values, candidate)};
+}
+
+// Writes the candidate and its indices as the 8 bytes of an interpolated
+// alpha block.
+void WriteAlphaBlock(AlphaCandidate candidate, const uint8_t* indices, uint8_t* block);
 
 // The whole number in 0..255 nearest to a value.
 int32_t NearestAlphaLevel(float value);

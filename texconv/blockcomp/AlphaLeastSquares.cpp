@@ -2,26 +2,16 @@
 
 namespace texconv {
 
-bool RefitAlphaEndpoints(const AlphaBlockValues& values, AlphaCandidate candidate,
+bool RefitAlphaEndpoints(const AlphaBlockValues& values, AlphaCandidate candidate, const uint8_t* indices,
                          AlphaCandidate& refitted)
 {
     if (candidate.alpha0 == candidate.alpha1) return false;
     const bool eight = candidate.EightValue();
     const int32_t steps = eight ? 7 : 5;
-    float palette[8];
-    MakeAlphaPalette(candidate, palette);
     float aa = 0.0f, ab = 0.0f, bb = 0.0f, xa = 0.0f, xb = 0.0f;
     for (int32_t i = 0; i < 16; ++i) {
         const float v = values.value[i];
-        int32_t index = 0;
-        float best = 1.0e9f;
-        for (int32_t e = 0; e < 8; ++e) {
-            const float d = (v - palette[e]) * (v - palette[e]);
-            if (d < best) {
-                best = d;
-                index = e;
-            }
-        }
+        const int32_t index = indices[i];
         if (!eight && index >= 6) continue;  // the fixed 0 or 255
         // Position along the ramp from alpha0 (0) to alpha1 (steps).
         const int32_t position = index == 0 ? 0 : (index == 1 ? steps : index - 1);

@@ -8,7 +8,8 @@ namespace texconv {
 
 // Values on the fixed entries 0 and 255 of the 6-value ramp take no part.
 // Returns false when no two values sit at different ramp positions.
-bool RefitAlphaEndpoints(const AlphaBlockValues& values, AlphaCandidate candidate,
+// indices: the candidate's.
+bool RefitAlphaEndpoints(const AlphaBlockValues& values, AlphaCandidate candidate, const uint8_t* indices,
                          AlphaCandidate& refitted);
 
 }  // namespace texconv

@@ -10,26 +10,18 @@ constexpr int32_t kMaxRounds = 256;
 // Moves of the descent: each endpoint by -s, 0 or +s for these s.
 constexpr int32_t kMoveSizes[] = {1, 2, 4};
 
-struct Scored {
-    AlphaCandidate candidate;
-    float error;
-};
-
-Scored Score(const AlphaBlockValues& values, AlphaCandidate c)
-{
-    return {c, AlphaCandidateError(values, c)};
-}
-
-Scored Descend(const AlphaBlockValues& values, Scored best)
+ScoredAlphaCandidate Descend(const AlphaBlockValues& values, ScoredAlphaCandidate best)
 {
     const bool eight = best.candidate.EightValue() || best.candidate.alpha0 == best.candidate.alpha1;
-    for (int32_t round = 0; round < kMaxRounds && best.error > 0.0f; ++round) {
-        const Scored before = best;
+    for (int32_t round = 0; round < kMaxRounds && best.fit.error > 0.0f; ++round) {
+        const float before = best.fit.error;
         AlphaCandidate refitted;
-        if (RefitAlphaEndpoints(values, best.candidate, refitted)) {
-            const Scored s = Score(values, refitted);
-            if (s.error < best.error) best = s;
+        if (RefitAlphaEndpoints(values, best.candidate, best.fit.index, refitted)) {
+            const ScoredAlphaCandidate s = ScoreAlphaCandidate(values, refitted);
+            if (s.fit.error < best.fit.error) best = s;
         }
+        AlphaCandidate bestMove = best.candidate;
+        float bestMoveError = best.fit.error;
         const int32_t a = best.candidate.alpha0;
         const int32_t b = best.candidate.alpha1;
         const int32_t lo = a < b ? a : b;
@@ -41,38 +33,44 @@ Scored Descend(const AlphaBlockValues& values, Scored best)
                     const int32_t h = hi + d1;
                     if ((d0 == 0 && d1 == 0) || l < 0 || h > 255 || l > h) continue;
                     if (l == h && !eight) continue;  // would drop the fixed entries
-                    const Scored s = Score(values, OrderForRamp(l, h, eight));
-                    if (s.error < best.error) best = s;
+                    const AlphaCandidate moved = OrderForRamp(l, h, eight);
+                    const float error = AlphaCandidateError(values, moved);
+                    if (error < bestMoveError) {
+                        bestMove = moved;
+                        bestMoveError = error;
+                    }
                 }
             }
         }
-        if (!(best.error < before.error)) break;
+        if (bestMoveError < best.fit.error) best = ScoreAlphaCandidate(values, bestMove);
+        if (!(best.fit.error < before)) break;
     }
     return best;
 }
 
 }  // namespace
 
-AlphaCandidate BestAlphaFit::Fit(const AlphaBlockValues& values, AlphaCandidate normal)
+ScoredAlphaCandidate BestAlphaFit::Fit(const AlphaBlockValues& values, AlphaCandidate normal)
 {
-    Scored best = Score(values, normal);
-    if (best.error == 0.0f) return normal;
-    auto consider = [&](AlphaCandidate start) {
-        const Scored s = Descend(values, Score(values, start));
-        if (s.error < best.error) best = s;
+    ScoredAlphaCandidate best = ScoreAlphaCandidate(values, normal);
+    if (best.fit.error == 0.0f) return best;
+    auto consider = [&](const ScoredAlphaCandidate& start) {
+        const ScoredAlphaCandidate s = Descend(values, start);
+        if (s.fit.error < best.fit.error) best = s;
     };
+    auto considerCandidate = [&](AlphaCandidate start) { consider(ScoreAlphaCandidate(values, start)); };
     const int32_t lo = normal.alpha0 < normal.alpha1 ? normal.alpha0 : normal.alpha1;
     const int32_t hi = normal.alpha0 < normal.alpha1 ? normal.alpha1 : normal.alpha0;
-    consider(normal);
-    if (lo != hi) consider(OrderForRamp(lo, hi, !normal.EightValue()));
+    considerCandidate(normal);
+    if (lo != hi) considerCandidate(OrderForRamp(lo, hi, !normal.EightValue()));
     consider(FastAlphaFit::Fit(values));
     const int32_t low = NearestAlphaLevel(values.low);
     const int32_t high = NearestAlphaLevel(values.high);
     if (low != high) {
-        consider(OrderForRamp(low, high, true));
-        consider(OrderForRamp(low, high, false));
+        considerCandidate(OrderForRamp(low, high, true));
+        considerCandidate(OrderForRamp(low, high, false));
     }
-    return best.candidate;
+    return best;
 }
 
 }  // namespace texconv

@@ -10,7 +10,7 @@ namespace texconv {
 
 class BestAlphaFit {
 public:
-    static AlphaCandidate Fit(const AlphaBlockValues& values, AlphaCandidate normal);
+    static ScoredAlphaCandidate Fit(const AlphaBlockValues& values, AlphaCandidate normal);
 };
 
 }  // namespace texconv

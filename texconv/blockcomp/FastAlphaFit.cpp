@@ -5,15 +5,10 @@
 namespace texconv {
 namespace {
 
-struct Scored {
-    AlphaCandidate candidate;
-    float error;
-};
-
-void Consider(const AlphaBlockValues& values, AlphaCandidate candidate, Scored& best)
+void Consider(const AlphaBlockValues& values, AlphaCandidate candidate, ScoredAlphaCandidate& best)
 {
-    const float error = AlphaCandidateError(values, candidate);
-    if (error < best.error) best = {candidate, error};
+    const ScoredAlphaCandidate s = ScoreAlphaCandidate(values, candidate);
+    if (s.fit.error < best.fit.error) best = s;
 }
 
 // Values nearer to 0 or 255 than to the next level stay with the fixed entries.
@@ -21,16 +16,16 @@ bool IsInterior(float v) { return v > 0.5f && v < 254.5f; }
 
 }  // namespace
 
-AlphaCandidate FastAlphaFit::Fit(const AlphaBlockValues& values)
+ScoredAlphaCandidate FastAlphaFit::Fit(const AlphaBlockValues& values)
 {
     const int32_t low = NearestAlphaLevel(values.low);
     const int32_t high = NearestAlphaLevel(values.high);
     const AlphaCandidate eight = OrderForRamp(low, high, true);
-    Scored best{eight, AlphaCandidateError(values, eight)};
-    if (best.error == 0.0f) return best.candidate;
+    ScoredAlphaCandidate best = ScoreAlphaCandidate(values, eight);
+    if (best.fit.error == 0.0f) return best;
 
     AlphaCandidate refitted;
-    if (RefitAlphaEndpoints(values, eight, refitted)) Consider(values, refitted, best);
+    if (RefitAlphaEndpoints(values, eight, best.fit.index, refitted)) Consider(values, refitted, best);
 
     if (!IsInterior(values.low) || !IsInterior(values.high)) {
         float innerLow = 255.0f;
@@ -49,7 +44,7 @@ AlphaCandidate FastAlphaFit::Fit(const AlphaBlockValues& values)
             Consider(values, OrderForRamp(128, 129, false), best);
         }
     }
-    return best.candidate;
+    return best;
 }
 
 }  // namespace texconv

@@ -9,7 +9,7 @@ namespace texconv {
 
 class FastAlphaFit {
 public:
-    static AlphaCandidate Fit(const AlphaBlockValues& values);
+    static ScoredAlphaCandidate Fit(const AlphaBlockValues& values);
 };
 
 }  // namespace texconv
