@@ -509,6 +509,8 @@ int main(int argc, char** argv)
          true,
          {alpha, rgb},
          {{"texconv", Texconv(FormatBC3)},
+          {"texconv fast", Texconv(FormatBC3, ConvertQualityFast)},
+          {"texconv best", Texconv(FormatBC3, ConvertQualityBest)},
           {"squish DXT5 (cluster fit colour)", Squish(squish::kDxt5, 16)},
           {"stb_dxt DXT5", StbColour(1, STB_DXT_NORMAL, 16)},
           {"stb_dxt DXT5 high quality", StbColour(1, STB_DXT_HIGHQUAL, 16)}}},
@@ -526,6 +528,8 @@ int main(int argc, char** argv)
          false,
          {redGreen},
          {{"texconv", Texconv(FormatBC5RG)},
+          {"texconv fast", Texconv(FormatBC5RG, ConvertQualityFast)},
+          {"texconv best", Texconv(FormatBC5RG, ConvertQualityBest)},
           {"squish BC5", Squish(squish::kBc5, 16)},
           {"stb_dxt BC5", StbChannels(2)}}},
     };

@@ -96,6 +96,39 @@ ScoredCandidate Descend(const ColourBlockPixels& pixels, ScoredCandidate best)
 // The candidate with the other palette size and the same endpoints.
 ColourCandidate Swapped(ColourCandidate c) { return {c.colour1, c.colour0}; }
 
+// Moves of one endpoint in two channels at once, which the descent's moves
+// (one channel at a time) cannot make; the best of them, or best itself.
+ScoredCandidate PairMoves(const ColourBlockPixels& pixels, ScoredCandidate best)
+{
+    const bool four = best.candidate.FourColour();
+    int32_t levels[6];
+    Levels(best.candidate, levels);
+    ColourCandidate bestMove = best.candidate;
+    float bestMoveError = best.fit.error;
+    for (int32_t e = 0; e < 2; ++e) {
+        for (int32_t a = 0; a < 3; ++a) {
+            for (int32_t b = a + 1; b < 3; ++b) {
+                for (int32_t m = 0; m < 4; ++m) {
+                    int32_t l[6];
+                    for (int32_t k = 0; k < 6; ++k) l[k] = levels[k];
+                    l[3 * e + a] += (m & 1) ? 1 : -1;
+                    l[3 * e + b] += (m & 2) ? 1 : -1;
+                    const bool inside = l[3 * e + a] >= 0 && l[3 * e + a] <= kTop[a] && l[3 * e + b] >= 0 &&
+                                        l[3 * e + b] <= kTop[b];
+                    if (!inside) continue;
+                    const ColourCandidate moved = OrderForPalette({l[0], l[1], l[2]}, {l[3], l[4], l[5]}, four);
+                    const float error = CandidateError(pixels, moved);
+                    if (error < bestMoveError) {
+                        bestMove = moved;
+                        bestMoveError = error;
+                    }
+                }
+            }
+        }
+    }
+    return bestMoveError < best.fit.error ? ScoreCandidate(pixels, bestMove) : best;
+}
+
 }  // namespace
 
 ScoredCandidate BestColourFit::Fit(const ColourBlockPixels& pixels, ColourCandidate normal,
@@ -125,6 +158,13 @@ ScoredCandidate BestColourFit::Fit(const ColourBlockPixels& pixels, ColourCandid
         consider(ScoreCandidate(pixels, normal.FourColour() ? Swapped(normal) : normal));
         consider(FastColourFit::Fit(pixels, false));
         considerClusters(false);
+    }
+    // The winner's last polish: moves in two channels at once, each followed
+    // by a descent, until none improves.
+    for (int32_t round = 0; round < kMaxRounds && best.fit.error > 0.0f; ++round) {
+        const ScoredCandidate moved = PairMoves(pixels, best);
+        if (!(moved.fit.error < best.fit.error)) break;
+        best = Descend(pixels, moved);
     }
     return best;
 }
