@@ -44,8 +44,10 @@ def main():
             psnrs = [float(r["psnr"]) for r in members]
             axis.plot(speeds, psnrs, "-o", color=colour, label=prefix, linewidth=1 if prefix != "texconv" else 2)
             for r, x, y in zip(members, speeds, psnrs):
-                label = r["compressor"][len(prefix):].strip() or "normal"
-                axis.annotate(label, (x, y), textcoords="offset points", xytext=(4, 4), fontsize=7)
+                label = r["compressor"][len(prefix):].replace("-1 -r -b -", "").strip() or "normal"
+                # texconv's labels below its points, the others' above, so that close points stay readable.
+                offset = (4, -11) if prefix == "texconv" else (4, 4)
+                axis.annotate(label, (x, y), textcoords="offset points", xytext=offset, fontsize=7, color=colour)
         axis.set_xscale("log")
         axis.set_xlabel("Megapixels per second, one thread (log scale)")
         axis.set_ylabel("PSNR over all pixels (dB)")
