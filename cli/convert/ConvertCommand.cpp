@@ -1,6 +1,7 @@
 #include "ConvertCommand.h"
 
 #include <cstdio>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,6 +39,34 @@ CLI::Validator FilterName()
 const std::map<std::string, int32_t> kQualityNames = {
     {"fast", ConvertQualityFast}, {"normal", ConvertQualityNormal}, {"best", ConvertQualityBest}};
 
+// --resize WxH: two sides of 1 to 16384.
+bool ParseSize(const std::string& text, uint32_t& width, uint32_t& height)
+{
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i != x && !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    if (x > 5 || text.size() - x - 1 > 5) return false;
+    width = static_cast<uint32_t>(std::stoul(text.substr(0, x)));
+    height = static_cast<uint32_t>(std::stoul(text.substr(x + 1)));
+    return width >= 1 && width <= 16384 && height >= 1 && height <= 16384;
+}
+
+CLI::Validator SizeText()
+{
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            uint32_t width = 0, height = 0;
+            if (ParseSize(text, width, height)) return {};
+            return "'" + text + "' is not WIDTHxHEIGHT with sides of 1 to 16384";
+        },
+        "");
+}
+
+const std::map<std::string, PowerOfTwo> kPowerOfTwoNames = {
+    {"up", PowerOfTwo::kUp}, {"down", PowerOfTwo::kDown}, {"nearest", PowerOfTwo::kNearest}};
+
 CLI::Validator QualityName()
 {
     return CLI::Validator(
@@ -61,6 +90,8 @@ struct ConvertCommandLine {
     std::string formatName;
     std::string filterName;
     std::string qualityName;
+    std::string resizeText;
+    std::string pow2Name;
     bool listFormats = false;
     bool noMips = false;
     bool noAlphaWeighting = false;
@@ -73,6 +104,10 @@ struct ConvertCommandLine {
         if (!formatName.empty()) run.format = FindTextureFormat(formatName.c_str());
         if (!filterName.empty()) run.filtering.filter = FindFilter(filterName);
         if (!qualityName.empty()) run.quality = kQualityNames.at(qualityName);
+        if (!resizeText.empty()) ParseSize(resizeText, run.transforms.width, run.transforms.height);
+        if (!pow2Name.empty()) run.transforms.pow2 = kPowerOfTwoNames.at(pow2Name);
+        // Premultiplied colour is already weighted by alpha.
+        if (run.transforms.premultiply) run.filtering.alphaWeighting = false;
         if (noMips) run.maxLevels = 1;
         // Alpha in a normal map is no coverage: it never weights the vectors.
         run.filtering.alphaWeighting = !noAlphaWeighting && !run.filtering.normalMap;
@@ -120,12 +155,39 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
                            "(default 0: opaque; implies -f bc1)")
             ->type_name("T")
             ->check(CLI::Range(0, 256)));
+    CLI::Option* resize = command.add_option("--resize", line.resizeText, "Resize the image to WxH first, with the filter")
+                              ->type_name("WxH")
+                              ->check(SizeText());
+    line.encodingOnly.push_back(resize);
+    line.encodingOnly.push_back(command.add_option("--max-size", settings.transforms.maxSize,
+                                                   "Shrink the image first so that its longer side is at most N, "
+                                                   "aspect kept")
+                                    ->type_name("N")
+                                    ->check(CLI::Range(1, 16384))
+                                    ->excludes(resize));
+    line.encodingOnly.push_back(command.add_option("--pow2", line.pow2Name,
+                                                   "Resize each side first to a power of two: up, down or nearest")
+                                    ->type_name("ROUNDING")
+                                    ->check(CLI::IsMember({"up", "down", "nearest"}))
+                                    ->excludes(resize));
+    line.encodingOnly.push_back(command.add_flag("--flip-y", settings.transforms.flipY, "Turn the image upside down first"));
+    line.encodingOnly.push_back(command.add_option("--swizzle", settings.transforms.swizzle,
+                                                   "Rearrange the channels first: four of r, g, b, a, 0, 1 for the "
+                                                   "output red, green, blue and alpha (e.g. rgb1, bgra, rrr1)")
+                                    ->type_name("RGBA")
+                                    ->check(CLI::Validator(
+                                        [](std::string& text) { return CheckSwizzle(text); }, "")));
+    CLI::Option* premultiply = command.add_flag("--premultiply", settings.transforms.premultiply,
+                                                "Multiply colour by alpha first (the levels are then filtered as "
+                                                "they are, not weighted by alpha again)");
+    line.encodingOnly.push_back(premultiply);
     line.encodingOnly.push_back(command.add_flag("--no-alpha-weighting", line.noAlphaWeighting,
                                                  "Filter colour as it is, not weighted by alpha"));
     line.encodingOnly.push_back(command.add_flag("--normal-map", settings.filtering.normalMap,
                                                  "The image holds unit normals (alpha not a weight): renormalise "
                                                  "every smaller level")
-                                    ->excludes(srgb));
+                                    ->excludes(srgb)
+                                    ->excludes(premultiply));
     line.level = command.add_option("-l,--level", settings.decodeLevel,
                                     "Level to write when decoding a DDS into an image (default 0)")
                      ->type_name("N");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageTransforms.h"
 #include "LevelFiltering.h"
 
 
@@ -15,6 +16,7 @@ struct ConvertSettings {
     uint32_t maxLevels = 0;    // 0: the full chain down to 1x1
     uint32_t decodeLevel = 0;  // the level written when decoding a DDS into an image
     LevelFiltering filtering;
+    ImageTransforms transforms;  // applied to each image before its levels are made
     int32_t quality = 0;         // a ConvertQuality: normal, fast or best
     int32_t alphaThreshold = 0;  // BC1: 0 opaque; 1..256 alpha below it becomes transparent
     bool decodeLevelGiven = false;      // -l was given

@@ -9,6 +9,7 @@
 
 #include "BitmapRows.h"
 #include "DdsOutput.h"
+#include "ImageTransforms.h"
 #include "LevelError.h"
 #include "LevelFilter.h"
 #include "LevelRescaler.h"
@@ -196,6 +197,7 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
     uint64_t fileSize = 0;
     try {
         SourceImage image = LoadSourceImage(task.input);
+        image.bitmap = TransformImage(std::move(image.bitmap), image.hasAlpha, settings.transforms, settings.filtering);
         // A threshold asks for BC1's one-bit alpha, so it chooses BC1 when no format is named.
         job.format = settings.format >= 0              ? settings.format
                      : settings.alphaThreshold > 0 || !image.hasAlpha ? FormatBC1
