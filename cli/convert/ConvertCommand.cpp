@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -181,13 +182,28 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
                                                 "Multiply colour by alpha first (the levels are then filtered as "
                                                 "they are, not weighted by alpha again)");
     line.encodingOnly.push_back(premultiply);
+    CLI::Option* coverage =
+        command.add_option("--alpha-coverage", settings.alphaCoverage,
+                           "Keep in every level the fraction of pixels whose alpha is at least REF (0 < REF <= 1), "
+                           "so that cut-outs do not fade with distance")
+            ->type_name("REF")
+            ->check(CLI::Validator(
+                [](std::string& text) -> std::string {
+                    char* end = nullptr;
+                    const double value = std::strtod(text.c_str(), &end);
+                    if (end != text.c_str() && *end == '\0' && value > 0.0 && value <= 1.0) return {};
+                    return "'" + text + "' is not an alpha above 0 and at most 1 (e.g. 0.5)";
+                },
+                ""));
+    line.encodingOnly.push_back(coverage);
     line.encodingOnly.push_back(command.add_flag("--no-alpha-weighting", line.noAlphaWeighting,
                                                  "Filter colour as it is, not weighted by alpha"));
     line.encodingOnly.push_back(command.add_flag("--normal-map", settings.filtering.normalMap,
                                                  "The image holds unit normals (alpha not a weight): renormalise "
                                                  "every smaller level")
                                     ->excludes(srgb)
-                                    ->excludes(premultiply));
+                                    ->excludes(premultiply)
+                                    ->excludes(coverage));
     line.level = command.add_option("-l,--level", settings.decodeLevel,
                                     "Level to write when decoding a DDS into an image (default 0)")
                      ->type_name("N");

@@ -10,6 +10,7 @@
 #include "BatchConversion.h"
 #include "CommandSet.h"
 #include "DdsOutput.h"
+#include "FormatChannels.h"
 #include "FreeImageMessages.h"
 #include "ImageOutput.h"
 #include "LevelRescaler.h"
@@ -24,6 +25,12 @@ void CheckEncodingSettings(const ConvertSettings& settings)
     if (settings.filtering.srgb && settings.format >= 0 && !HasSrgbForm(settings.format)) {
         throw UsageError(std::string("--srgb: format ") + GetTextureFormatName(settings.format) +
                          " has no sRGB form in DDS files (rgba8, bc1, bc2 and bc3 have)");
+    }
+    const bool bc1Alpha = settings.format == FormatBC1 && settings.alphaThreshold > 0;
+    if (settings.alphaCoverage > 0.0f && settings.format >= 0 && (KeptChannels(settings.format) & kChannelA) == 0 &&
+        !bc1Alpha) {
+        throw UsageError(std::string("--alpha-coverage: format ") + GetTextureFormatName(settings.format) +
+                         " keeps no alpha (bc1 keeps it with --alpha-threshold)");
     }
     if (settings.alphaThreshold > 0 && settings.format >= 0 && settings.format != FormatBC1) {
         throw UsageError(std::string("--alpha-threshold: format ") + GetTextureFormatName(settings.format) +

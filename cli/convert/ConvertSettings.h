@@ -17,6 +17,7 @@ struct ConvertSettings {
     uint32_t decodeLevel = 0;  // the level written when decoding a DDS into an image
     LevelFiltering filtering;
     ImageTransforms transforms;  // applied to each image before its levels are made
+    float alphaCoverage = 0.0f;  // 0, or the alpha whose coverage every level keeps (0..1]
     int32_t quality = 0;         // a ConvertQuality: normal, fast or best
     int32_t alphaThreshold = 0;  // BC1: 0 opaque; 1..256 alpha below it becomes transparent
     bool decodeLevelGiven = false;      // -l was given

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 
+#include "AlphaCoverage.h"
 #include "BitmapRows.h"
 #include "DdsOutput.h"
 #include "ImageTransforms.h"
@@ -170,15 +171,19 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
                                return filter.Rescale(from, w, h, f);
                            });
     const bool clamp = ClampsFloats(job.format);
+    // With --alpha-coverage every smaller level keeps level 0's coverage.
+    const float reference = settings.alphaCoverage;
+    const double coverage = reference > 0.0f && image.hasAlpha ? AlphaCoverage(full, reference) : -1.0;
 #pragma omp taskgroup
     {
         // The rescales first: they are the long single-threaded tasks.
         for (size_t i = 1; i < job.levels.size(); ++i) {
-#pragma omp task default(none) firstprivate(i, clamp) shared(job, rescaler)
+#pragma omp task default(none) firstprivate(i, clamp, reference, coverage) shared(job, rescaler)
             Guarded(job, [&] {
                 RescaledLevel rescaled = rescaler.Take(i - 1);
                 if (rescaled.error) std::rethrow_exception(rescaled.error);
                 if (!rescaled.bitmap) throw InputFailure("cannot rescale level " + std::to_string(i));
+                if (coverage >= 0.0) KeepAlphaCoverage(rescaled.bitmap.get(), reference, coverage);
                 auto pixels = std::make_shared<const OwnedTexture>(TopDownTexture(rescaled.bitmap.get(), clamp));
                 rescaled.bitmap.reset();
                 SpawnCompression(job, i, std::move(pixels));

@@ -4,7 +4,9 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "ImageTransforms.h"
@@ -185,5 +187,58 @@ TEST(ImageTransforms, TheCommandAppliesThemBeforeTheLevels)
         const ProgramRun refused = RunTexconv(args);
         EXPECT_EQ(refused.status, 2) << bad[0] << " " << bad[1];
         EXPECT_FALSE(FileExists(dir.File("bad.dds")));
+    }
+}
+
+// A checkerboard of cut-out alpha (4x4 squares, the opaque ones fading from
+// 255 at the left to 140 at the right): filtered levels lose coverage;
+// --alpha-coverage keeps every level within 1 % of level 0 (or one pixel's
+// share where a level has fewer than 100). The levels of 2x2 and 1x1, where
+// every pixel has the same alpha, cannot keep it and are not checked.
+TEST(ImageTransforms, AlphaCoverageKeepsTheFractionOfPassingPixelsInEveryLevel)
+{
+    MipbakeTempDir dir;
+    ddstest::Pixels pixels;
+    for (uint32_t y = 0; y < 64; ++y) {
+        for (uint32_t x = 0; x < 64; ++x) {
+            const bool opaque = (x / 4 + y / 4) % 2 == 0;
+            pixels.push_back({static_cast<uint8_t>(x * 4), 120, static_cast<uint8_t>(y * 4),
+                              static_cast<uint8_t>(opaque ? 255 - x * 115 / 63 : 0)});
+        }
+    }
+    ddstest::SavePng(dir.File("in.png"), 64, 64, pixels);
+    auto coverages = [&](const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"convert", dir.File("in.png"), "-f", "rgba8", "-o", dir.File("out.dds")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ProgramRun run = RunTexconv(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const ParsedDds dds = ReadDds(dir.File("out.dds"));
+        std::vector<std::pair<double, size_t>> result;
+        for (uint32_t level = 0; level < dds.info.LevelCount; ++level) {
+            const std::vector<uint8_t> bytes = dds.Level(level);
+            size_t passing = 0;
+            for (size_t i = 3; i < bytes.size(); i += 4) passing += bytes[i] >= 128 ? 1 : 0;
+            result.push_back({double(passing) / double(bytes.size() / 4), bytes.size() / 4});
+        }
+        return result;
+    };
+    const auto kept = coverages({"--alpha-coverage", "0.5"});
+    ASSERT_EQ(kept.size(), 7u);
+    for (size_t level = 1; level + 2 < kept.size(); ++level) {
+        const double allowed = std::max(0.01, 1.0 / double(kept[level].second));
+        EXPECT_NEAR(kept[level].first, kept[0].first, allowed) << "level " << level;
+    }
+    // Without it the levels drift (the reason for the option).
+    const auto plain = coverages({});
+    double drift = 0.0;
+    for (size_t level = 1; level + 2 < plain.size(); ++level) drift = std::max(drift, std::abs(plain[level].first - plain[0].first));
+    EXPECT_GT(drift, 0.02);
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--alpha-coverage", "0"}, {"--alpha-coverage", "1.5"}, {"--alpha-coverage", "0.5", "-f", "bc4"},
+             {"--alpha-coverage", "0.5", "--normal-map"}}) {
+        std::vector<std::string> args = {"convert", dir.File("in.png"), "-o", dir.File("bad.dds")};
+        args.insert(args.end(), bad.begin(), bad.end());
+        EXPECT_EQ(RunTexconv(args).status, 2) << bad[0] << " " << bad[1];
     }
 }
