@@ -231,13 +231,17 @@ def _quality(quality):
 
 
 def _alpha_threshold(threshold, target):
-    if threshold is None or threshold == 0:
-        return 0
-    if isinstance(threshold, bool) or not isinstance(threshold, int) or not 0 <= threshold <= 256:
+    try:
+        value = None if isinstance(threshold, bool) else operator.index(threshold)
+    except TypeError:
+        value = None
+    if value is None or not 0 <= value <= 256:
         raise ValueError(f"alpha_threshold is a whole number from 0 to 256, not {threshold!r}")
+    if value == 0:
+        return 0
     if target != Format.BC1:
         raise ValueError("alpha_threshold applies to BC1 only (the one-bit alpha of its three-colour blocks)")
-    return threshold
+    return value
 
 
 def data_size(width, height, format):

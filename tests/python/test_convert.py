@@ -126,7 +126,7 @@ def test_quality_levels_order_and_normal_is_the_default(format, channels):
 def test_alpha_threshold_makes_bc1_pixels_below_it_transparent():
     pixels = gradient(16, 16, numpy.uint8)
     pixels[..., 3] = numpy.arange(256, dtype=numpy.uint8).reshape(16, 16)
-    back = texconv.decompress(texconv.compress(pixels, "bc1", alpha_threshold=100), 16, 16, "bc1")
+    back = texconv.decompress(texconv.compress(pixels, "bc1", alpha_threshold=numpy.int64(100)), 16, 16, "bc1")
     assert numpy.array_equal(back[..., 3] == 0, pixels[..., 3] < 100)
 
 
@@ -135,6 +135,7 @@ def test_alpha_threshold_makes_bc1_pixels_below_it_transparent():
     ({"quality": 1}, "quality is"),
     ({"alpha_threshold": 257}, "whole number from 0 to 256"),
     ({"alpha_threshold": 1.5}, "whole number"),
+    ({"alpha_threshold": True}, "whole number"),
 ])
 def test_bad_quality_options_are_refused(options, message):
     with pytest.raises(ValueError, match=message):
