@@ -13,8 +13,6 @@ constexpr int32_t kMaxRounds = 64;
 // Starts whose error is more than this times the best so far are not
 // descended from.
 constexpr float kPrune = 1.5f;
-// The cluster fit's best splits tried as starts, per palette size.
-constexpr int32_t kClusterStarts = ClusterColourFit::kMaxCandidates;
 
 // Levels of both endpoints: first red, green, blue, then second.
 void Levels(ColourCandidate c, int32_t levels[6])
@@ -145,9 +143,17 @@ ScoredCandidate BestColourFit::Fit(const ColourBlockPixels& pixels, ColourCandid
         if (s.fit.error < best.fit.error) best = s;
     };
     ColourCandidate cluster[ClusterColourFit::kMaxCandidates];
+    // The cluster fit's splits measured exactly; the descent starts from the
+    // best of them.
     auto considerClusters = [&](bool four) {
-        const int32_t count = ClusterColourFit::Fit(pixels, four, cluster, kClusterStarts);
-        for (int32_t k = 0; k < count; ++k) consider(ScoreCandidate(pixels, cluster[k]));
+        const int32_t count = ClusterColourFit::Fit(pixels, four, cluster, ClusterColourFit::kMaxCandidates);
+        if (count == 0) return;
+        ScoredCandidate start = ScoreCandidate(pixels, cluster[0]);
+        for (int32_t k = 1; k < count; ++k) {
+            const ScoredCandidate s = ScoreCandidate(pixels, cluster[k]);
+            if (s.fit.error < start.fit.error) start = s;
+        }
+        consider(start);
     };
     if (opaque) {
         consider(ScoreCandidate(pixels, normal.FourColour() ? normal : Swapped(normal)));

@@ -10,7 +10,7 @@ namespace texconv {
 
 class ClusterColourFit {
 public:
-    static constexpr int32_t kMaxCandidates = 4;
+    static constexpr int32_t kMaxCandidates = 16;
 
     // Endpoints of the best splits (at most maxCount, at most kMaxCandidates)
     // for a palette of four colours or of three, rounded to the grid, best
