@@ -167,6 +167,50 @@ TEST(CompressionLevels, BestNeverWorseThanNormalInAnyBlockAndFastWithinReach)
     }
 }
 
+// Colour halves of BC2 and BC3 blocks are read as four colours by every
+// decoder, so no level may store them in three-colour order; and opaque BC1
+// blocks never use the transparent index.
+TEST(CompressionLevels, FourColourHalvesAndOpaqueBc1StayThatWay)
+{
+    for (ConvertQuality quality : {ConvertQualityFast, ConvertQualityBest}) {
+        const ConvertOptions options = Options(quality);
+        for (const Fixture& fixture : Fixtures()) {
+            SCOPED_TRACE(std::string(fixture.name) + " quality " + std::to_string(quality));
+            for (int32_t format : {FormatBC2, FormatBC3}) {
+                const std::vector<uint8_t> blocks = Compress(fixture.image, format, &options);
+                for (size_t b = 0; b < blocks.size(); b += 16) {
+                    const uint32_t colour0 = blocks[b + 8] | blocks[b + 9] << 8;
+                    const uint32_t colour1 = blocks[b + 10] | blocks[b + 11] << 8;
+                    EXPECT_TRUE(colour0 > colour1 || colour0 == colour1) << "block " << b / 16;
+                }
+            }
+            for (const auto& p : Decode(Compress(fixture.image, FormatBC1, &options), fixture.image, FormatBC1)) {
+                ASSERT_EQ(p[3], 255.0);
+            }
+        }
+        // Nearly flat blocks, whose starts often have two equal colours (an
+        // order that reads as three colours in BC1).
+        std::unique_ptr<texconv::Codec> codec(texconv::CreateCodec(4));
+        auto* bc3 = static_cast<texconv::BlockCodec*>(codec.get());
+        ASSERT_TRUE(bc3->SetFloatParameter("Quality", static_cast<float>(quality)));
+        std::mt19937 rng(1);
+        for (int n = 0; n < 4000; ++n) {
+            alignas(16) uint8_t pixels[64];
+            const int base[3] = {int(rng() % 256), int(rng() % 256), int(rng() % 256)};
+            const int spread = 1 + int(rng() % 6);
+            for (int i = 0; i < 16; ++i) {
+                for (int k = 0; k < 3; ++k) pixels[4 * i + k] = uint8_t(std::min(255, base[k] + int(rng() % spread)));
+                pixels[4 * i + 3] = 255;
+            }
+            uint8_t block[16];
+            bc3->CompressBlockBC3U8(pixels, block);
+            const uint32_t colour0 = block[8] | block[9] << 8;
+            const uint32_t colour1 = block[10] | block[11] << 8;
+            ASSERT_GE(colour0, colour1) << "block " << n;
+        }
+    }
+}
+
 // Float sources take the same levels; best still never loses to normal.
 TEST(CompressionLevels, FloatSourcesGetTheLevelsToo)
 {
@@ -243,7 +287,9 @@ TEST(CompressionLevels, SameBytesOnTheSimdPaths)
             }
             // Best starts from the normal encoder's block, whose scalar routines
             // differ from the SIMD ones in rare roundings; fast uses neither.
-            if (quality == 1.0f) EXPECT_EQ(outputs[0], outputs[1]) << "kind " << kind;
+            if (quality == 1.0f) {
+                EXPECT_EQ(outputs[0], outputs[1]) << "kind " << kind;
+            }
             EXPECT_EQ(outputs[1], outputs[2]) << "kind " << kind << " quality " << quality;
         }
     }

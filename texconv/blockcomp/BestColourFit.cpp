@@ -47,16 +47,24 @@ bool Moved(const int32_t levels[6], int32_t channel, int32_t d0, int32_t d1, boo
     return true;
 }
 
-// Descends from start to a candidate that no single move and no refit
-// improves.
-ScoredCandidate Descend(const ColourBlockPixels& pixels, ScoredCandidate best)
+// The candidate stored in the order of the palette size: a block that may
+// not use three colours (the colour half of BC2 and BC3) must never reach the
+// decoder in that order, even through a refit. Equal colours stay as they are.
+ColourCandidate InPalette(ColourCandidate c, bool four)
 {
-    const bool four = best.candidate.FourColour();
+    if (c.colour0 == c.colour1 || c.FourColour() == four) return c;
+    return {c.colour1, c.colour0};
+}
+
+// Descends from start, in the palette size four (four colours) or three, to
+// a candidate that no single move and no refit improves.
+ScoredCandidate Descend(const ColourBlockPixels& pixels, ScoredCandidate best, bool four)
+{
     for (int32_t round = 0; round < kMaxRounds && best.fit.error > 0.0f; ++round) {
         bool improved = false;
         ColourCandidate refitted;
         if (RefitEndpoints(pixels, best.candidate, best.fit.indices, refitted)) {
-            const ScoredCandidate s = ScoreCandidate(pixels, refitted);
+            const ScoredCandidate s = ScoreCandidate(pixels, InPalette(refitted, four));
             if (s.fit.error < best.fit.error) {
                 best = s;
                 improved = true;
@@ -91,14 +99,10 @@ ScoredCandidate Descend(const ColourBlockPixels& pixels, ScoredCandidate best)
     return best;
 }
 
-// The candidate with the other palette size and the same endpoints.
-ColourCandidate Swapped(ColourCandidate c) { return {c.colour1, c.colour0}; }
-
 // Moves of one endpoint in two channels at once, which the descent's moves
 // (one channel at a time) cannot make; the best of them, or best itself.
-ScoredCandidate PairMoves(const ColourBlockPixels& pixels, ScoredCandidate best)
+ScoredCandidate PairMoves(const ColourBlockPixels& pixels, ScoredCandidate best, bool four)
 {
-    const bool four = best.candidate.FourColour();
     int32_t levels[6];
     Levels(best.candidate, levels);
     ColourCandidate bestMove = best.candidate;
@@ -135,12 +139,20 @@ ScoredCandidate BestColourFit::Fit(const ColourBlockPixels& pixels, ColourCandid
     const bool opaque = pixels.transparentCount == 0;
     const bool tryThree = allowThreeColour || !opaque;
 
+    // The normal block is valid as it stands; its palette size is the one
+    // its order selects (four when three are not allowed: equal colours).
     ScoredCandidate best = ScoreCandidate(pixels, normal);
-    auto consider = [&](const ScoredCandidate& start) {
+    bool bestFour = normal.FourColour() || !tryThree;
+    auto consider = [&](ScoredCandidate start, bool four) {
+        const ColourCandidate ordered = InPalette(start.candidate, four);
+        if (ordered.colour0 != start.candidate.colour0) start = ScoreCandidate(pixels, ordered);
         // A start far behind the best so far seldom descends past it.
         if (start.fit.error > kPrune * best.fit.error) return;
-        const ScoredCandidate s = Descend(pixels, start);
-        if (s.fit.error < best.fit.error) best = s;
+        const ScoredCandidate s = Descend(pixels, start, four);
+        if (s.fit.error < best.fit.error) {
+            best = s;
+            bestFour = four;
+        }
     };
     ColourCandidate cluster[ClusterColourFit::kMaxCandidates];
     // The cluster fit's splits measured exactly; the descent starts from the
@@ -153,24 +165,24 @@ ScoredCandidate BestColourFit::Fit(const ColourBlockPixels& pixels, ColourCandid
             const ScoredCandidate s = ScoreCandidate(pixels, cluster[k]);
             if (s.fit.error < start.fit.error) start = s;
         }
-        consider(start);
+        consider(start, four);
     };
     if (opaque) {
-        consider(ScoreCandidate(pixels, normal.FourColour() ? normal : Swapped(normal)));
-        consider(FastColourFit::Fit(pixels, true));
+        consider(ScoreCandidate(pixels, normal), true);
+        consider(FastColourFit::Fit(pixels, true), true);
         considerClusters(true);
     }
     if (tryThree) {
-        consider(ScoreCandidate(pixels, normal.FourColour() ? Swapped(normal) : normal));
-        consider(FastColourFit::Fit(pixels, false));
+        consider(ScoreCandidate(pixels, normal), false);
+        consider(FastColourFit::Fit(pixels, false), false);
         considerClusters(false);
     }
     // The winner's last polish: moves in two channels at once, each followed
     // by a descent, until none improves.
     for (int32_t round = 0; round < kMaxRounds && best.fit.error > 0.0f; ++round) {
-        const ScoredCandidate moved = PairMoves(pixels, best);
+        const ScoredCandidate moved = PairMoves(pixels, best, bestFour);
         if (!(moved.fit.error < best.fit.error)) break;
-        best = Descend(pixels, moved);
+        best = Descend(pixels, moved, bestFour);
     }
     return best;
 }
