@@ -208,7 +208,10 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
                      : settings.alphaThreshold > 0 || !image.hasAlpha ? FormatBC1
                                                                        : FormatBC3;
         job.options = {sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, settings.quality, settings.alphaThreshold};
-        if (settings.verbose) job.levelZeroError.reset(new LevelError(job.format, image.hasAlpha));
+        if (settings.verbose) {
+            job.levelZeroError.reset(
+                new LevelError(job.format, image.hasAlpha, job.format == FormatBC1 ? settings.alphaThreshold : 0));
+        }
         ConvertLoaded(job, image, settings);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());
 

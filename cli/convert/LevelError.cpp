@@ -22,7 +22,8 @@ std::unique_ptr<float[]> AsFloat(const TextureDesc& texture)
 
 }  // namespace
 
-LevelError::LevelError(int32_t format, bool sourceHasAlpha) : channelMask(KeptChannels(format))
+LevelError::LevelError(int32_t format, bool sourceHasAlpha, int32_t alphaThreshold)
+    : channelMask(KeptChannels(format) | (alphaThreshold > 0 ? kChannelA : 0u)), alphaThreshold(alphaThreshold)
 {
     if (!sourceHasAlpha) channelMask &= ~kChannelA;
 }
@@ -36,9 +37,15 @@ bool LevelError::Add(const TextureDesc& source, const TextureDesc& converted)
     uint64_t count = 0;
     const size_t pixels = size_t{source.Width} * source.Height;
     for (size_t i = 0; i < pixels; ++i) {
+        // With one-bit alpha the source's alpha becomes 0 or 1 by the threshold.
+        const bool transparent =
+            alphaThreshold > 0 && std::floor(double{expected[i * 4 + 3]} * 255.0 + 0.5) < alphaThreshold;
         for (unsigned channel = 0; channel < 4; ++channel) {
             if ((channelMask & (1u << channel)) == 0) continue;
-            const double difference = double{expected[i * 4 + channel]} - actual[i * 4 + channel];
+            if (transparent && channel < 3) continue;
+            double wanted = expected[i * 4 + channel];
+            if (alphaThreshold > 0 && channel == 3) wanted = transparent ? 0.0 : 1.0;
+            const double difference = wanted - actual[i * 4 + channel];
             sum += difference * difference;
             ++count;
         }

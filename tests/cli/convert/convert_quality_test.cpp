@@ -69,3 +69,27 @@ TEST(ConvertQuality, LevelsAndThresholdReachTheLibrary)
             << c.options[0] << " " << c.options[1];
     }
 }
+
+// -v measures a one-bit alpha texture against the alpha it was asked for
+// (0 below the threshold, 1 above) and the colour of the pixels that stay
+// opaque: a transparent pixel's colour is not kept.
+TEST(ConvertQuality, VerbosePsnrOfOneBitAlphaLeavesOutTheColourOfTransparentPixels)
+{
+    MipbakeTempDir dir;
+    const std::string png = dir.File("in.png");
+    // Colour along a line (BC1 keeps it well), alpha rising from left to right.
+    ddstest::Pixels smooth;
+    for (uint32_t y = 0; y < 12; ++y) {
+        for (uint32_t x = 0; x < 16; ++x) {
+            smooth.push_back({static_cast<uint8_t>(x * 16), static_cast<uint8_t>(x * 8 + y), 128,
+                              static_cast<uint8_t>(x * 17)});
+        }
+    }
+    ddstest::SavePng(png, 16, 12, smooth);
+    const ProgramRun run =
+        RunTexconv({"convert", png, "-o", dir.File("out.dds"), "--no-mips", "--alpha-threshold", "128", "-v"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const size_t at = run.out.find("PSNR ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_GT(std::stod(run.out.substr(at + 5)), 35.0) << run.out;
+}
