@@ -9,6 +9,7 @@
 // best of N interleaved runs (all compressors once per round, the order
 // reversed every other round).
 #include "support/BenchImage.h"
+#include "support/Bc7encRun.h"
 #include "support/Psnr.h"
 #include "support/TexconvCalls.h"
 
@@ -40,11 +41,12 @@ struct Source {
     std::string name;
     BenchImage bgra;           // texconv: blue, green, red, alpha
     std::vector<uint8_t> rgba; // libsquish and stb_dxt: red, green, blue, alpha
+    std::string png;           // bc7enc: the opaque image as a PNG file, when bc7enc is there
 };
 
 Source MakeSource(const std::string& name, const BenchImage& image)
 {
-    Source source{name, image, std::vector<uint8_t>(image.bgra.size())};
+    Source source{name, image, std::vector<uint8_t>(image.bgra.size()), std::string()};
     for (size_t i = 0; i < image.PixelCount(); ++i) {
         const uint8_t* p = &image.bgra[i * 4];
         uint8_t* q = &source.rgba[i * 4];
@@ -114,24 +116,28 @@ void ForEachBlock(const Source& source, uint8_t* blocks, size_t blockBytes, Enco
     }
 }
 
-using CompressFunction = std::function<bool(const Source&, std::vector<uint8_t>&)>;
+// Compresses a source into the blocks. A compressor that times itself (an
+// external tool, whose start and file reading should not count) sets
+// ownSeconds; the others leave it negative and are timed from outside.
+using CompressFunction = std::function<bool(const Source&, std::vector<uint8_t>&, double& ownSeconds)>;
 
 struct Contender {
     std::string name;
     CompressFunction compress;
 };
 
-CompressFunction Texconv(TextureFormat format)
+CompressFunction Texconv(TextureFormat format, ConvertQuality quality = ConvertQualityNormal)
 {
-    return [format](const Source& source, std::vector<uint8_t>& blocks) {
+    return [format, quality](const Source& source, std::vector<uint8_t>& blocks, double&) {
+        const ConvertOptions options = bench::QualityOptions(quality);
         return bench::ConvertPacked(source.bgra.width, source.bgra.height, FormatRGBA8, source.bgra.bgra.data(),
-                                    format, blocks) == ConvertOk;
+                                    format, blocks, &options) == ConvertOk;
     };
 }
 
 CompressFunction Squish(int flags, size_t blockBytes)
 {
-    return [flags, blockBytes](const Source& source, std::vector<uint8_t>& blocks) {
+    return [flags, blockBytes](const Source& source, std::vector<uint8_t>& blocks, double&) {
         ForEachBlock(source, blocks.data(), blockBytes,
                      [flags](const uint8_t* pixels, uint8_t* block) { squish::Compress(pixels, block, flags); });
         return true;
@@ -140,7 +146,7 @@ CompressFunction Squish(int flags, size_t blockBytes)
 
 CompressFunction StbColour(int alpha, int mode, size_t blockBytes)
 {
-    return [alpha, mode, blockBytes](const Source& source, std::vector<uint8_t>& blocks) {
+    return [alpha, mode, blockBytes](const Source& source, std::vector<uint8_t>& blocks, double&) {
         ForEachBlock(source, blocks.data(), blockBytes, [alpha, mode](const uint8_t* pixels, uint8_t* block) {
             stb_compress_dxt_block(block, pixels, alpha, mode);
         });
@@ -150,7 +156,7 @@ CompressFunction StbColour(int alpha, int mode, size_t blockBytes)
 
 CompressFunction StbChannels(int channels)
 {
-    return [channels](const Source& source, std::vector<uint8_t>& blocks) {
+    return [channels](const Source& source, std::vector<uint8_t>& blocks, double&) {
         ForEachBlock(source, blocks.data(), size_t(8 * channels), [channels](const uint8_t* pixels, uint8_t* block) {
             uint8_t values[32];
             for (int i = 0; i < 16; ++i) {
@@ -164,6 +170,19 @@ CompressFunction StbChannels(int channels)
                 stb_compress_bc5_block(block, values);
             }
         });
+        return true;
+    };
+}
+
+CompressFunction Bc7encBc1(const std::string& tool, int level)
+{
+    return [tool, level](const Source& source, std::vector<uint8_t>& blocks, double& ownSeconds) {
+        std::string error;
+        const std::string dds = source.png + ".L" + std::to_string(level) + ".dds";
+        if (!bench::RunBc7encBc1(tool, source.png, dds, level, blocks.size(), blocks, ownSeconds, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return false;
+        }
         return true;
     };
 }
@@ -210,7 +229,7 @@ std::string Fixed(double value, int decimals, const char* suffix = "")
     return text;
 }
 
-void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int repeats)
+void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int repeats, std::FILE* csv)
 {
     std::printf("\n### %s\n\n", test.title.c_str());
 
@@ -245,8 +264,10 @@ void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int r
             for (size_t k = 0; k < count; ++k) {
                 const size_t c = (round % 2 == 0) ? k : count - 1 - k;
                 bool ok = false;
-                const double seconds = SecondsOf(
-                    [&] { return test.contenders[c].compress(sources[s], outputs[c][s]); }, ok);
+                double ownSeconds = -1.0;
+                const double measured = SecondsOf(
+                    [&] { return test.contenders[c].compress(sources[s], outputs[c][s], ownSeconds); }, ok);
+                const double seconds = ownSeconds >= 0.0 ? ownSeconds : measured;
                 if (!ok) {
                     std::printf("Skipped: %s failed on %s.\n", test.contenders[c].name.c_str(), sources[s].name.c_str());
                     return;
@@ -289,27 +310,45 @@ void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int r
         speed[c] = totalMegapixels / seconds;
     }
 
-    // Summary: PSNR and speed over all pixels of all images together.
+    // Summary: PSNR over all pixels of all images together, the mean of the
+    // per-image PSNR of the first measure, and speed.
     std::printf("| Compressor |");
     for (const Measure& measure : test.measures) {
         std::printf(" %s PSNR (dB) |", measure.label.c_str());
     }
-    std::printf(" Mpx/s | Speed vs texconv |\n|---|");
+    std::printf(" Mean %s PSNR per image (dB) | Mpx/s | Speed vs texconv |\n|---|",
+                test.measures.front().label.c_str());
     for (size_t m = 0; m < test.measures.size(); ++m) {
         std::printf("---:|");
     }
-    std::printf("---:|---:|\n");
+    std::printf("---:|---:|---:|\n");
     for (size_t c = 0; c < count; ++c) {
         std::printf("| %s |", test.contenders[c].name.c_str());
+        double overall = 0;
         for (size_t m = 0; m < test.measures.size(); ++m) {
             double sum = 0;
             for (double e : squaredError[c][m]) {
                 sum += e;
             }
             const double values = double(totalPixels) * double(test.measures[m].channels.size());
-            std::printf(" %s |", bench::FormatDb(bench::PsnrFromMse(sum / values)).c_str());
+            const double psnr = bench::PsnrFromMse(sum / values);
+            if (m == 0) overall = psnr;
+            std::printf(" %s |", bench::FormatDb(psnr).c_str());
         }
-        std::printf(" %s | %s |\n", Fixed(speed[c], 2).c_str(), Fixed(speed[c] / speed[0], 2, "x").c_str());
+        // Images compressed without error count at the cap of 99 dB.
+        double meanPsnr = 0;
+        for (size_t s = 0; s < sources.size(); ++s) {
+            const double values =
+                double(sources[s].bgra.PixelCount()) * double(test.measures.front().channels.size());
+            meanPsnr += std::min(99.0, bench::PsnrFromMse(squaredError[c][0][s] / values));
+        }
+        meanPsnr /= double(sources.size());
+        std::printf(" %s | %s | %s |\n", Fixed(meanPsnr, 2).c_str(), Fixed(speed[c], 2).c_str(),
+                    Fixed(speed[c] / speed[0], 2, "x").c_str());
+        if (csv != nullptr) {
+            std::fprintf(csv, "%s,%s,%.4f,%.4f,%.4f\n", test.title.c_str(), test.contenders[c].name.c_str(),
+                         overall, meanPsnr, speed[c]);
+        }
     }
 
     // Per image: the first measure only.
@@ -360,12 +399,25 @@ int main(int argc, char** argv)
     omp_set_num_threads(1);
     int repeats = 5;
     std::vector<std::string> paths;
+    std::string bc7enc;
+    std::string csvPath;
+    std::string formats;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--repeat" && i + 1 < argc) {
             repeats = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--bc7enc" && i + 1 < argc) {
+            bc7enc = argv[++i];
+        } else if (arg == "--csv" && i + 1 < argc) {
+            csvPath = argv[++i];
+        } else if (arg == "--formats" && i + 1 < argc) {
+            formats = "," + std::string(argv[++i]) + ",";
         } else if (arg == "-h" || arg == "--help") {
-            std::printf("usage: %s [--repeat N] [images...]\n", argv[0]);
+            std::printf("usage: %s [--repeat N] [--bc7enc PATH] [--csv FILE] [--formats BC1,BC4,...] [images...]\n"
+                        "  --bc7enc  the bc7enc tool: its BC1 levels join the BC1 table\n"
+                        "  --csv     also writes format,compressor,PSNR,mean PSNR per image,Mpx/s lines\n"
+                        "  --formats only these tables (BC1, BC3, BC4, BC5)\n",
+                        argv[0]);
             return 0;
         } else {
             paths.push_back(arg);
@@ -399,6 +451,33 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // bc7enc reads PNG files: the opaque images go into a folder of their own.
+    std::string pngFolder;
+    if (!bc7enc.empty()) {
+        char folder[] = "/tmp/texconv-compare-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            std::fprintf(stderr, "cannot make a folder for bc7enc's files\n");
+            return 1;
+        }
+        pngFolder = folder;
+        for (size_t i = 0; i < opaque.size(); ++i) {
+            opaque[i].png = pngFolder + "/" + std::to_string(i) + ".png";
+            if (!bench::SaveImagePng(opaque[i].bgra, opaque[i].png, false)) {
+                std::fprintf(stderr, "cannot write %s\n", opaque[i].png.c_str());
+                return 1;
+            }
+        }
+    }
+    std::FILE* csv = nullptr;
+    if (!csvPath.empty()) {
+        csv = std::fopen(csvPath.c_str(), "w");
+        if (csv == nullptr) {
+            std::fprintf(stderr, "cannot write %s\n", csvPath.c_str());
+            return 1;
+        }
+        std::fprintf(csv, "format,compressor,psnr,mean_psnr,mpix_per_s\n");
+    }
+
     double megapixels = 0;
     for (const Source& source : opaque) {
         megapixels += double(source.bgra.PixelCount()) / 1e6;
@@ -412,12 +491,14 @@ int main(int argc, char** argv)
     const Measure red{"R", {bench::kRed}};
     const Measure redGreen{"RG", {bench::kRed, bench::kGreen}};
 
-    const std::vector<FormatTest> tests = {
+    std::vector<FormatTest> tests = {
         {"BC1",
          FormatBC1,
          false,
          {rgb},
          {{"texconv", Texconv(FormatBC1)},
+          {"texconv fast", Texconv(FormatBC1, ConvertQualityFast)},
+          {"texconv best", Texconv(FormatBC1, ConvertQualityBest)},
           {"squish range fit", Squish(squish::kDxt1 | squish::kColourRangeFit, 8)},
           {"squish cluster fit", Squish(squish::kDxt1 | squish::kColourClusterFit, 8)},
           {"squish iterative cluster fit", Squish(squish::kDxt1 | squish::kColourIterativeClusterFit, 8)},
@@ -428,6 +509,8 @@ int main(int argc, char** argv)
          true,
          {alpha, rgb},
          {{"texconv", Texconv(FormatBC3)},
+          {"texconv fast", Texconv(FormatBC3, ConvertQualityFast)},
+          {"texconv best", Texconv(FormatBC3, ConvertQualityBest)},
           {"squish DXT5 (cluster fit colour)", Squish(squish::kDxt5, 16)},
           {"stb_dxt DXT5", StbColour(1, STB_DXT_NORMAL, 16)},
           {"stb_dxt DXT5 high quality", StbColour(1, STB_DXT_HIGHQUAL, 16)}}},
@@ -436,6 +519,8 @@ int main(int argc, char** argv)
          false,
          {red},
          {{"texconv", Texconv(FormatBC4)},
+          {"texconv fast", Texconv(FormatBC4, ConvertQualityFast)},
+          {"texconv best", Texconv(FormatBC4, ConvertQualityBest)},
           {"squish BC4", Squish(squish::kBc4, 8)},
           {"stb_dxt BC4", StbChannels(1)}}},
         {"BC5 (red, green)",
@@ -443,15 +528,33 @@ int main(int argc, char** argv)
          false,
          {redGreen},
          {{"texconv", Texconv(FormatBC5RG)},
+          {"texconv fast", Texconv(FormatBC5RG, ConvertQualityFast)},
+          {"texconv best", Texconv(FormatBC5RG, ConvertQualityBest)},
           {"squish BC5", Squish(squish::kBc5, 16)},
           {"stb_dxt BC5", StbChannels(2)}}},
     };
+    if (!bc7enc.empty()) {
+        for (int level : {0, 5, 10, 18}) {
+            tests.front().contenders.push_back(
+                {"bc7enc -1 -r -b -L" + std::to_string(level), Bc7encBc1(bc7enc, level)});
+        }
+    }
     for (const FormatTest& test : tests) {
-        RunFormat(test, test.alphaSource ? withAlpha : opaque, repeats);
+        const std::string key = test.title.substr(0, test.title.find(' '));
+        if (!formats.empty() && formats.find("," + key + ",") == std::string::npos) {
+            continue;
+        }
+        RunFormat(test, test.alphaSource ? withAlpha : opaque, repeats, csv);
         if (test.alphaSource && !luminanceAlpha.empty()) {
             std::printf("\nAlpha from luminance (no alpha of their own): %zu of %zu images.\n",
                         luminanceAlpha.size(), withAlpha.size());
         }
+    }
+    if (csv != nullptr) {
+        std::fclose(csv);
+    }
+    if (!pngFolder.empty()) {
+        std::filesystem::remove_all(pngFolder);
     }
     return 0;
 }

@@ -50,7 +50,9 @@ BlockCodec::BlockCodec(CodecKind kind)
       useAdaptiveWeighting(false),
       useSSE2(IsSse2Available()),
       useAVX2(IsAvx2Available()),
-      channelWeights{0.3086f, 0.6094f, 0.0820f}
+      channelWeights{0.3086f, 0.6094f, 0.0820f},
+      level(CompressionLevel::kNormal),
+      alphaThreshold(0)
 {
 }
 
@@ -92,6 +94,14 @@ bool BlockCodec::GetBoolParameter(const char* name, int32_t* value)
 bool BlockCodec::SetFloatParameter(const char* name, float value)
 {
     if (name == nullptr) return false;
+    if (NameIs(name, "Quality")) {
+        // Only the three levels; anything else is refused and changes nothing.
+        if (value == 0.0f || value == 1.0f || value == 2.0f) {
+            level = static_cast<CompressionLevel>(static_cast<int32_t>(value));
+            return true;
+        }
+        return false;
+    }
     const int channel = WeightChannelOf(name);
     if (channel == kNoChannel) return Codec::SetFloatParameter(name, value);
     channelWeights[channel] = value;  // no range check: any value is kept
@@ -101,6 +111,10 @@ bool BlockCodec::SetFloatParameter(const char* name, float value)
 bool BlockCodec::GetFloatParameter(const char* name, float* value)
 {
     if (name == nullptr || value == nullptr) return false;
+    if (NameIs(name, "Quality")) {
+        *value = static_cast<float>(static_cast<int32_t>(level));
+        return true;
+    }
     const int channel = WeightChannelOf(name);
     if (channel == kNoChannel) return Codec::GetFloatParameter(name, value);
     *value = channelWeights[channel];

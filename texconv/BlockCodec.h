@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "texconv/Codec.h"
+#include "texconv/blockcomp/CompressionLevel.h"
 
 namespace texconv {
 
@@ -63,6 +64,13 @@ public:
     // No effect while useSSE2 is off.
     bool useAVX2;
     float channelWeights[3];
+    // "Quality": 0 normal (the default), 1 fast, 2 best, for the colour and
+    // interpolated alpha blocks.
+    CompressionLevel level;
+    // BC1's one-bit alpha ("AlphaThreshold", which only BC1Codec accepts):
+    // 0 keeps every block opaque; 1..256 makes pixels whose alpha byte is
+    // below it transparent in the blocks that may use three colours.
+    int32_t alphaThreshold;
 
 private:
     // The field a bool parameter names, or null for a name of no field here.

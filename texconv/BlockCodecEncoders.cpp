@@ -1,8 +1,8 @@
 // BlockCodec encoders: explicit alpha packing here; colour and interpolated
 // alpha blocks come from the block compressors.
 #include "texconv/BlockCodec.h"
-#include "texconv/blockcomp/AlphaBlockCompressor.h"
-#include "texconv/blockcomp/ColourBlockCompressor.h"
+#include "texconv/blockcomp/AlphaBlockLevels.h"
+#include "texconv/blockcomp/ColourBlockLevels.h"
 #include "texconv/blockcomp/SimdPath.h"
 #include "texconv/buffers/TruncateToInt.h"
 
@@ -40,17 +40,23 @@ void GatherAlpha(const T* pixels, T alpha[16])
     for (int i = 0; i < 16; ++i) alpha[i] = pixels[4 * i + 3];
 }
 
+ColourBlockSettings ColourSettings(const BlockCodec& codec, bool allowThreeColour)
+{
+    return {SelectSimdPath(codec.useSSE2, codec.useAVX2), codec.level, allowThreeColour,
+            allowThreeColour ? codec.alphaThreshold : 0};
+}
+
 }  // namespace
 
 int32_t BlockCodec::EncodeInterpAlphaF32(const float* values, uint8_t* block)
 {
-    CompressInterpAlphaF32(values, block, SelectSimdPath(useSSE2, useAVX2));
+    CompressInterpAlphaAtLevelF32(values, block, SelectSimdPath(useSSE2, useAVX2), level);
     return 0;
 }
 
 int32_t BlockCodec::EncodeInterpAlphaU8(const uint8_t* values, uint8_t* block)
 {
-    CompressInterpAlphaU8(values, block, SelectSimdPath(useSSE2, useAVX2));
+    CompressInterpAlphaAtLevelU8(values, block, SelectSimdPath(useSSE2, useAVX2), level);
     return 0;
 }
 
@@ -70,13 +76,13 @@ int32_t BlockCodec::EncodeExplicitAlphaU8(const uint8_t* values, uint8_t* block)
 
 int32_t BlockCodec::EncodeColourF32(const float* pixels, uint8_t* block, bool allowThreeColour)
 {
-    CompressColourBlock32F(pixels, block, 16, SelectSimdPath(useSSE2, useAVX2), allowThreeColour);
+    CompressColourBlockAtLevel32F(pixels, block, ColourSettings(*this, allowThreeColour));
     return 0;
 }
 
 int32_t BlockCodec::EncodeColourU8(const uint8_t* pixels, uint8_t* block, bool allowThreeColour)
 {
-    CompressColourBlock8(pixels, block, 16, SelectSimdPath(useSSE2, useAVX2), allowThreeColour);
+    CompressColourBlockAtLevel8(pixels, block, ColourSettings(*this, allowThreeColour));
     return 0;
 }
 

@@ -29,9 +29,19 @@ inline uint32_t TextureBytes(uint32_t width, uint32_t height, TextureFormat form
     return GetTextureDataSize(&desc);
 }
 
+// Options of one compression level, defaults otherwise.
+inline ConvertOptions QualityOptions(ConvertQuality quality)
+{
+    ConvertOptions options{};
+    options.StructSize = sizeof(ConvertOptions);
+    options.Quality = quality;
+    return options;
+}
+
 // Converts between two packed textures of the same size; `out` is resized to fit.
 inline ConvertResult ConvertPacked(uint32_t width, uint32_t height, TextureFormat fromFormat,
-                                   const uint8_t* from, TextureFormat toFormat, std::vector<uint8_t>& out)
+                                   const uint8_t* from, TextureFormat toFormat, std::vector<uint8_t>& out,
+                                   const ConvertOptions* options = nullptr)
 {
     const uint32_t fromBytes = TextureBytes(width, height, fromFormat);
     out.resize(TextureBytes(width, height, toFormat));
@@ -39,7 +49,7 @@ inline ConvertResult ConvertPacked(uint32_t width, uint32_t height, TextureForma
         DescribeTexture(width, height, fromFormat, const_cast<uint8_t*>(from), fromBytes);
     const TextureDesc destination =
         DescribeTexture(width, height, toFormat, out.data(), uint32_t(out.size()));
-    return ConvertTexture(&source, &destination, nullptr, nullptr, 0, 0);
+    return ConvertTexture(&source, &destination, options, nullptr, 0, 0);
 }
 
 inline const char* ConvertResultName(ConvertResult result)

@@ -1,6 +1,9 @@
 #include "ConvertCommand.h"
 
 #include <cstdio>
+#include <cctype>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "WholeNumberOption.h"
 #include "texconv/dds.h"
 #include "texconv/formatnames.h"
+#include "texconv/texconv.h"
 
 namespace {
 
@@ -42,6 +46,48 @@ CLI::Validator FilterName()
         "");
 }
 
+// --quality names and their ConvertQuality values.
+const std::map<std::string, int32_t> kQualityNames = {
+    {"fast", ConvertQualityFast}, {"normal", ConvertQualityNormal}, {"best", ConvertQualityBest}};
+
+// --resize WxH: two sides of 1 to 16384.
+bool ParseSize(const std::string& text, uint32_t& width, uint32_t& height)
+{
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i != x && !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    if (x > 5 || text.size() - x - 1 > 5) return false;
+    width = static_cast<uint32_t>(std::stoul(text.substr(0, x)));
+    height = static_cast<uint32_t>(std::stoul(text.substr(x + 1)));
+    return width >= 1 && width <= 16384 && height >= 1 && height <= 16384;
+}
+
+CLI::Validator SizeText()
+{
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            uint32_t width = 0, height = 0;
+            if (ParseSize(text, width, height)) return {};
+            return "'" + text + "' is not WIDTHxHEIGHT with sides of 1 to 16384";
+        },
+        "");
+}
+
+const std::map<std::string, PowerOfTwo> kPowerOfTwoNames = {
+    {"up", PowerOfTwo::kUp}, {"down", PowerOfTwo::kDown}, {"nearest", PowerOfTwo::kNearest}};
+
+CLI::Validator QualityName()
+{
+    return CLI::Validator(
+        [](std::string& name) -> std::string {
+            if (kQualityNames.count(name) > 0) return {};
+            return "unknown quality '" + name + "' (fast, normal or best)";
+        },
+        "");
+}
+
 void PrintFormats()
 {
     // Values without a format (kept for formats still to come) are skipped.
@@ -57,6 +103,8 @@ struct ConvertCommandLine {
     std::string formatName;
     std::string filterName;
     std::string qualityName;
+    std::string resizeText;
+    std::string pow2Name;
     bool listFormats = false;
     bool noMips = false;
     bool noAlphaWeighting = false;
@@ -71,8 +119,11 @@ struct ConvertCommandLine {
         ConvertSettings run = settings;
         if (!formatName.empty()) run.format = FindTextureFormat(formatName.c_str());
         if (!filterName.empty()) run.filtering.filter = FindFilter(filterName);
-        if (qualityName == "fast") run.quality = ConvertQualityFast;
-        if (qualityName == "best") run.quality = ConvertQualityBest;
+        if (!qualityName.empty()) run.quality = kQualityNames.at(qualityName);
+        if (!resizeText.empty()) ParseSize(resizeText, run.transforms.width, run.transforms.height);
+        if (!pow2Name.empty()) run.transforms.pow2 = kPowerOfTwoNames.at(pow2Name);
+        // Premultiplied colour is already weighted by alpha.
+        if (run.transforms.premultiply) run.filtering.alphaWeighting = false;
         if (noMips) run.maxLevels = 1;
         run.containerGiven = !containerName.empty();
         if (containerName == "ktx2") run.container = TextureContainer::Ktx2;
@@ -106,11 +157,6 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
         command.add_option("-f,--format", line.formatName, "Output format (default bc1, or bc3 for inputs with alpha)")
             ->type_name("NAME")
             ->check(FormatName()));
-    line.encodingOnly.push_back(command.add_option("--quality", line.qualityName,
-                                                   "How hard the compressor works: fast, normal or best "
-                                                   "(default normal)")
-                                    ->type_name("LEVEL")
-                                    ->check(CLI::IsMember({"fast", "normal", "best"})));
     command.add_flag("--list-formats", line.listFormats, "List the formats with what they hold, then stop");
     line.encodingOnly.push_back(command.add_option("--container", line.containerName,
                                                    "File of a folder's outputs: dds (default) or ktx2; a named "
@@ -135,12 +181,65 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
     CLI::Option* srgb = command.add_flag("--srgb", settings.filtering.srgb,
                                          "Colour is sRGB: filter in linear light, tag the DDS sRGB");
     line.encodingOnly.push_back(srgb);
+    line.encodingOnly.push_back(
+        command.add_option("--quality", line.qualityName,
+                           "How hard the compressor works: fast, normal or best (default normal)")
+            ->type_name("LEVEL")
+            ->check(QualityName()));
+    line.encodingOnly.push_back(
+        command.add_option("--alpha-threshold", settings.alphaThreshold,
+                           "bc1 with one-bit alpha: pixels whose alpha (0-255) is below T become transparent "
+                           "(default 0: opaque; implies -f bc1)")
+            ->type_name("T")
+            ->check(CLI::Range(0, 256)));
+    CLI::Option* resize = command.add_option("--resize", line.resizeText, "Resize the image to WxH first, with the filter")
+                              ->type_name("WxH")
+                              ->check(SizeText());
+    line.encodingOnly.push_back(resize);
+    line.encodingOnly.push_back(command.add_option("--max-size", settings.transforms.maxSize,
+                                                   "Shrink the image first so that its longer side is at most N, "
+                                                   "aspect kept")
+                                    ->type_name("N")
+                                    ->check(CLI::Range(1, 16384))
+                                    ->excludes(resize));
+    line.encodingOnly.push_back(command.add_option("--pow2", line.pow2Name,
+                                                   "Resize each side first to a power of two: up, down or nearest")
+                                    ->type_name("ROUNDING")
+                                    ->check(CLI::IsMember({"up", "down", "nearest"}))
+                                    ->excludes(resize));
+    line.encodingOnly.push_back(command.add_flag("--flip-y", settings.transforms.flipY, "Turn the image upside down first"));
+    line.encodingOnly.push_back(command.add_option("--swizzle", settings.transforms.swizzle,
+                                                   "Rearrange the channels first: four of r, g, b, a, 0, 1 for the "
+                                                   "output red, green, blue and alpha (e.g. rgb1, bgra, rrr1)")
+                                    ->type_name("RGBA")
+                                    ->check(CLI::Validator(
+                                        [](std::string& text) { return CheckSwizzle(text); }, "")));
+    CLI::Option* premultiply = command.add_flag("--premultiply", settings.transforms.premultiply,
+                                                "Multiply colour by alpha first (the levels are then filtered as "
+                                                "they are, not weighted by alpha again)");
+    line.encodingOnly.push_back(premultiply);
+    CLI::Option* coverage =
+        command.add_option("--alpha-coverage", settings.alphaCoverage,
+                           "Keep in every level the fraction of pixels whose alpha is at least REF (0 < REF <= 1), "
+                           "so that cut-outs do not fade with distance")
+            ->type_name("REF")
+            ->check(CLI::Validator(
+                [](std::string& text) -> std::string {
+                    char* end = nullptr;
+                    const double value = std::strtod(text.c_str(), &end);
+                    if (end != text.c_str() && *end == '\0' && value > 0.0 && value <= 1.0) return {};
+                    return "'" + text + "' is not an alpha above 0 and at most 1 (e.g. 0.5)";
+                },
+                ""));
+    line.encodingOnly.push_back(coverage);
     line.encodingOnly.push_back(command.add_flag("--no-alpha-weighting", line.noAlphaWeighting,
                                                  "Filter colour as it is, not weighted by alpha"));
     line.encodingOnly.push_back(command.add_flag("--normal-map", settings.filtering.normalMap,
                                                  "The image holds unit normals (alpha not a weight): renormalise "
                                                  "every smaller level")
-                                    ->excludes(srgb));
+                                    ->excludes(srgb)
+                                    ->excludes(premultiply)
+                                    ->excludes(coverage));
     line.level = AddWholeNumberOption(command, "-l,--level", settings.decodeLevel, 0, DDS_MAX_LEVELS - 1,
                                       "Level to write when decoding a DDS into an image (default 0)");
     DeclareKindOptions(command, settings.kinds);

@@ -9,6 +9,7 @@
 #include "CommandSet.h"
 #include "DdsOutput.h"
 #include "FolderCreation.h"
+#include "FormatChannels.h"
 #include "FreeImageMessages.h"
 #include "GatheredInputs.h"
 #include "ImageOutput.h"
@@ -27,6 +28,16 @@ void CheckEncodingSettings(const ConvertSettings& settings)
     if (settings.filtering.srgb && settings.format >= 0 && !HasSrgbForm(settings.format)) {
         throw UsageError(std::string("--srgb: format ") + GetTextureFormatName(settings.format) +
                          " has no sRGB form in DDS files (rgba8, bc1, bc2 and bc3 have)");
+    }
+    const bool bc1Alpha = settings.format == FormatBC1 && settings.alphaThreshold > 0;
+    if (settings.alphaCoverage > 0.0f && settings.format >= 0 && (KeptChannels(settings.format) & kChannelA) == 0 &&
+        !bc1Alpha) {
+        throw UsageError(std::string("--alpha-coverage: format ") + GetTextureFormatName(settings.format) +
+                         " keeps no alpha (bc1 keeps it with --alpha-threshold)");
+    }
+    if (settings.alphaThreshold > 0 && settings.format >= 0 && settings.format != FormatBC1) {
+        throw UsageError(std::string("--alpha-threshold: format ") + GetTextureFormatName(settings.format) +
+                         " keeps its alpha as it is; only bc1 makes pixels transparent by a threshold");
     }
 }
 
@@ -93,7 +104,8 @@ int RunDecoding(const ConvertSettings& settings)
     if (settings.inputs.size() != 1) throw UsageError("decoding into an image file takes exactly one DDS input");
     CheckKindSettings(settings.kinds, true, settings.inputs.size());
     if (settings.encodingOptionsGiven) {
-        throw UsageError("-f, -m, --no-mips, -r, --srgb, --normal-map, --no-alpha-weighting, --container and --zstd apply only to DDS and KTX2 output");
+        throw UsageError("encoding options (-f, --quality, -m, --no-mips, -r, --srgb, --normal-map, the image "
+                         "transforms, --container, --zstd, ...) apply only to DDS and KTX2 output");
     }
     return DecodeDdsToImage(settings) ? kExitOk : kExitSomeInputsFailed;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KindSettings.h"
+#include "ImageTransforms.h"
 #include "LevelFiltering.h"
 
 
@@ -27,6 +28,9 @@ struct ConvertSettings {
     int zstdLevel = -1;        // KTX2 levels Zstandard-compressed at this level; -1 stored plainly
     LevelFiltering filtering;
     KindSettings kinds;  // cube maps, arrays and volumes
+    ImageTransforms transforms;  // applied to each image before its levels are made
+    float alphaCoverage = 0.0f;  // 0, or the alpha whose coverage every level keeps (0..1]
+    int32_t alphaThreshold = 0;  // BC1: 0 opaque; 1..256 alpha below it becomes transparent
     bool decodeLevelGiven = false;      // -l was given
     bool encodingOptionsGiven = false;  // an option that only applies to DDS output was given
     bool recursive = false;  // folders among the inputs stand for the images below them

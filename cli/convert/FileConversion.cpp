@@ -8,11 +8,13 @@
 #include <new>
 
 #include "AlphaLossWarning.h"
+#include "AlphaCoverage.h"
 #include "BitmapRows.h"
 #include "DecoderWarnings.h"
 #include "DdsOutput.h"
 #include "KindConversion.h"
 #include "Ktx2Output.h"
+#include "ImageTransforms.h"
 #include "LevelError.h"
 #include "LevelFilter.h"
 #include "LevelRescaler.h"
@@ -56,7 +58,7 @@ struct FileJob {
 
     RunConsole& console;
     int32_t format = 0;
-    int32_t quality = ConvertQualityNormal;
+    ConvertOptions options{};  // quality and alpha threshold for every stripe
     std::vector<EncodedLevel> levels;
     std::unique_ptr<LevelError> levelZeroError;  // with -v
     MipRecipe recipe;          // how the levels were made, once filtered
@@ -91,8 +93,7 @@ void CompressStripe(FileJob& job, const OwnedTexture& pixels, EncodedLevel& leve
     TextureDesc wholeTarget = {sizeof(TextureDesc), level.width, level.height, 0, job.format, level.size,
                                level.data.get()};
     const TextureDesc target = StripeOf(wholeTarget, stripe);
-    ConvertOptions options = {sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, job.quality, 0};
-    const ConvertResult result = ConvertTexture(&source, &target, &options, nullptr, 0, 0);
+    const ConvertResult result = ConvertTexture(&source, &target, &job.options, nullptr, 0, 0);
     if (result != ConvertOk) throw InputFailure("compression failed (ConvertTexture result " + std::to_string(result) + ")");
     if (reference != nullptr && !job.levelZeroError->Add(StripeOf(reference->desc, stripe), target)) {
         throw std::bad_alloc();
@@ -185,15 +186,19 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
                                return filter.Rescale(from, w, h, f);
                            });
     const bool clamp = ClampsFloats(job.format);
+    // With --alpha-coverage every smaller level keeps level 0's coverage.
+    const float reference = settings.alphaCoverage;
+    const double coverage = reference > 0.0f && image.hasAlpha ? AlphaCoverage(full, reference) : -1.0;
 #pragma omp taskgroup
     {
         // The rescales first: they are the long single-threaded tasks.
         for (size_t i = 1; i < job.levels.size(); ++i) {
-#pragma omp task default(none) firstprivate(i, clamp) shared(job, rescaler)
+#pragma omp task default(none) firstprivate(i, clamp, reference, coverage) shared(job, rescaler)
             Guarded(job, [&] {
                 RescaledLevel rescaled = rescaler.Take(i - 1);
                 if (rescaled.error) std::rethrow_exception(rescaled.error);
                 if (!rescaled.bitmap) throw InputFailure("cannot rescale level " + std::to_string(i));
+                if (coverage >= 0.0) KeepAlphaCoverage(rescaled.bitmap.get(), reference, coverage);
                 auto pixels = std::make_shared<const OwnedTexture>(TopDownTexture(rescaled.bitmap.get(), clamp));
                 rescaled.bitmap.reset();
                 SpawnCompression(job, i, std::move(pixels));
@@ -243,12 +248,19 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
         if (!settings.quiet && !image.warnings.empty()) {
             console.Warning(WithIndentedDetails("texconv: " + task.input + ": the image decoder warns:", image.warnings));
         }
-        job.format = settings.format >= 0 ? settings.format : image.hasAlpha ? FormatBC3 : FormatBC1;
-        // No option asks bc1 for one-bit alpha yet.
-        const std::string alphaLoss = AlphaLossWarning(task.input, job.format, image.hasAlpha, false);
+        image.bitmap = TransformImage(std::move(image.bitmap), image.hasAlpha, settings.transforms, settings.filtering);
+        // A threshold asks for BC1's one-bit alpha, so it chooses BC1 when no format is named.
+        job.format = settings.format >= 0              ? settings.format
+                     : settings.alphaThreshold > 0 || !image.hasAlpha ? FormatBC1
+                                                                       : FormatBC3;
+        const bool oneBitAlpha = job.format == FormatBC1 && settings.alphaThreshold > 0;
+        const std::string alphaLoss = AlphaLossWarning(task.input, job.format, image.hasAlpha, oneBitAlpha);
         if (!settings.quiet && !alphaLoss.empty()) console.Warning(alphaLoss);
-        job.quality = settings.quality;
-        if (settings.verbose) job.levelZeroError.reset(new LevelError(job.format, image.hasAlpha));
+        job.options = {sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, settings.quality, settings.alphaThreshold};
+        if (settings.verbose) {
+            job.levelZeroError.reset(
+                new LevelError(job.format, image.hasAlpha, job.format == FormatBC1 ? settings.alphaThreshold : 0));
+        }
         ConvertLoaded(job, image, settings);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());
 

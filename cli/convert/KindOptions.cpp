@@ -88,7 +88,7 @@ void DeclareKindOptions(CLI::App& command, KindSettings& kinds)
 void CheckKindSettings(const KindSettings& kinds, bool decoding, size_t inputCount)
 {
     if (decoding) {
-        if (kinds.Builds()) throw UsageError("--cube, --cube-from-latlong, --array and --volume apply only to DDS output");
+        if (kinds.Builds()) throw UsageError("--cube, --cube-from-latlong, --array and --volume apply only to DDS and KTX2 output");
         return;
     }
     if (kinds.Selects()) throw UsageError("--face, --layer, --slice and --all apply only when decoding a DDS file");

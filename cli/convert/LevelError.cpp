@@ -96,8 +96,9 @@ bool BlocksEqualSource(const TextureDesc& source, const TextureDesc& blocks, uns
 
 }  // namespace
 
-LevelError::LevelError(int32_t format, bool sourceHasAlpha)
-    : channelMask(KeptChannels(format)),
+LevelError::LevelError(int32_t format, bool sourceHasAlpha, int32_t alphaThreshold)
+    : channelMask(KeptChannels(format) | (alphaThreshold > 0 ? kChannelA : 0u)),
+      alphaThreshold(alphaThreshold),
       highDynamicRange(format == FormatRGBAHalf || format == FormatBC6H || format == FormatBC6HSigned)
 {
     if (!sourceHasAlpha) channelMask &= ~kChannelA;
@@ -121,10 +122,16 @@ bool LevelError::Add(const TextureDesc& source, const TextureDesc& converted)
     bool same = true;
     const size_t pixels = size_t{source.Width} * source.Height;
     for (size_t i = 0; i < pixels; ++i) {
+        // With one-bit alpha the source's alpha becomes 0 or 1 by the threshold.
+        const bool transparent =
+            alphaThreshold > 0 && std::floor(double{expected[i * 4 + 3]} * 255.0 + 0.5) < alphaThreshold;
         for (unsigned channel = 0; channel < 4; ++channel) {
             if ((channelMask & (1u << channel)) == 0) continue;
+            if (transparent && channel < 3) continue;
             const float want = expected[i * 4 + channel], got = actual[i * 4 + channel];
-            const double difference = double{want} - got;
+            double wanted = want;
+            if (alphaThreshold > 0 && channel == 3) wanted = transparent ? 0.0 : 1.0;
+            const double difference = wanted - got;
             sum += difference * difference;
             same = same && SameAtScale(want, got, scale);
             ++count;

@@ -236,6 +236,26 @@ def _weights(weights):
     return values
 
 
+def _quality(quality):
+    if not isinstance(quality, str) or quality not in _QUALITIES:
+        raise ValueError(f"quality is 'fast', 'normal' or 'best', not {quality!r}")
+    return _QUALITIES[quality]
+
+
+def _alpha_threshold(threshold, target):
+    try:
+        value = None if isinstance(threshold, bool) else operator.index(threshold)
+    except TypeError:
+        value = None
+    if value is None or not 0 <= value <= 256:
+        raise ValueError(f"alpha_threshold is a whole number from 0 to 256, not {threshold!r}")
+    if value == 0:
+        return 0
+    if target != Format.BC1:
+        raise ValueError("alpha_threshold applies to BC1 only (the one-bit alpha of its three-colour blocks)")
+    return value
+
+
 def data_size(width, height, format):
     """Bytes a width x height texture of the format takes (whole blocks for block formats:
     4x4 for BC1-BC5, the footprint for ASTC, 16 bytes per ASTC block)."""
@@ -243,33 +263,32 @@ def data_size(width, height, format):
     return _checked_size(_to_side(width, "width"), _to_side(height, "height"), format)
 
 
-def _quality(quality):
-    if quality not in _QUALITIES:
-        raise ValueError(f'quality is "fast", "normal" or "best", not {quality!r}')
-    return _QUALITIES[quality]
-
-
-def compress(pixels, format, *, weights=None, adaptive=False, progress=None, quality="normal"):
+def compress(pixels, format, *, weights=None, adaptive=False, quality="normal", alpha_threshold=0,
+             progress=None):
     """Converts a (height, width, 4) pixel array to the format; returns a 1-D numpy uint8 array.
 
     quality: "fast", "normal" or "best", how hard the compressor works (formats
     without levels ignore it).
     weights: the red, green and blue weights of the codec (three numbers); adaptive:
     adaptive weighting. The library stores both, though its output does not depend
-    on them. progress: a callable taking the percentage done (a float), called on
+    on them. quality: "fast", "normal" (the standard result) or "best", for the
+    block formats BC1 to BC5. alpha_threshold: BC1 only; 0 keeps every block
+    opaque, 1 to 256 gives pixels whose alpha (in 0..255) is below it the
+    transparent colour of BC1's three-colour blocks. progress: a callable taking the percentage done (a float), called on
     this thread after each row of blocks; a true result stops the conversion with
     CancelledError, and an exception it raises stops it and is raised again.
     """
     target = _to_format(format)
     weights = _weights(weights)
     level = _quality(quality)
+    threshold = _alpha_threshold(alpha_threshold, target)
     if progress is not None and not callable(progress):
         raise TypeError("progress must be callable")
     array, source_format = _checked_pixels(pixels)
     height, width = array.shape[:2]
     blocks = numpy.empty(_checked_size(width, height, target), numpy.uint8)
     result = _native.convert(_packed_pixels(array, source_format), width, height, source_format, blocks,
-                             width, height, target, weights, bool(adaptive), progress, level)
+                             width, height, target, weights, bool(adaptive), level, threshold, progress)
     _check_result(result, source_format, target)
     return blocks
 

@@ -124,6 +124,46 @@ def test_weights_and_adaptive_weighting_are_accepted():
                              texconv.compress(pixels, "bc1"))
 
 
+def _psnr(pixels, blocks, format, channels):
+    back = texconv.decompress(blocks, pixels.shape[1], pixels.shape[0], format)
+    error = (back[..., channels].astype(float) - pixels[..., channels].astype(float)) ** 2
+    return 10 * numpy.log10(255.0 ** 2 / max(error.mean(), 1e-9))
+
+
+@pytest.mark.parametrize("format, channels", [("bc1", [0, 1, 2]), ("bc4", [0])])
+def test_quality_levels_order_and_normal_is_the_default(format, channels):
+    pixels = gradient(16, 16, numpy.uint8)
+    normal = texconv.compress(pixels, format)
+    assert numpy.array_equal(texconv.compress(pixels, format, quality="normal"), normal)
+    fast = _psnr(pixels, texconv.compress(pixels, format, quality="fast"), format, channels)
+    best = _psnr(pixels, texconv.compress(pixels, format, quality="best"), format, channels)
+    assert best >= _psnr(pixels, normal, format, channels) >= fast - 1e-9
+
+
+def test_alpha_threshold_makes_bc1_pixels_below_it_transparent():
+    pixels = gradient(16, 16, numpy.uint8)
+    pixels[..., 3] = numpy.arange(256, dtype=numpy.uint8).reshape(16, 16)
+    back = texconv.decompress(texconv.compress(pixels, "bc1", alpha_threshold=numpy.int64(100)), 16, 16, "bc1")
+    assert numpy.array_equal(back[..., 3] == 0, pixels[..., 3] < 100)
+
+
+@pytest.mark.parametrize("options, message", [
+    ({"quality": "fastest"}, "quality is 'fast', 'normal' or 'best'"),
+    ({"quality": 1}, "quality is"),
+    ({"alpha_threshold": 257}, "whole number from 0 to 256"),
+    ({"alpha_threshold": 1.5}, "whole number"),
+    ({"alpha_threshold": True}, "whole number"),
+])
+def test_bad_quality_options_are_refused(options, message):
+    with pytest.raises(ValueError, match=message):
+        texconv.compress(numpy.zeros((8, 8, 4), numpy.uint8), "bc1", **options)
+
+
+def test_alpha_threshold_is_for_bc1_only():
+    with pytest.raises(ValueError, match="BC1 only"):
+        texconv.compress(numpy.zeros((8, 8, 4), numpy.uint8), "bc3", alpha_threshold=10)
+
+
 class TestProgress:
     def test_reports_rise_from_zero_below_one_hundred_on_the_calling_thread(self):
         reports = []

@@ -2,6 +2,8 @@
 
 #include "texconv/codecs/BlockLoop.h"
 
+#include <cstring>
+
 namespace texconv {
 namespace {
 
@@ -32,6 +34,28 @@ int32_t BC1Codec::Compress(PixelBuffer& source, PixelBuffer& destination, Progre
                       [this](const StagedPixels& in, uint8_t* block) {
                           CompressBlockBC1F32(in.floats, block, kAllowThreeColour);
                       }});
+}
+
+bool BC1Codec::SetFloatParameter(const char* name, float value)
+{
+    if (name == nullptr || std::strcmp(name, "AlphaThreshold") != 0) {
+        return BlockCodec::SetFloatParameter(name, value);
+    }
+    // Whole numbers 0..256 only; anything else is refused and changes nothing.
+    if (!(value >= 0.0f && value <= 256.0f) || value != static_cast<float>(static_cast<int32_t>(value))) {
+        return false;
+    }
+    alphaThreshold = static_cast<int32_t>(value);
+    return true;
+}
+
+bool BC1Codec::GetFloatParameter(const char* name, float* value)
+{
+    if (name == nullptr || value == nullptr || std::strcmp(name, "AlphaThreshold") != 0) {
+        return BlockCodec::GetFloatParameter(name, value);
+    }
+    *value = static_cast<float>(alphaThreshold);
+    return true;
 }
 
 int32_t BC1Codec::Decompress(PixelBuffer& source, PixelBuffer& destination)

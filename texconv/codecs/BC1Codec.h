@@ -14,6 +14,12 @@ public:
     int32_t Compress(PixelBuffer& source, PixelBuffer& destination, ProgressProc progress,
                      uintptr_t user1, uintptr_t user2) override;
     int32_t Decompress(PixelBuffer& source, PixelBuffer& destination) override;
+
+    // Besides BlockCodec's parameters, "AlphaThreshold": 0 (the default)
+    // keeps every block opaque; 1..256 gives pixels whose alpha byte is below
+    // it the transparent index of a three-colour block.
+    bool SetFloatParameter(const char* name, float value) override;
+    bool GetFloatParameter(const char* name, float* value) override;
 };
 
 }  // namespace texconv

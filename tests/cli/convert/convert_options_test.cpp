@@ -41,6 +41,11 @@ TEST(ConvertOptions, UsageErrorsGiveStatus2AndTheUsageLine)
         {{"convert", "@in.dds", "-o", "@out.png", "-f", "bc1"}, "apply only to DDS and KTX2 output"},
         {{"convert", "@in.dds", "@in2.dds", "-o", "@out.png"}, "exactly one DDS input"},
         {{"convert", "@in.png", "-o", "@out.dds", "--bogus"}, "--bogus"},
+        {{"convert", "@in.png", "-o", "@out.dds", "--quality", "fastest"}, "unknown quality 'fastest'"},
+        {{"convert", "@in.png", "-o", "@out.dds", "--alpha-threshold", "257"}, "--alpha-threshold"},
+        {{"convert", "@in.png", "-o", "@out.dds", "--alpha-threshold", "128", "-f", "bc3"},
+         "only bc1 makes pixels transparent"},
+        {{"convert", "@in.dds", "-o", "@out.png", "--quality", "best"}, "apply only to DDS and KTX2 output"},
     };
     for (const UsageCase& usage : cases) {
         MipbakeTempDir dir;

@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""PSNR against single-thread speed, one panel per format, from the CSV lines
+of `compare --csv` (format,compressor,psnr,mean_psnr,mpix_per_s).
+
+    plot_pareto.py compare.csv out.png [format ...]   (default formats: BC1 and BC4)
+"""
+import csv
+import sys
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+
+# Each family of compressors in one colour; its levels joined by a line.
+FAMILIES = [("texconv", "tab:red"), ("bc7enc", "tab:blue"), ("squish", "tab:green"), ("stb_dxt", "tab:orange")]
+
+
+def family(name):
+    for prefix, colour in FAMILIES:
+        if name.startswith(prefix):
+            return prefix, colour
+    return name, "tab:gray"
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    wanted = sys.argv[3:] or ["BC1", "BC4"]
+    rows = list(csv.DictReader(open(sys.argv[1], newline="")))
+    formats = [f for f in wanted if any(r["format"].startswith(f) for r in rows)]
+    if not formats:
+        sys.exit("no rows of " + ", ".join(wanted))
+    figure, axes = plt.subplots(1, len(formats), figsize=(7 * len(formats), 5), squeeze=False)
+    for axis, name in zip(axes[0], formats):
+        chosen = [r for r in rows if r["format"].startswith(name)]
+        title = chosen[0]["format"]
+        groups = {}
+        for r in chosen:
+            groups.setdefault(family(r["compressor"]), []).append(r)
+        for (prefix, colour), members in groups.items():
+            members.sort(key=lambda r: float(r["mpix_per_s"]))
+            speeds = [float(r["mpix_per_s"]) for r in members]
+            psnrs = [float(r["psnr"]) for r in members]
+            axis.plot(speeds, psnrs, "-o", color=colour, label=prefix, linewidth=1 if prefix != "texconv" else 2)
+            for r, x, y in zip(members, speeds, psnrs):
+                label = r["compressor"][len(prefix):].replace("-1 -r -b -", "").strip() or "normal"
+                # texconv's labels below its points, the others' above, so that close points stay readable.
+                offset = (4, -11) if prefix == "texconv" else (4, 4)
+                axis.annotate(label, (x, y), textcoords="offset points", xytext=offset, fontsize=7, color=colour)
+        axis.set_xscale("log")
+        axis.set_xlabel("Megapixels per second, one thread (log scale)")
+        axis.set_ylabel("PSNR over all pixels (dB)")
+        axis.set_title(title + ": quality against speed (up and right is better)")
+        axis.grid(True, which="both", alpha=0.3)
+        axis.legend(loc="lower left", fontsize=8)
+    figure.tight_layout()
+    figure.savefig(sys.argv[2], dpi=110)
+
+
+if __name__ == "__main__":
+    main()
