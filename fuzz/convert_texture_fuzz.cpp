@@ -170,7 +170,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
             for (uint32_t row = 0; row < Rows(dst.Height, dst.Format); ++row) {
                 const uint8_t* padding = destination.data() + size_t{row} * dst.Pitch + rowBytes;
                 for (uint32_t i = 0; i < dst.Pitch - rowBytes; ++i) {
-                    if (padding[i] != kDestinationFill) Fail("wrote into the padding of a row", result);
+                    if (padding[i] != kDestinationFill) {
+                        std::fprintf(stderr, "formats %d -> %d, %ux%u, pitches %u -> %u, row %u\n", src.Format,
+                                     dst.Format, dst.Width, dst.Height, src.Pitch, dst.Pitch, row);
+                        Fail("wrote into the padding of a row", result);
+                    }
                 }
             }
         }

@@ -163,15 +163,14 @@ extern "C" ConvertResult ConvertTexture(const TextureDesc* src, const TextureDes
     result = Validate(dst, ConvertBadTarget, ConvertBadTargetFormat);
     if (result != ConvertOk) return result;
     if (src->Width != dst->Width || src->Height != dst->Height) return ConvertSizeMismatch;
+    // One format on both sides, ASTC included: rows copied, padding untouched.
+    if (src->Format == dst->Format) return CopySameFormat(src, dst);
     if (IsAstcFormat(src->Format) || IsAstcFormat(dst->Format))
         return ConvertAstc(*src, *dst, options, progress, user1, user2);
 
     const CodecKind sourceKind = FormatToCodecKind(src->Format);
     const CodecKind targetKind = FormatToCodecKind(dst->Format);
-    if (sourceKind == targetKind) {
-        if (src->Format == dst->Format) return CopySameFormat(src, dst);
-        return CopyUncompressed(src, dst);
-    }
+    if (sourceKind == targetKind) return CopyUncompressed(src, dst);
     if (sourceKind == 1) return Compress(src, dst, options, progress, user1, user2);
     if (targetKind == 1) return Decompress(src, dst);
     return ConvertUnsupported;

@@ -7,8 +7,8 @@
 
 namespace texconv {
 
-// A conversion that involves an ASTC format: uncompressed to ASTC, ASTC to
-// uncompressed, or a copy between two descriptions of the same ASTC format.
+// A conversion between an ASTC format and an uncompressed layout, either way
+// (ConvertTexture copies one format to itself before it comes here).
 // Both descriptions are already validated and of equal size.
 ConvertResult ConvertAstc(const TextureDesc& source, const TextureDesc& destination,
                           const ConvertOptions* options, ProgressProc progress, uintptr_t user1, uintptr_t user2);
