@@ -8,7 +8,7 @@
 
 namespace texconv {
 
-// CodecKind: 1 stands for the uncompressed formats (no codec), 2 to 14 name
+// CodecKind: 1 stands for the uncompressed formats (no codec), 2 to 15 name
 // the block codecs.
 using CodecKind = int32_t;
 
@@ -40,7 +40,7 @@ public:
     CodecKind kind;
 };
 
-// Builds the codec of a kind from 2 to 14; null for any other kind or when
+// Builds the codec of a kind from 2 to 15; null for any other kind or when
 // memory cannot be obtained. The caller owns the result.
 Codec* CreateCodec(CodecKind kind);
 

@@ -13,7 +13,7 @@ namespace {
 constexpr uint64_t kMaxDataSize = 0xFFFFFFFFu;
 
 bool IsUncompressed(int32_t format) { return format >= FormatRGBA8 && format <= FormatRGBAFloat; }
-bool IsKnownFormat(int32_t format) { return format >= FormatRGBA8 && format <= FormatBC3TwoChannel; }
+bool IsKnownFormat(int32_t format) { return format >= FormatRGBA8 && format <= FormatBC7; }
 
 uint32_t BytesPerPixel(int32_t format)
 {

@@ -8,6 +8,7 @@
 #include "texconv/codecs/BC3TwoChannelCodec.h"
 #include "texconv/codecs/BC4Codec.h"
 #include "texconv/codecs/BC5Codec.h"
+#include "texconv/codecs/BC7Codec.h"
 #include "texconv/codecs/ChannelSwizzle.h"
 #include "texconv/codecs/TableSwizzledBC3Codec.h"
 
@@ -30,6 +31,8 @@ Codec* CreateCodec(CodecKind kind)
         return new (std::nothrow) BC5Codec(kind);
     case 14:
         return new (std::nothrow) BC3TwoChannelCodec();
+    case 15:
+        return new (std::nothrow) BC7Codec();
     default:
         return nullptr;
     }

@@ -28,6 +28,7 @@ constexpr FormatName kFormatNames[] = {
     {"bc5-gr", "BC5 with green's half first: normal map x and y, z rebuilt"},
     {"bc5", "BC5: red and green, 16 bytes per block; normal map x and y, z rebuilt"},
     {"bc3-rg", "BC3 with red in the alpha half, green in the colour half: normal map x and y, z rebuilt"},
+    {"bc7", "BC7 (BPTC): colour and alpha in eight modes, 16 bytes per block"},
 };
 
 constexpr int32_t kFormatCount = static_cast<int32_t>(sizeof kFormatNames / sizeof kFormatNames[0]);

@@ -33,7 +33,8 @@ typedef enum TextureFormat {
     FormatBC4 = 12,
     FormatBC5GR = 13,
     FormatBC5RG = 14,
-    FormatBC3TwoChannel = 15
+    FormatBC3TwoChannel = 15,
+    FormatBC7 = 16           /* BC7 (BPTC): colour and alpha, 16 bytes per 4x4 block */
 } TextureFormat;
 
 /* One texture in memory. StructSize must be sizeof(TextureDesc). */

@@ -76,7 +76,7 @@ uint32_t BytesPerPixel(int32_t format)
     return kBytes[format];
 }
 
-bool IsBlockFormat(int32_t format) { return format >= FormatBC1 && format <= FormatBC3TwoChannel; }
+bool IsBlockFormat(int32_t format) { return format >= FormatBC1 && format <= FormatBC7; }
 
 uint32_t BlockBytes(int32_t format) { return format == FormatBC1 || format == FormatBC4 ? 8 : 16; }
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kWritableFlags = DDS_FLAG_SRGB | DDS_FLAG_NORMAL_MAP;
 
-bool IsBlockFormat(int32_t format) { return format >= FormatBC1 && format <= FormatBC3TwoChannel; }
+bool IsBlockFormat(int32_t format) { return format >= FormatBC1 && format <= FormatBC7; }
 
 DdsResult CheckDesc(const DdsWriteDesc& desc)
 {

@@ -1,0 +1,349 @@
+#include "texconv/bc7/Bc7BlockEncoder.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "texconv/bc7/Bc7Block.h"
+#include "texconv/bc7/Bc7BlockLayout.h"
+#include "texconv/bc7/Bc7EndpointFit.h"
+#include "texconv/bc7/Bc7Modes.h"
+#include "texconv/bc7/Bc7PartitionRanking.h"
+#include "texconv/bc7/Bc7Values.h"
+
+namespace texconv {
+namespace bc7 {
+namespace {
+
+// What each effort tries.
+struct Plan {
+    int partitions2;       // modes 1 and 3: best-ranked two-subset partitions fitted
+    int partitions3;       // modes 0 and 2: three-subset partitions fitted (0: modes left out)
+    int partitionsAlpha;   // mode 7, blocks with alpha
+    bool mode3;
+    bool separateAlpha;    // modes 4 and 5
+    bool opaqueRotations;  // rotations and mode 4 for opaque blocks too
+    FitEffort fit;
+};
+
+const Plan& PlanOf(Effort effort)
+{
+    static constexpr Plan kFast{1, 0, 1, false, true, false, {1, false, false}};
+    static constexpr Plan kNormal{4, 2, 4, true, true, false, {2, true, false}};
+    static constexpr Plan kBest{12, 6, 12, true, true, true, {3, true, true}};
+    switch (effort) {
+    case Effort::kFast: return kFast;
+    case Effort::kBest: return kBest;
+    case Effort::kNormal: break;
+    }
+    return kNormal;
+}
+
+PBits PBitsOf(const ModeInfo& mode)
+{
+    if (mode.endpointPBits != 0) return PBits::kPerEndpoint;
+    if (mode.sharedPBits != 0) return PBits::kShared;
+    return PBits::kNone;
+}
+
+void SwapEnds(Block& block, int s, int firstChannel, int lastChannel)
+{
+    for (int c = firstChannel; c <= lastChannel; ++c) {
+        const uint8_t t = block.endpoints[s][0][c];
+        block.endpoints[s][0][c] = block.endpoints[s][1][c];
+        block.endpoints[s][1][c] = t;
+    }
+}
+
+// Turns the endpoints of every subset whose anchor index has its top bit set.
+void FixAnchors(Block& block, const ModeInfo& mode)
+{
+    const int top = 1 << (mode.indexBits - 1);
+    const int highest = (1 << mode.indexBits) - 1;
+    for (int s = 0; s < mode.subsets; ++s) {
+        if ((block.indices[AnchorOf(mode.subsets, block.partition, s)] & top) == 0) continue;
+        SwapEnds(block, s, 0, 3);
+        const uint8_t p = block.pBits[s][0];
+        block.pBits[s][0] = block.pBits[s][1];
+        block.pBits[s][1] = p;
+        for (int i = 0; i < 16; ++i) {
+            if (SubsetOf(mode.subsets, block.partition, i) == s) block.indices[i] = uint8_t(highest - block.indices[i]);
+        }
+    }
+}
+
+// The same for one set of indices of modes 4 and 5, whose anchor is pixel 0.
+void FixAnchor(Block& block, uint8_t* indices, int bits, int firstChannel, int lastChannel)
+{
+    if ((indices[0] & (1 << (bits - 1))) == 0) return;
+    SwapEnds(block, 0, firstChannel, lastChannel);
+    const int highest = (1 << bits) - 1;
+    for (int i = 0; i < 16; ++i) indices[i] = uint8_t(highest - indices[i]);
+}
+
+class BlockSearch {
+public:
+    BlockSearch(const uint8_t* rgba, const EncoderSettings& settings)
+        : settings_(settings), plan_(PlanOf(settings.effort))
+    {
+        opaque_ = true;
+        for (int i = 0; i < 16; ++i) {
+            for (int c = 0; c < 4; ++c) pixels_[i][c] = float(rgba[4 * i + c]);
+            opaque_ = opaque_ && rgba[4 * i + 3] == 255;
+        }
+        // Modes 0 to 3 decode alpha 255: their error includes the distance
+        // of the block's alpha from it.
+        alphaLoss_ = 0.0f;
+        for (int i = 0; i < 16; ++i) {
+            const float d = 255.0f - pixels_[i][3];
+            alphaLoss_ += settings_.weights[3] * (d * d);
+        }
+        best_.error = INFINITY;
+    }
+
+    void Run(const uint8_t* rgba)
+    {
+        if (TrySolid(rgba)) return;
+        TrySingleSubset(6);
+        if (IsNearlySolid(rgba)) {
+            TrySeparateAlpha(5, 0, 0);
+            return;
+        }
+        const bool withColourModes = opaque_ || settings_.effort == Effort::kBest;
+        if (withColourModes) {
+            TryRanked(1, 2, 64, plan_.partitions2, false);
+            if (plan_.mode3) TryRanked(3, 2, 64, plan_.partitions2, false);
+            if (plan_.partitions3 > 0) {
+                TryRanked(0, 3, 16, plan_.partitions3, false);
+                TryRanked(2, 3, 64, plan_.partitions3, false);
+            }
+        }
+        if (!opaque_) TryRanked(7, 2, 64, plan_.partitionsAlpha, true);
+        if (plan_.separateAlpha) {
+            const bool rotations = !opaque_ || plan_.opaqueRotations;
+            const int lastRotation = rotations ? 3 : 0;
+            for (int rotation = 0; rotation <= lastRotation; ++rotation) {
+                TrySeparateAlpha(5, rotation, 0);
+                if (rotations || settings_.effort != Effort::kFast) {
+                    TrySeparateAlpha(4, rotation, 0);
+                    TrySeparateAlpha(4, rotation, 1);
+                }
+            }
+        }
+    }
+
+    const Block& Best() const { return best_.block; }
+
+private:
+    struct Candidate {
+        Block block;
+        float error;
+    };
+
+    void Gather(int subsets, int partition, int s, SubsetPixels& out) const
+    {
+        std::memset(out.channel, 0, sizeof out.channel);
+        out.count = 0;
+        for (int i = 0; i < 16; ++i) {
+            if (SubsetOf(subsets, partition, i) != s) continue;
+            for (int c = 0; c < 4; ++c) out.channel[c][out.count] = pixels_[i][c];
+            out.position[out.count++] = uint8_t(i);
+        }
+    }
+
+    FitTarget TargetOf(const ModeInfo& mode) const
+    {
+        FitTarget target{};
+        for (int c = 0; c < 3; ++c) target.bits[c] = mode.colourBits;
+        target.bits[3] = mode.alphaBits;
+        target.pBits = PBitsOf(mode);
+        target.indexBits = mode.indexBits;
+        target.forced[3] = opaque_ && mode.alphaBits != 0;
+        return target;
+    }
+
+    // Modes with one set of indices: 0, 1, 2, 3, 6 and 7.
+    void TryPartition(int modeNumber, int partition)
+    {
+        const ModeInfo& mode = kModes[modeNumber];
+        const FitTarget target = TargetOf(mode);
+        float weights[4];
+        std::memcpy(weights, settings_.weights, sizeof weights);
+        float error = 0.0f;
+        if (mode.alphaBits == 0) {
+            weights[3] = 0.0f;
+            error = alphaLoss_;
+        }
+        Candidate candidate{};
+        candidate.block.mode = modeNumber;
+        candidate.block.partition = partition;
+        for (int s = 0; s < mode.subsets && error < best_.error; ++s) {
+            SubsetPixels pixels;
+            Gather(mode.subsets, partition, s, pixels);
+            EndpointFit fit;
+            FitEndpoints(pixels, target, weights, plan_.fit, settings_.path, fit);
+            error += fit.error;
+            std::memcpy(candidate.block.endpoints[s], fit.q, sizeof fit.q);
+            candidate.block.pBits[s][0] = fit.p[0];
+            candidate.block.pBits[s][1] = fit.p[1];
+            for (int j = 0; j < pixels.count; ++j) candidate.block.indices[pixels.position[j]] = fit.indices[j];
+        }
+        if (!(error < best_.error)) return;
+        FixAnchors(candidate.block, mode);
+        candidate.error = error;
+        best_ = candidate;
+    }
+
+    void TrySingleSubset(int modeNumber) { TryPartition(modeNumber, 0); }
+
+    void TryRanked(int modeNumber, int subsets, int count, int keep, bool withAlpha)
+    {
+        if (keep <= 0) return;
+        float weights[4];
+        std::memcpy(weights, settings_.weights, sizeof weights);
+        if (!withAlpha) weights[3] = 0.0f;
+        uint8_t ranked[64];
+        RankPartitions(&pixels_[0][0], weights, subsets, count, keep, ranked);
+        for (int r = 0; r < keep && r < count; ++r) TryPartition(modeNumber, ranked[r]);
+    }
+
+    // Modes 4 and 5: colour and alpha with indices of their own, one channel
+    // possibly exchanged with alpha first.
+    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection)
+    {
+        const ModeInfo& mode = kModes[modeNumber];
+        const int swapped = rotation - 1;  // the colour channel stored as alpha
+        SubsetPixels pixels;
+        Gather(1, 0, 0, pixels);
+        float weights[4];
+        std::memcpy(weights, settings_.weights, sizeof weights);
+        if (rotation != 0) {
+            for (int j = 0; j < 16; ++j) {
+                const float t = pixels.channel[swapped][j];
+                pixels.channel[swapped][j] = pixels.channel[3][j];
+                pixels.channel[3][j] = t;
+            }
+            const float w = weights[swapped];
+            weights[swapped] = weights[3];
+            weights[3] = w;
+        }
+        const int colourBits = indexSelection != 0 ? mode.secondaryIndexBits : mode.indexBits;
+        const int alphaBits = mode.secondaryIndexBits == 0 || indexSelection != 0 ? mode.indexBits
+                                                                                : mode.secondaryIndexBits;
+
+        FitTarget colour{};
+        for (int c = 0; c < 3; ++c) colour.bits[c] = mode.colourBits;
+        colour.pBits = PBits::kNone;
+        colour.indexBits = colourBits;
+        if (opaque_ && rotation != 0) colour.forced[swapped] = true;
+        float colourWeights[4] = {weights[0], weights[1], weights[2], 0.0f};
+        EndpointFit colourFit;
+        FitEndpoints(pixels, colour, colourWeights, plan_.fit, settings_.path, colourFit);
+        if (!(colourFit.error < best_.error)) return;
+
+        FitTarget alpha{};
+        alpha.bits[3] = mode.alphaBits;
+        alpha.pBits = PBits::kNone;
+        alpha.indexBits = alphaBits;
+        alpha.forced[3] = opaque_ && rotation == 0;
+        float alphaWeights[4] = {0.0f, 0.0f, 0.0f, weights[3]};
+        EndpointFit alphaFit;
+        FitEndpoints(pixels, alpha, alphaWeights, plan_.fit, settings_.path, alphaFit);
+        const float error = colourFit.error + alphaFit.error;
+        if (!(error < best_.error)) return;
+
+        Candidate candidate{};
+        Block& block = candidate.block;
+        block.mode = modeNumber;
+        block.rotation = rotation;
+        block.indexSelection = indexSelection;
+        for (int e = 0; e < 2; ++e) {
+            for (int c = 0; c < 3; ++c) block.endpoints[0][e][c] = colourFit.q[e][c];
+            block.endpoints[0][e][3] = alphaFit.q[e][3];
+        }
+        uint8_t colourIndices[16];
+        uint8_t alphaIndices[16];
+        std::memcpy(colourIndices, colourFit.indices, 16);
+        std::memcpy(alphaIndices, alphaFit.indices, 16);
+        FixAnchor(block, colourIndices, colourBits, 0, 2);
+        FixAnchor(block, alphaIndices, alphaBits, 3, 3);
+        const bool colourFirst = indexSelection == 0;
+        std::memcpy(block.indices, colourFirst ? colourIndices : alphaIndices, 16);
+        std::memcpy(block.secondaryIndices, colourFirst ? alphaIndices : colourIndices, 16);
+        candidate.error = error;
+        best_ = candidate;
+    }
+
+    // A block of one colour: mode 5 reaches nearly every colour exactly with
+    // every index at the first third of the way between two 7-bit endpoints,
+    // and alpha exactly with its 8-bit endpoints.
+    bool TrySolid(const uint8_t* rgba)
+    {
+        for (int i = 1; i < 16; ++i) {
+            if (std::memcmp(rgba, rgba + 4 * i, 4) != 0) return false;
+        }
+        Candidate candidate{};
+        Block& block = candidate.block;
+        block.mode = 5;
+        float error = 0.0f;
+        const int weight = bptc::kWeights2[1];
+        for (int c = 0; c < 3; ++c) {
+            const int v = rgba[c];
+            int bestDistance = 1 << 20;
+            for (int q0 = v / 2 - 2; q0 <= v / 2 + 2; ++q0) {
+                if (q0 < 0 || q0 > 127) continue;
+                for (int q1 = q0 - 3; q1 <= q0 + 3; ++q1) {
+                    if (q1 < 0 || q1 > 127) continue;
+                    const int decoded = Interpolate(Unquantise(q0, 0, 7, false), Unquantise(q1, 0, 7, false), weight);
+                    const int distance = decoded > v ? decoded - v : v - decoded;
+                    if (distance < bestDistance) {
+                        bestDistance = distance;
+                        block.endpoints[0][0][c] = uint8_t(q0);
+                        block.endpoints[0][1][c] = uint8_t(q1);
+                    }
+                }
+            }
+            error += settings_.weights[c] * float(bestDistance * bestDistance);
+        }
+        block.endpoints[0][0][3] = block.endpoints[0][1][3] = rgba[3];
+        std::memset(block.indices, 1, 16);
+        std::memset(block.secondaryIndices, 0, 16);
+        candidate.error = error;
+        best_ = candidate;
+        return error == 0.0f;
+    }
+
+    // Every channel within a few steps: one subset is as good as several.
+    static bool IsNearlySolid(const uint8_t* rgba)
+    {
+        for (int c = 0; c < 4; ++c) {
+            int low = 255;
+            int high = 0;
+            for (int i = 0; i < 16; ++i) {
+                const int v = rgba[4 * i + c];
+                low = v < low ? v : low;
+                high = v > high ? v : high;
+            }
+            if (high - low > 3) return false;
+        }
+        return true;
+    }
+
+    const EncoderSettings& settings_;
+    const Plan& plan_;
+    float pixels_[16][4];
+    bool opaque_;
+    float alphaLoss_;
+    Candidate best_;
+};
+
+}  // namespace
+
+void EncodeBlock(const uint8_t* rgba, uint8_t* bytes, const EncoderSettings& settings)
+{
+    BlockSearch search(rgba, settings);
+    search.Run(rgba);
+    PackBlock(search.Best(), bytes);
+}
+
+}  // namespace bc7
+}  // namespace texconv

@@ -1,0 +1,115 @@
+#include "texconv/bc7/Bc7PartitionRanking.h"
+
+#include <cmath>
+
+#include "texconv/bptc/BptcPartitions.h"
+
+namespace texconv {
+namespace bc7 {
+namespace {
+
+// Sums of a set of pixels: count, the four channels and their ten products.
+struct Moments {
+    float n;
+    float sum[4];
+    float product[10];
+
+    void Add(const Moments& other, float sign)
+    {
+        n += sign * other.n;
+        for (int c = 0; c < 4; ++c) sum[c] += sign * other.sum[c];
+        for (int k = 0; k < 10; ++k) product[k] += sign * other.product[k];
+    }
+};
+
+// The squared distance of the pixels from their best line: total variance
+// less the largest eigenvalue of the scatter matrix.
+float LineResidual(const Moments& m)
+{
+    if (m.n <= 1.0f) return 0.0f;
+    const float inverse = 1.0f / m.n;
+    float cov[4][4];
+    int k = 0;
+    for (int a = 0; a < 4; ++a) {
+        for (int b = a; b < 4; ++b, ++k) {
+            cov[a][b] = cov[b][a] = m.product[k] - m.sum[a] * m.sum[b] * inverse;
+        }
+    }
+    const float trace = cov[0][0] + cov[1][1] + cov[2][2] + cov[3][3];
+    if (!(trace > 1e-6f)) return 0.0f;
+    float v[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    int widest = 0;
+    for (int c = 1; c < 4; ++c) {
+        if (cov[c][c] > cov[widest][widest]) widest = c;
+    }
+    for (int c = 0; c < 4; ++c) v[c] = cov[c][widest];
+    float eigen = 0.0f;
+    for (int round = 0; round < 4; ++round) {
+        float next[4];
+        float length = 0.0f;
+        for (int a = 0; a < 4; ++a) {
+            next[a] = cov[a][0] * v[0] + cov[a][1] * v[1] + cov[a][2] * v[2] + cov[a][3] * v[3];
+            length += next[a] * next[a];
+        }
+        if (!(length > 1e-20f)) return trace;
+        const float inverseLength = 1.0f / std::sqrt(length);
+        for (int a = 0; a < 4; ++a) v[a] = next[a] * inverseLength;
+    }
+    // Rayleigh quotient of the unit vector v.
+    for (int a = 0; a < 4; ++a) {
+        eigen += v[a] * (cov[a][0] * v[0] + cov[a][1] * v[1] + cov[a][2] * v[2] + cov[a][3] * v[3]);
+    }
+    const float residual = trace - eigen;
+    return residual > 0.0f ? residual : 0.0f;
+}
+
+}  // namespace
+
+void RankPartitions(const float* pixels, const float* weights, int subsets, int count, int keep,
+                    uint8_t* best)
+{
+    Moments single[16];
+    Moments total{};
+    float scale[4];
+    for (int c = 0; c < 4; ++c) scale[c] = weights[c] > 0.0f ? std::sqrt(weights[c]) : 0.0f;
+    for (int i = 0; i < 16; ++i) {
+        Moments& m = single[i];
+        float y[4];
+        for (int c = 0; c < 4; ++c) y[c] = pixels[4 * i + c] * scale[c];
+        m.n = 1.0f;
+        int k = 0;
+        for (int a = 0; a < 4; ++a) {
+            m.sum[a] = y[a];
+            for (int b = a; b < 4; ++b, ++k) m.product[k] = y[a] * y[b];
+        }
+        total.Add(m, 1.0f);
+    }
+
+    float scores[64];
+    for (int p = 0; p < count; ++p) {
+        const uint8_t* map = subsets == 2 ? bptc::kPartitions2[p] : bptc::kPartitions3[p];
+        Moments parts[3] = {};
+        for (int i = 0; i < 16; ++i) {
+            if (map[i] != 0) parts[map[i]].Add(single[i], 1.0f);
+        }
+        parts[0] = total;
+        for (int s = 1; s < subsets; ++s) parts[0].Add(parts[s], -1.0f);
+        float score = 0.0f;
+        for (int s = 0; s < subsets; ++s) score += LineResidual(parts[s]);
+        scores[p] = score;
+    }
+
+    // Partial selection: the keep lowest scores in order.
+    bool taken[64] = {};
+    for (int r = 0; r < keep && r < count; ++r) {
+        int chosen = -1;
+        for (int p = 0; p < count; ++p) {
+            if (!taken[p] && (chosen < 0 || scores[p] < scores[chosen])) chosen = p;
+        }
+        taken[chosen] = true;
+        best[r] = uint8_t(chosen);
+    }
+}
+
+}  // namespace bc7
+}  // namespace texconv
