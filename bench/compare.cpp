@@ -1,7 +1,11 @@
 // Quality and speed of texconv's block compression next to libsquish and
-// stb_dxt, on the same images in the same process.
+// stb_dxt, on the same images in the same process, and BC7 next to the bc7e
+// encoder (a separate command, see support/Bc7encRun.h; its rows are left out
+// when the environment variable BC7ENC does not name it).
 //
-//   compare [--repeat N] [images...]
+//   compare [--repeat N] [--only TITLE] [images...]
+//
+// --only runs the formats whose title starts with TITLE (for example "BC7").
 //
 // Without images it uses every image in ../shared/corpus (relative to the
 // source tree) that FreeImage loads, plus samples/sample.png. Every result,
@@ -9,6 +13,7 @@
 // best of N interleaved runs (all compressors once per round, the order
 // reversed every other round).
 #include "support/BenchImage.h"
+#include "support/Bc7encRun.h"
 #include "support/Psnr.h"
 #include "support/TexconvCalls.h"
 
@@ -114,7 +119,9 @@ void ForEachBlock(const Source& source, uint8_t* blocks, size_t blockBytes, Enco
     }
 }
 
-using CompressFunction = std::function<bool(const Source&, std::vector<uint8_t>&)>;
+// Compresses a source into the blocks; a compressor that times itself stores
+// its seconds (otherwise they stay negative and the call is timed).
+using CompressFunction = std::function<bool(const Source&, std::vector<uint8_t>&, double& seconds)>;
 
 struct Contender {
     std::string name;
@@ -123,15 +130,37 @@ struct Contender {
 
 CompressFunction Texconv(TextureFormat format)
 {
-    return [format](const Source& source, std::vector<uint8_t>& blocks) {
+    return [format](const Source& source, std::vector<uint8_t>& blocks, double&) {
         return bench::ConvertPacked(source.bgra.width, source.bgra.height, FormatRGBA8, source.bgra.bgra.data(),
                                     format, blocks) == ConvertOk;
     };
 }
 
+CompressFunction TexconvQuality(TextureFormat format, ConvertQuality quality)
+{
+    return [format, quality](const Source& source, std::vector<uint8_t>& blocks, double&) {
+        const uint32_t width = source.bgra.width;
+        const uint32_t height = source.bgra.height;
+        blocks.resize(bench::TextureBytes(width, height, format));
+        const TextureDesc from = bench::DescribeTexture(width, height, FormatRGBA8,
+                                                        const_cast<uint8_t*>(source.bgra.bgra.data()),
+                                                        bench::TextureBytes(width, height, FormatRGBA8));
+        const TextureDesc to = bench::DescribeTexture(width, height, format, blocks.data(), uint32_t(blocks.size()));
+        const ConvertOptions options{sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, quality, 0};
+        return ConvertTexture(&from, &to, &options, nullptr, 0, 0) == ConvertOk;
+    };
+}
+
+CompressFunction Bc7enc(int level, bool withAlpha, const std::string& folder)
+{
+    return [level, withAlpha, folder](const Source& source, std::vector<uint8_t>& blocks, double& seconds) {
+        return bench::Bc7encCompress(source.bgra, withAlpha, level, folder, blocks, seconds);
+    };
+}
+
 CompressFunction Squish(int flags, size_t blockBytes)
 {
-    return [flags, blockBytes](const Source& source, std::vector<uint8_t>& blocks) {
+    return [flags, blockBytes](const Source& source, std::vector<uint8_t>& blocks, double&) {
         ForEachBlock(source, blocks.data(), blockBytes,
                      [flags](const uint8_t* pixels, uint8_t* block) { squish::Compress(pixels, block, flags); });
         return true;
@@ -140,7 +169,7 @@ CompressFunction Squish(int flags, size_t blockBytes)
 
 CompressFunction StbColour(int alpha, int mode, size_t blockBytes)
 {
-    return [alpha, mode, blockBytes](const Source& source, std::vector<uint8_t>& blocks) {
+    return [alpha, mode, blockBytes](const Source& source, std::vector<uint8_t>& blocks, double&) {
         ForEachBlock(source, blocks.data(), blockBytes, [alpha, mode](const uint8_t* pixels, uint8_t* block) {
             stb_compress_dxt_block(block, pixels, alpha, mode);
         });
@@ -150,7 +179,7 @@ CompressFunction StbColour(int alpha, int mode, size_t blockBytes)
 
 CompressFunction StbChannels(int channels)
 {
-    return [channels](const Source& source, std::vector<uint8_t>& blocks) {
+    return [channels](const Source& source, std::vector<uint8_t>& blocks, double&) {
         ForEachBlock(source, blocks.data(), size_t(8 * channels), [channels](const uint8_t* pixels, uint8_t* block) {
             uint8_t values[32];
             for (int i = 0; i < 16; ++i) {
@@ -180,6 +209,7 @@ struct FormatTest {
     bool alphaSource; // sources with real alpha (luminance when the image has none)
     std::vector<Measure> measures;
     std::vector<Contender> contenders;
+    int maxRepeats = 1000;  // slow compressors: fewer rounds
 };
 
 // Sum of squared differences over the measure's channels of every pixel.
@@ -212,6 +242,7 @@ std::string Fixed(double value, int decimals, const char* suffix = "")
 
 void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int repeats)
 {
+    repeats = std::min(repeats, test.maxRepeats);
     std::printf("\n### %s\n\n", test.title.c_str());
 
     // texconv must both compress and decode this format, or there is nothing to measure.
@@ -245,8 +276,10 @@ void RunFormat(const FormatTest& test, const std::vector<Source>& sources, int r
             for (size_t k = 0; k < count; ++k) {
                 const size_t c = (round % 2 == 0) ? k : count - 1 - k;
                 bool ok = false;
-                const double seconds = SecondsOf(
-                    [&] { return test.contenders[c].compress(sources[s], outputs[c][s]); }, ok);
+                double reported = -1.0;
+                double seconds = SecondsOf(
+                    [&] { return test.contenders[c].compress(sources[s], outputs[c][s], reported); }, ok);
+                if (reported >= 0.0) seconds = reported;
                 if (!ok) {
                     std::printf("Skipped: %s failed on %s.\n", test.contenders[c].name.c_str(), sources[s].name.c_str());
                     return;
@@ -360,12 +393,15 @@ int main(int argc, char** argv)
     omp_set_num_threads(1);
     int repeats = 5;
     std::vector<std::string> paths;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--repeat" && i + 1 < argc) {
             repeats = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = argv[++i];
         } else if (arg == "-h" || arg == "--help") {
-            std::printf("usage: %s [--repeat N] [images...]\n", argv[0]);
+            std::printf("usage: %s [--repeat N] [--only TITLE] [images...]\n", argv[0]);
             return 0;
         } else {
             paths.push_back(arg);
@@ -412,7 +448,7 @@ int main(int argc, char** argv)
     const Measure red{"R", {bench::kRed}};
     const Measure redGreen{"RG", {bench::kRed, bench::kGreen}};
 
-    const std::vector<FormatTest> tests = {
+    std::vector<FormatTest> tests = {
         {"BC1",
          FormatBC1,
          false,
@@ -446,12 +482,35 @@ int main(int argc, char** argv)
           {"squish BC5", Squish(squish::kBc5, 16)},
           {"stb_dxt BC5", StbChannels(2)}}},
     };
+    const Measure rgba{"RGBA", {bench::kRed, bench::kGreen, bench::kBlue, bench::kAlpha}};
+    char folderTemplate[] = "/tmp/texconv-compare-XXXXXX";
+    const char* folder = mkdtemp(folderTemplate);
+    const bool withBc7enc = folder != nullptr && !bench::Bc7encPath().empty();
+    if (!withBc7enc) std::fprintf(stderr, "note: BC7ENC names no bc7enc command: BC7 without bc7e\n");
+    for (int alphaTest = 0; alphaTest < 2; ++alphaTest) {
+        FormatTest bc7{alphaTest ? "BC7 (alpha)" : "BC7",
+                       FormatBC7,
+                       alphaTest != 0,
+                       alphaTest ? std::vector<Measure>{rgba, rgb, alpha} : std::vector<Measure>{rgb},
+                       {{"texconv fast", TexconvQuality(FormatBC7, ConvertQualityFast)},
+                        {"texconv normal", TexconvQuality(FormatBC7, ConvertQualityNormal)},
+                        {"texconv best", TexconvQuality(FormatBC7, ConvertQualityBest)}},
+                       2};
+        if (withBc7enc) {
+            for (int level : {0, 1, 2, 4, 6}) {
+                bc7.contenders.push_back({"bc7e -u" + std::to_string(level), Bc7enc(level, alphaTest != 0, folder)});
+            }
+        }
+        tests.push_back(bc7);
+    }
     for (const FormatTest& test : tests) {
+        if (test.title.compare(0, only.size(), only) != 0) continue;
         RunFormat(test, test.alphaSource ? withAlpha : opaque, repeats);
         if (test.alphaSource && !luminanceAlpha.empty()) {
             std::printf("\nAlpha from luminance (no alpha of their own): %zu of %zu images.\n",
                         luminanceAlpha.size(), withAlpha.size());
         }
     }
+    if (folder != nullptr) std::filesystem::remove_all(folder);
     return 0;
 }
