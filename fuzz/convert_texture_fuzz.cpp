@@ -28,11 +28,11 @@ bool IsUncompressed(int32_t format) { return format >= 0 && format <= 2; }
     std::abort();
 }
 
-// Mostly the sixteen formats; now and then a value out of range.
+// Mostly the seventeen formats; now and then a value out of range.
 int32_t PickFormat(uint8_t byte)
 {
-    if (byte < 240) return byte % 16;
-    static const int32_t kOutOfRange[] = {-1, 16, 17, 255, -2147483647 - 1, 2147483647, 1000, -16};
+    if (byte < 238) return byte % 17;
+    static const int32_t kOutOfRange[] = {-1, 64, 17, 255, -2147483647 - 1, 2147483647, 1000, -16};
     return kOutOfRange[byte % 8];
 }
 

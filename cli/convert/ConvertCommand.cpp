@@ -44,6 +44,7 @@ struct ConvertCommandLine {
     ConvertSettings settings;
     std::string formatName;
     std::string filterName;
+    std::string qualityName;
     bool listFormats = false;
     bool noMips = false;
     bool noAlphaWeighting = false;
@@ -55,6 +56,8 @@ struct ConvertCommandLine {
         ConvertSettings run = settings;
         if (!formatName.empty()) run.format = FindTextureFormat(formatName.c_str());
         if (!filterName.empty()) run.filtering.filter = FindFilter(filterName);
+        if (qualityName == "fast") run.quality = ConvertQualityFast;
+        if (qualityName == "best") run.quality = ConvertQualityBest;
         if (noMips) run.maxLevels = 1;
         // Alpha in a normal map is no coverage: it never weights the vectors.
         run.filtering.alphaWeighting = !noAlphaWeighting && !run.filtering.normalMap;
@@ -77,6 +80,11 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
             ->type_name("NAME")
             ->check(FormatName()));
     command.add_flag("--list-formats", line.listFormats, "List the formats with what they hold, then stop");
+    line.encodingOnly.push_back(command.add_option("--quality", line.qualityName,
+                                                   "Compression effort: fast, normal or best (default normal; "
+                                                   "formats without levels of effort ignore it)")
+                                    ->type_name("LEVEL")
+                                    ->check(CLI::IsMember({"fast", "normal", "best"})));
     CLI::Option* levels =
         command.add_option("-m,--max-levels", settings.maxLevels, "Write at most N levels (default: the full chain)")
             ->type_name("N")

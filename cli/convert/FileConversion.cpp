@@ -52,6 +52,7 @@ struct FileJob {
 
     RunConsole& console;
     int32_t format = 0;
+    int32_t quality = ConvertQualityNormal;
     std::vector<EncodedLevel> levels;
     std::unique_ptr<LevelError> levelZeroError;  // with -v
     MipRecipe recipe;          // how the levels were made, once filtered
@@ -84,7 +85,9 @@ void CompressStripe(FileJob& job, const OwnedTexture& pixels, EncodedLevel& leve
     TextureDesc wholeTarget = {sizeof(TextureDesc), level.width, level.height, 0, job.format, level.size,
                                level.data.get()};
     const TextureDesc target = StripeOf(wholeTarget, stripe);
-    const ConvertResult result = ConvertTexture(&source, &target, nullptr, nullptr, 0, 0);
+    // Only the quality: the weights stay the codecs' own.
+    const ConvertOptions options = {sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, job.quality, 0};
+    const ConvertResult result = ConvertTexture(&source, &target, &options, nullptr, 0, 0);
     if (result != ConvertOk) throw InputFailure("compression failed (ConvertTexture result " + std::to_string(result) + ")");
     if (measure && !job.levelZeroError->Add(source, target)) throw std::bad_alloc();
     job.blocksDone += stripe.blocks;
@@ -196,6 +199,7 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
     try {
         SourceImage image = LoadSourceImage(task.input);
         job.format = settings.format >= 0 ? settings.format : image.hasAlpha ? FormatBC3 : FormatBC1;
+        job.quality = settings.quality;
         if (settings.verbose) job.levelZeroError.reset(new LevelError(job.format, image.hasAlpha));
         ConvertLoaded(job, image, settings);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());

@@ -21,7 +21,7 @@ namespace {
 
 int Convert(py::handle source, uint32_t sourceWidth, uint32_t sourceHeight, int32_t sourceFormat, py::handle target,
             uint32_t targetWidth, uint32_t targetHeight, int32_t targetFormat,
-            std::optional<std::array<double, 3>> weights, bool adaptive, py::object progress)
+            std::optional<std::array<double, 3>> weights, bool adaptive, int32_t quality, py::object progress)
 {
     ContiguousBuffer sourceData(source, false, "source");
     ContiguousBuffer targetData(target, true, "target");
@@ -30,7 +30,7 @@ int Convert(py::handle source, uint32_t sourceWidth, uint32_t sourceHeight, int3
                                  sourceData.size32(), sourceData.data()};
     const TextureDesc targetDesc{sizeof(TextureDesc), targetWidth, targetHeight, 0, targetFormat,
                                  targetData.size32(), targetData.data()};
-    ConvertOptions options{sizeof(ConvertOptions), 0.0, 0.0, 0.0, adaptive ? 1 : 0, ConvertQualityNormal, 0};
+    ConvertOptions options{sizeof(ConvertOptions), 0.0, 0.0, 0.0, adaptive ? 1 : 0, quality, 0};
     if (weights) {
         options.WeightR = (*weights)[0];
         options.WeightG = (*weights)[1];
@@ -64,7 +64,7 @@ PYBIND11_MODULE(_native, module)
     module.def("convert", &Convert, py::arg("source"), py::arg("source_width"), py::arg("source_height"),
                py::arg("source_format"), py::arg("target"), py::arg("target_width"), py::arg("target_height"),
                py::arg("target_format"), py::arg("weights") = py::none(), py::arg("adaptive") = false,
-               py::arg("progress") = py::none(),
+               py::arg("quality") = int32_t{ConvertQualityNormal}, py::arg("progress") = py::none(),
                "ConvertTexture between two packed buffers; returns the ConvertResult code.");
     module.def("data_size", &PackedDataSize, py::arg("width"), py::arg("height"), py::arg("format"),
                "GetTextureDataSize of a packed texture (0 when unusable or too large).");

@@ -227,24 +227,39 @@ def data_size(width, height, format):
     return _checked_size(_to_side(width, "width"), _to_side(height, "height"), format)
 
 
-def compress(pixels, format, *, weights=None, adaptive=False, progress=None):
+_QUALITIES = {"normal": 0, "fast": 1, "best": 2}
+
+
+def _quality_code(quality):
+    if not isinstance(quality, str):
+        raise TypeError(f"quality is 'fast', 'normal' or 'best', not {type(quality).__name__}")
+    try:
+        return _QUALITIES[quality]
+    except KeyError:
+        raise ValueError(f"unknown quality {quality!r} (known: fast, normal, best)") from None
+
+
+def compress(pixels, format, *, weights=None, adaptive=False, quality="normal", progress=None):
     """Converts a (height, width, 4) pixel array to the format; returns a 1-D numpy uint8 array.
 
     weights: the red, green and blue weights of the codec (three numbers); adaptive:
-    adaptive weighting. The library stores both, though its output does not depend
-    on them. progress: a callable taking the percentage done (a float), called on
+    adaptive weighting. BC7 weighs its error by them; the other formats store both,
+    though their output does not depend on them. quality: "fast", "normal" (the
+    default) or "best", the effort of the formats that have levels of effort (BC7);
+    the others ignore it. progress: a callable taking the percentage done (a float), called on
     this thread after each row of blocks; a true result stops the conversion with
     CancelledError, and an exception it raises stops it and is raised again.
     """
     target = _to_format(format)
     weights = _weights(weights)
+    quality = _quality_code(quality)
     if progress is not None and not callable(progress):
         raise TypeError("progress must be callable")
     array, source_format = _checked_pixels(pixels)
     height, width = array.shape[:2]
     blocks = numpy.empty(_checked_size(width, height, target), numpy.uint8)
     result = _native.convert(_packed_pixels(array, source_format), width, height, source_format, blocks,
-                             width, height, target, weights, bool(adaptive), progress)
+                             width, height, target, weights, bool(adaptive), quality, progress)
     _check_result(result, source_format, target)
     return blocks
 

@@ -62,7 +62,7 @@ def read(path):
                    [Level(w, h, format, pixels) for w, h, pixels in levels])
 
 
-def _level_data(level, index, width, height, format):
+def _level_data(level, index, width, height, format, quality):
     """The encoded data of one level given as a pixel array or as a Level."""
     if isinstance(level, Level):
         if (level.width, level.height) != (width, height):
@@ -77,15 +77,16 @@ def _level_data(level, index, width, height, format):
     pixels, _ = _checked_pixels(level)
     if pixels.shape[:2] != (height, width):
         raise ValueError(f"level {index} is {pixels.shape[1]}x{pixels.shape[0]}, the chain needs {width}x{height}")
-    return compress(pixels, format)
+    return compress(pixels, format, quality=quality)
 
 
-def write(path, levels, format, srgb=False):
+def write(path, levels, format, srgb=False, quality="normal"):
     """Writes the levels, largest first, as a DDS file of the format.
 
     Each level is a (height, width, 4) pixel array (uint8, uint16 or float32,
     compressed here) or a Level read from a file of the same format. srgb marks
-    the colour as sRGB (the file then has the DX10 header). The file appears
+    the colour as sRGB (the file then has the DX10 header); quality is the
+    effort of compressing pixel arrays (see texconv.compress). The file appears
     complete or not at all: it is written under a temporary name beside it
     and renamed into place.
     """
@@ -101,7 +102,7 @@ def write(path, levels, format, srgb=False):
         if len(shape) != 3:
             raise ValueError(f"pixels must have the shape (height, width, 4), not {shape}")
         height, width = shape[:2]
-    data = [_level_data(level, i, max(1, width >> i), max(1, height >> i), format)
+    data = [_level_data(level, i, max(1, width >> i), max(1, height >> i), format, quality)
             for i, level in enumerate(levels)]
     flags = _native.DDS_FLAG_SRGB if srgb else 0
     result, contents = _native.dds_write(width, height, format, flags, data)

@@ -68,6 +68,6 @@ TEST(ConvertOptions, ListFormatsPrintsEveryFormatWithItsSummary)
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
         EXPECT_NE(run.out.find(GetTextureFormatSummary(format)), std::string::npos) << line;
     }
-    EXPECT_EQ(lines, 16u);
+    EXPECT_EQ(lines, 17u);
     EXPECT_EQ(static_cast<size_t>(std::count(run.out.begin(), run.out.end(), '\n')), lines);
 }
