@@ -18,7 +18,7 @@ namespace {
 
 const int32_t kBlockFormats[] = {FormatBC1,     FormatBC2,     FormatBC3,     FormatBC3xGBR, FormatBC3RxBG,
                                  FormatBC3RBxG, FormatBC3xRBG, FormatBC3RGxB, FormatBC3xGxR, FormatBC4,
-                                 FormatBC5GR,   FormatBC5RG,   FormatBC3TwoChannel};
+                                 FormatBC5GR,   FormatBC5RG,   FormatBC3TwoChannel, FormatBC7};
 
 struct Size {
     uint32_t width;

@@ -75,7 +75,8 @@ TEST_P(RoundTrip, EveryLevelAsWritten)
     EXPECT_EQ(info.Height, 6u);
     ASSERT_EQ(info.LevelCount, 4u);
     const bool twoChannel = c.format == FormatBC5GR || c.format == FormatBC5RG || c.format == FormatBC3TwoChannel;
-    const bool dx10 = (c.flags & DDS_FLAG_SRGB) || c.format == FormatRGBA16 || c.format == FormatRGBAFloat;
+    const bool dx10 = (c.flags & DDS_FLAG_SRGB) || c.format == FormatRGBA16 || c.format == FormatRGBAFloat ||
+                      c.format == FormatBC7;
     EXPECT_EQ(info.Flags, c.flags | (twoChannel ? DDS_FLAG_NORMAL_MAP : 0u) | (dx10 ? DDS_FLAG_DX10 : 0u) |
                               DDS_FLAG_TAG);
     EXPECT_EQ(info.HeaderSize, dx10 ? DDS_DX10_HEADER_SIZE : DDS_HEADER_SIZE);
@@ -105,8 +106,10 @@ TEST_P(RoundTrip, EveryLevelAsWritten)
 std::vector<RoundTripCase> AllForms()
 {
     std::vector<RoundTripCase> cases;
-    for (int32_t format = FormatRGBA8; format <= FormatBC3TwoChannel; ++format) cases.push_back({format, 0});
-    for (int32_t format : {FormatRGBA8, FormatBC1, FormatBC2, FormatBC3}) cases.push_back({format, DDS_FLAG_SRGB});
+    for (int32_t format = FormatRGBA8; format <= FormatBC7; ++format) cases.push_back({format, 0});
+    for (int32_t format : {FormatRGBA8, FormatBC1, FormatBC2, FormatBC3, FormatBC7}) {
+        cases.push_back({format, DDS_FLAG_SRGB});
+    }
     return cases;
 }
 
@@ -295,7 +298,7 @@ TEST(DdsReader, DamagedAndUnsupportedFiles)
         {"5:6:5 masks", Changed(rgba8, {{kRedMask, 0xF800}}), DdsUnsupportedFormat},
         {"alpha mask 0x0F000000", Changed(rgba8, {{kAlphaMask, 0x0F000000u}}), DdsUnsupportedFormat},
         {"DX10 header cut", Cut(dx10, 140), DdsTruncated},
-        {"DX10 BC7", Changed(dx10, {{kDxgi, 98}}), DdsUnsupportedFormat},
+        {"DX10 BC6H", Changed(dx10, {{kDxgi, 95}}), DdsUnsupportedFormat},
         {"DX10 BC5 signed", Changed(dx10, {{kDxgi, 84}}), DdsUnsupportedFormat},
         {"DX10 3D texture", Changed(dx10, {{kDimension, 4}}), DdsUnsupportedKind},
         {"DX10 cube", Changed(dx10, {{kMisc, 4}}), DdsUnsupportedKind},
