@@ -110,14 +110,25 @@ public:
         }
         const bool withColourModes = opaque_ || settings_.effort == Effort::kBest;
         if (withColourModes) {
-            TryRanked(1, 2, 64, plan_.partitions2, false);
-            if (plan_.mode3) TryRanked(3, 2, 64, plan_.partitions2, false);
+            uint8_t ranked[64];
+            const int two = Rank(2, 64, plan_.partitions2, false, ranked);
+            for (int r = 0; r < two; ++r) TryPartition(1, ranked[r]);
+            if (plan_.mode3) {
+                for (int r = 0; r < two; ++r) TryPartition(3, ranked[r]);
+            }
             if (plan_.partitions3 > 0) {
-                TryRanked(0, 3, 16, plan_.partitions3, false);
-                TryRanked(2, 3, 64, plan_.partitions3, false);
+                // Mode 0 has the first 16 three-subset partitions only.
+                const int first16 = Rank(3, 16, plan_.partitions3, false, ranked);
+                for (int r = 0; r < first16; ++r) TryPartition(0, ranked[r]);
+                const int three = Rank(3, 64, plan_.partitions3, false, ranked);
+                for (int r = 0; r < three; ++r) TryPartition(2, ranked[r]);
             }
         }
-        if (!opaque_) TryRanked(7, 2, 64, plan_.partitionsAlpha, true);
+        if (!opaque_) {
+            uint8_t ranked[64];
+            const int two = Rank(2, 64, plan_.partitionsAlpha, true, ranked);
+            for (int r = 0; r < two; ++r) TryPartition(7, ranked[r]);
+        }
         if (plan_.separateAlpha) {
             const bool rotations = !opaque_ || plan_.opaqueRotations;
             const int lastRotation = rotations ? 3 : 0;
@@ -195,15 +206,15 @@ private:
 
     void TrySingleSubset(int modeNumber) { TryPartition(modeNumber, 0); }
 
-    void TryRanked(int modeNumber, int subsets, int count, int keep, bool withAlpha)
+    // The `keep` most promising partitions into ranked; returns how many.
+    int Rank(int subsets, int count, int keep, bool withAlpha, uint8_t* ranked) const
     {
-        if (keep <= 0) return;
+        if (keep <= 0) return 0;
         float weights[4];
         std::memcpy(weights, settings_.weights, sizeof weights);
         if (!withAlpha) weights[3] = 0.0f;
-        uint8_t ranked[64];
         RankPartitions(&pixels_[0][0], weights, subsets, count, keep, ranked);
-        for (int r = 0; r < keep && r < count; ++r) TryPartition(modeNumber, ranked[r]);
+        return keep < count ? keep : count;
     }
 
     // Modes 4 and 5: colour and alpha with indices of their own, one channel

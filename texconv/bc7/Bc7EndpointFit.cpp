@@ -22,7 +22,8 @@ int QuantiseChannel(float v, int bits, bool hasPBit, int p)
     const int levels = hasPBit ? (1 << (bits + 1)) - 1 : maxQ;
     float guess = v * float(levels) / 255.0f;
     if (hasPBit) guess = (guess - float(p)) * 0.5f;
-    int q = int(std::lround(guess));
+    // Rounds to nearest; a negative guess ends at 0 either way.
+    int q = int(guess + 0.5f);
     q = q < 0 ? 0 : (q > maxQ ? maxQ : q);
     int best = q;
     float bestDistance = std::fabs(float(Unquantise(q, p, bits, hasPBit)) - v);

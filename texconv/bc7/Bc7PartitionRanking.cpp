@@ -22,6 +22,9 @@ struct Moments {
     }
 };
 
+// Where the square of channel c lies among the ten products.
+constexpr int kSquare[4] = {0, 4, 7, 9};
+
 // The squared distance of the pixels from their best line: total variance
 // less the largest eigenvalue of the scatter matrix.
 float LineResidual(const Moments& m)
@@ -37,14 +40,13 @@ float LineResidual(const Moments& m)
     }
     const float trace = cov[0][0] + cov[1][1] + cov[2][2] + cov[3][3];
     if (!(trace > 1e-6f)) return 0.0f;
-    float v[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     int widest = 0;
     for (int c = 1; c < 4; ++c) {
         if (cov[c][c] > cov[widest][widest]) widest = c;
     }
+    float v[4];
     for (int c = 0; c < 4; ++c) v[c] = cov[c][widest];
-    float eigen = 0.0f;
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 3; ++round) {
         float next[4];
         float length = 0.0f;
         for (int a = 0; a < 4; ++a) {
@@ -56,11 +58,27 @@ float LineResidual(const Moments& m)
         for (int a = 0; a < 4; ++a) v[a] = next[a] * inverseLength;
     }
     // Rayleigh quotient of the unit vector v.
+    float eigen = 0.0f;
     for (int a = 0; a < 4; ++a) {
         eigen += v[a] * (cov[a][0] * v[0] + cov[a][1] * v[1] + cov[a][2] * v[2] + cov[a][3] * v[3]);
     }
     const float residual = trace - eigen;
     return residual > 0.0f ? residual : 0.0f;
+}
+
+// The `keep` lowest scores among candidates[0..count), best first (ties:
+// the earlier candidate first), into best.
+void SelectLowest(const float* scores, const uint8_t* candidates, int count, int keep, uint8_t* best)
+{
+    bool taken[64] = {};
+    for (int r = 0; r < keep && r < count; ++r) {
+        int chosen = -1;
+        for (int j = 0; j < count; ++j) {
+            if (!taken[j] && (chosen < 0 || scores[j] < scores[chosen])) chosen = j;
+        }
+        taken[chosen] = true;
+        best[r] = candidates[chosen];
+    }
 }
 
 }  // namespace
@@ -84,31 +102,64 @@ void RankPartitions(const float* pixels, const float* weights, int subsets, int 
         }
         total.Add(m, 1.0f);
     }
-
-    float scores[64];
-    for (int p = 0; p < count; ++p) {
+    auto partsOf = [&](int p, Moments* parts) {
         const uint8_t* map = subsets == 2 ? bptc::kPartitions2[p] : bptc::kPartitions3[p];
-        Moments parts[3] = {};
+        parts[1] = Moments{};
+        parts[2] = Moments{};
         for (int i = 0; i < 16; ++i) {
             if (map[i] != 0) parts[map[i]].Add(single[i], 1.0f);
         }
         parts[0] = total;
         for (int s = 1; s < subsets; ++s) parts[0].Add(parts[s], -1.0f);
+    };
+
+    // First every partition by the spread of its subsets about their means
+    // (cheap: channel sums and squares of the subsets other than 0, with
+    // subset 0 as the rest), then the most promising by their distance from
+    // a line each.
+    float rows[16][8];
+    float totals[8] = {};
+    for (int i = 0; i < 16; ++i) {
+        for (int c = 0; c < 4; ++c) {
+            rows[i][c] = single[i].sum[c];
+            rows[i][4 + c] = single[i].product[kSquare[c]];
+        }
+        for (int k = 0; k < 8; ++k) totals[k] += rows[i][k];
+    }
+    uint8_t all[64];
+    float scores[64];
+    for (int p = 0; p < count; ++p) {
+        const uint8_t* map = subsets == 2 ? bptc::kPartitions2[p] : bptc::kPartitions3[p];
+        float sums[3][8] = {};
+        int n[3] = {16, 0, 0};
+        for (int s = 1; s < subsets; ++s) {
+            for (int i = 0; i < 16; ++i) {
+                const float member = map[i] == s ? 1.0f : 0.0f;
+                n[s] += map[i] == s;
+                for (int k = 0; k < 8; ++k) sums[s][k] += member * rows[i][k];
+            }
+            n[0] -= n[s];
+        }
+        for (int k = 0; k < 8; ++k) sums[0][k] = totals[k] - sums[1][k] - sums[2][k];
         float score = 0.0f;
-        for (int s = 0; s < subsets; ++s) score += LineResidual(parts[s]);
+        for (int s = 0; s < subsets; ++s) {
+            const float inverse = 1.0f / float(n[s]);
+            for (int c = 0; c < 4; ++c) score += sums[s][4 + c] - sums[s][c] * sums[s][c] * inverse;
+        }
+        all[p] = uint8_t(p);
         scores[p] = score;
     }
-
-    // Partial selection: the keep lowest scores in order.
-    bool taken[64] = {};
-    for (int r = 0; r < keep && r < count; ++r) {
-        int chosen = -1;
-        for (int p = 0; p < count; ++p) {
-            if (!taken[p] && (chosen < 0 || scores[p] < scores[chosen])) chosen = p;
-        }
-        taken[chosen] = true;
-        best[r] = uint8_t(chosen);
+    const int shortlist = keep * 2 + 6 < count ? keep * 2 + 6 : count;
+    uint8_t promising[64];
+    SelectLowest(scores, all, count, shortlist, promising);
+    for (int j = 0; j < shortlist; ++j) {
+        Moments parts[3];
+        partsOf(promising[j], parts);
+        float score = 0.0f;
+        for (int s = 0; s < subsets; ++s) score += LineResidual(parts[s]);
+        scores[j] = score;
     }
+    SelectLowest(scores, promising, shortlist, keep, best);
 }
 
 }  // namespace bc7
