@@ -23,13 +23,14 @@ struct Plan {
     bool separateAlpha;    // modes 4 and 5
     bool opaqueRotations;  // rotations and mode 4 for opaque blocks too
     FitEffort fit;
+    bool polish;           // the winner fitted once more, each endpoint channel nudged
 };
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 1, false, true, false, {1, false, false}};
-    static constexpr Plan kNormal{4, 2, 4, true, true, false, {2, true, false}};
-    static constexpr Plan kBest{12, 6, 12, true, true, true, {3, true, true}};
+    static constexpr Plan kFast{1, 0, 1, false, true, false, {2, false, false}, false};
+    static constexpr Plan kNormal{4, 2, 4, true, true, false, {2, true, false}, false};
+    static constexpr Plan kBest{12, 6, 12, true, true, true, {3, true, false}, true};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
@@ -102,6 +103,23 @@ public:
 
     void Run(const uint8_t* rgba)
     {
+        Search(rgba);
+        if (!plan_.polish || best_.error == 0.0f) return;
+        FitEffort polished = plan_.fit;
+        polished.perturb = true;
+        const Block& winner = best_.block;
+        if (winner.mode == 4 || winner.mode == 5) {
+            TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished);
+        } else {
+            TryPartition(winner.mode, winner.partition, polished);
+        }
+    }
+
+    const Block& Best() const { return best_.block; }
+
+private:
+    void Search(const uint8_t* rgba)
+    {
         if (TrySolid(rgba)) return;
         TrySingleSubset(6);
         if (IsNearlySolid(rgba)) {
@@ -142,9 +160,6 @@ public:
         }
     }
 
-    const Block& Best() const { return best_.block; }
-
-private:
     struct Candidate {
         Block block;
         float error;
@@ -173,7 +188,9 @@ private:
     }
 
     // Modes with one set of indices: 0, 1, 2, 3, 6 and 7.
-    void TryPartition(int modeNumber, int partition)
+    void TryPartition(int modeNumber, int partition) { TryPartition(modeNumber, partition, plan_.fit); }
+
+    void TryPartition(int modeNumber, int partition, const FitEffort& effort)
     {
         const ModeInfo& mode = kModes[modeNumber];
         const FitTarget target = TargetOf(mode);
@@ -191,7 +208,7 @@ private:
             SubsetPixels pixels;
             Gather(mode.subsets, partition, s, pixels);
             EndpointFit fit;
-            FitEndpoints(pixels, target, weights, plan_.fit, settings_.path, fit);
+            FitEndpoints(pixels, target, weights, effort, settings_.path, fit);
             error += fit.error;
             std::memcpy(candidate.block.endpoints[s], fit.q, sizeof fit.q);
             candidate.block.pBits[s][0] = fit.p[0];
@@ -213,13 +230,18 @@ private:
         float weights[4];
         std::memcpy(weights, settings_.weights, sizeof weights);
         if (!withAlpha) weights[3] = 0.0f;
-        RankPartitions(&pixels_[0][0], weights, subsets, count, keep, ranked);
+        RankPartitions(settings_.masks, &pixels_[0][0], weights, subsets, count, keep, ranked);
         return keep < count ? keep : count;
     }
 
     // Modes 4 and 5: colour and alpha with indices of their own, one channel
     // possibly exchanged with alpha first.
     void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection)
+    {
+        TrySeparateAlpha(modeNumber, rotation, indexSelection, plan_.fit);
+    }
+
+    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection, const FitEffort& effort)
     {
         const ModeInfo& mode = kModes[modeNumber];
         const int swapped = rotation - 1;  // the colour channel stored as alpha
@@ -248,7 +270,7 @@ private:
         if (opaque_ && rotation != 0) colour.forced[swapped] = true;
         float colourWeights[4] = {weights[0], weights[1], weights[2], 0.0f};
         EndpointFit colourFit;
-        FitEndpoints(pixels, colour, colourWeights, plan_.fit, settings_.path, colourFit);
+        FitEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
         if (!(colourFit.error < best_.error)) return;
 
         FitTarget alpha{};
@@ -258,7 +280,7 @@ private:
         alpha.forced[3] = opaque_ && rotation == 0;
         float alphaWeights[4] = {0.0f, 0.0f, 0.0f, weights[3]};
         EndpointFit alphaFit;
-        FitEndpoints(pixels, alpha, alphaWeights, plan_.fit, settings_.path, alphaFit);
+        FitEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
         const float error = colourFit.error + alphaFit.error;
         if (!(error < best_.error)) return;
 

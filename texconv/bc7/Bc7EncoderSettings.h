@@ -1,6 +1,7 @@
 // What the BC7 block encoder is asked for: its effort and the error weights.
 #pragma once
 
+#include "texconv/bc7/Bc7PartitionMasks.h"
 #include "texconv/blockcomp/SimdPath.h"
 
 namespace texconv {
@@ -12,6 +13,7 @@ struct EncoderSettings {
     Effort effort;
     float weights[4];  // error weights of red, green, blue and alpha
     SimdPath path;
+    PartitionMasks masks;  // MakePartitionMasks()
 };
 
 }  // namespace bc7

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "texconv/bptc/BptcPartitions.h"
 
 namespace texconv {
 namespace bc7 {
@@ -83,8 +82,8 @@ void SelectLowest(const float* scores, const uint8_t* candidates, int count, int
 
 }  // namespace
 
-void RankPartitions(const float* pixels, const float* weights, int subsets, int count, int keep,
-                    uint8_t* best)
+void RankPartitions(const PartitionMasks& masks, const float* pixels, const float* weights, int subsets,
+                    int count, int keep, uint8_t* best)
 {
     Moments single[16];
     Moments total{};
@@ -102,12 +101,12 @@ void RankPartitions(const float* pixels, const float* weights, int subsets, int 
         }
         total.Add(m, 1.0f);
     }
+    auto maskOf = [&](int p, int s) { return subsets == 2 ? masks.two[p] : masks.three[p][s - 1]; };
     auto partsOf = [&](int p, Moments* parts) {
-        const uint8_t* map = subsets == 2 ? bptc::kPartitions2[p] : bptc::kPartitions3[p];
         parts[1] = Moments{};
         parts[2] = Moments{};
-        for (int i = 0; i < 16; ++i) {
-            if (map[i] != 0) parts[map[i]].Add(single[i], 1.0f);
+        for (int s = 1; s < subsets; ++s) {
+            for (unsigned m = maskOf(p, s); m != 0; m &= m - 1) parts[s].Add(single[__builtin_ctz(m)], 1.0f);
         }
         parts[0] = total;
         for (int s = 1; s < subsets; ++s) parts[0].Add(parts[s], -1.0f);
@@ -129,14 +128,13 @@ void RankPartitions(const float* pixels, const float* weights, int subsets, int 
     uint8_t all[64];
     float scores[64];
     for (int p = 0; p < count; ++p) {
-        const uint8_t* map = subsets == 2 ? bptc::kPartitions2[p] : bptc::kPartitions3[p];
         float sums[3][8] = {};
         int n[3] = {16, 0, 0};
         for (int s = 1; s < subsets; ++s) {
-            for (int i = 0; i < 16; ++i) {
-                const float member = map[i] == s ? 1.0f : 0.0f;
-                n[s] += map[i] == s;
-                for (int k = 0; k < 8; ++k) sums[s][k] += member * rows[i][k];
+            for (unsigned m = maskOf(p, s); m != 0; m &= m - 1) {
+                const float* row = rows[__builtin_ctz(m)];
+                for (int k = 0; k < 8; ++k) sums[s][k] += row[k];
+                ++n[s];
             }
             n[0] -= n[s];
         }

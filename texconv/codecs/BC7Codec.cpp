@@ -81,6 +81,7 @@ bc7::EncoderSettings BC7Codec::EncoderSettings() const
     for (int c = 0; c < 3; ++c) settings.weights[c] *= 3.0f / sum;
     settings.weights[3] = 1.0f;
     settings.path = SelectSimdPath(useSSE2, useAVX2);
+    settings.masks = bc7::MakePartitionMasks();
     return settings;
 }
 
