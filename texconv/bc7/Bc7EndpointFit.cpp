@@ -15,27 +15,63 @@ struct Endpoints {
 
 bool HasPBit(const FitTarget& target) { return target.pBits != PBits::kNone; }
 
+// For every 8-bit value, the stored value of `bits` bits (4 to 8) whose
+// widened form lies nearest to it, without a p-bit and with p-bit 0 or 1:
+// nearest[bits - 4][form][value], form 0 without, 1 + p with p-bit p.
+struct QuantisationTable {
+    uint8_t nearest[5][3][256];
+};
+
+constexpr int Widened(int q, int p, int bits, bool hasPBit)
+{
+    if (hasPBit) {
+        q = (q << 1) | p;
+        ++bits;
+    }
+    if (bits >= 8) return q;
+    q <<= 8 - bits;
+    return q | (q >> bits);
+}
+
+constexpr QuantisationTable MakeQuantisationTable()
+{
+    QuantisationTable table{};
+    for (int bits = 4; bits <= 8; ++bits) {
+        for (int form = 0; form < 3; ++form) {
+            const bool hasPBit = form != 0;
+            const int p = form == 2 ? 1 : 0;
+            const int maxQ = (1 << bits) - 1;
+            int q = 0;
+            for (int v = 0; v < 256; ++v) {
+                // The widened values rise with q, so the nearest moves up only.
+                while (q < maxQ) {
+                    const int here = Widened(q, p, bits, hasPBit) - v;
+                    const int next = Widened(q + 1, p, bits, hasPBit) - v;
+                    if ((next < 0 ? -next : next) < (here < 0 ? -here : here)) {
+                        ++q;
+                    } else {
+                        break;
+                    }
+                }
+                table.nearest[bits - 4][form][v] = uint8_t(q);
+            }
+        }
+    }
+    return table;
+}
+
+constexpr QuantisationTable kQuantisation = MakeQuantisationTable();
+
 // The stored value of one channel nearest to v (0..255) with p-bit p.
 int QuantiseChannel(float v, int bits, bool hasPBit, int p)
 {
-    const int maxQ = (1 << bits) - 1;
-    const int levels = hasPBit ? (1 << (bits + 1)) - 1 : maxQ;
-    float guess = v * float(levels) / 255.0f;
-    if (hasPBit) guess = (guess - float(p)) * 0.5f;
-    // Rounds to nearest; a negative guess ends at 0 either way.
-    int q = int(guess + 0.5f);
-    q = q < 0 ? 0 : (q > maxQ ? maxQ : q);
-    int best = q;
-    float bestDistance = std::fabs(float(Unquantise(q, p, bits, hasPBit)) - v);
-    for (int candidate = q - 1; candidate <= q + 1; candidate += 2) {
-        if (candidate < 0 || candidate > maxQ) continue;
-        const float distance = std::fabs(float(Unquantise(candidate, p, bits, hasPBit)) - v);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = candidate;
-        }
-    }
-    return best;
+    // The nearest to the whole part of v, or the next one up.
+    const int whole = v <= 0.0f ? 0 : (v >= 255.0f ? 255 : int(v));
+    const int q = kQuantisation.nearest[bits - 4][hasPBit ? 1 + p : 0][whole];
+    if (q == (1 << bits) - 1) return q;
+    const float here = std::fabs(float(Widened(q, p, bits, hasPBit)) - v);
+    const float next = std::fabs(float(Widened(q + 1, p, bits, hasPBit)) - v);
+    return next < here ? q + 1 : q;
 }
 
 // The squared distance of an endpoint from its stored form with p-bit p.
