@@ -14,6 +14,10 @@ namespace texconv {
 namespace bc7 {
 namespace {
 
+// The candidates that were best in turn, most recent (best) first, that are
+// kept for polishing.
+constexpr int kWinners = 4;
+
 // What each effort tries.
 struct Plan {
     int partitions2;       // modes 1 and 3: best-ranked two-subset partitions fitted
@@ -23,14 +27,15 @@ struct Plan {
     bool separateAlpha;    // modes 4 and 5
     bool opaqueRotations;  // rotations and mode 4 for opaque blocks too
     FitEffort fit;
-    bool polish;           // the winner fitted once more, each endpoint channel nudged
+    int polish;            // rounds of nudges for the last winners, fitted once more
+    int polished;          // how many of the last winners (at most kWinners)
 };
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 1, false, true, false, {2, false, false}, false};
-    static constexpr Plan kNormal{4, 2, 4, true, true, false, {2, true, false}, false};
-    static constexpr Plan kBest{12, 6, 12, true, true, true, {3, true, false}, true};
+    static constexpr Plan kFast{1, 0, 1, false, true, false, {2, false, 0}, 1, 1};
+    static constexpr Plan kNormal{4, 2, 4, true, true, false, {2, true, 0}, 2, 1};
+    static constexpr Plan kBest{12, 6, 12, true, true, true, {3, true, 0}, 4, 2};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
@@ -104,14 +109,20 @@ public:
     void Run(const uint8_t* rgba)
     {
         Search(rgba);
-        if (!plan_.polish || best_.error == 0.0f) return;
+        if (plan_.polish == 0 || best_.error == 0.0f) return;
         FitEffort polished = plan_.fit;
-        polished.perturb = true;
-        const Block& winner = best_.block;
-        if (winner.mode == 4 || winner.mode == 5) {
-            TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished);
-        } else {
-            TryPartition(winner.mode, winner.partition, polished);
+        polished.nudges = plan_.polish;
+        // Copies: polishing may add winners of its own.
+        Choice winners[kWinners];
+        const int count = winnerCount_ < plan_.polished ? winnerCount_ : plan_.polished;
+        for (int w = 0; w < count; ++w) winners[w] = winners_[w];
+        for (int w = 0; w < count; ++w) {
+            const Choice& winner = winners[w];
+            if (winner.mode == 4 || winner.mode == 5) {
+                TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished);
+            } else {
+                TryPartition(winner.mode, winner.partition, polished);
+            }
         }
     }
 
@@ -160,10 +171,20 @@ private:
         }
     }
 
+    // What identifies a candidate: its mode and the choices of the mode.
+    struct Choice {
+        int mode;
+        int partition;
+        int rotation;
+        int indexSelection;
+    };
+
     struct Candidate {
         Block block;
         float error;
     };
+
+    void Adopt(const Candidate& candidate);
 
     void Gather(int subsets, int partition, int s, SubsetPixels& out) const
     {
@@ -218,7 +239,7 @@ private:
         if (!(error < best_.error)) return;
         FixAnchors(candidate.block, mode);
         candidate.error = error;
-        best_ = candidate;
+        Adopt(candidate);
     }
 
     void TrySingleSubset(int modeNumber) { TryPartition(modeNumber, 0); }
@@ -303,7 +324,7 @@ private:
         std::memcpy(block.indices, colourFirst ? colourIndices : alphaIndices, 16);
         std::memcpy(block.secondaryIndices, colourFirst ? alphaIndices : colourIndices, 16);
         candidate.error = error;
-        best_ = candidate;
+        Adopt(candidate);
     }
 
     // A block of one colour: mode 5 reaches nearly every colour exactly with
@@ -341,7 +362,7 @@ private:
         std::memset(block.indices, 1, 16);
         std::memset(block.secondaryIndices, 0, 16);
         candidate.error = error;
-        best_ = candidate;
+        Adopt(candidate);
         return error == 0.0f;
     }
 
@@ -367,7 +388,18 @@ private:
     bool opaque_;
     float alphaLoss_;
     Candidate best_;
+    Choice winners_[kWinners] = {};
+    int winnerCount_ = 0;
 };
+
+void BlockSearch::Adopt(const Candidate& candidate)
+{
+    best_ = candidate;
+    const Block& block = candidate.block;
+    for (int w = kWinners - 1; w > 0; --w) winners_[w] = winners_[w - 1];
+    winners_[0] = Choice{block.mode, block.partition, block.rotation, block.indexSelection};
+    if (winnerCount_ < kWinners) ++winnerCount_;
+}
 
 }  // namespace
 

@@ -258,9 +258,9 @@ public:
     }
 
     // Each stored channel one step up or down while that lowers the error.
-    void Perturb(EndpointFit& fit) const
+    void Perturb(EndpointFit& fit, int rounds) const
     {
-        for (int round = 0; round < 2; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             bool improved = false;
             for (int e = 0; e < 2; ++e) {
                 for (int c = 0; c < 4; ++c) {
@@ -276,6 +276,20 @@ public:
                             fit = candidate;
                             improved = true;
                         }
+                    }
+                }
+            }
+            // The p-bits flipped, one endpoint's or the shared pair.
+            if (HasPBit(target_) && !AnyForced()) {
+                const int flips = target_.pBits == PBits::kShared ? 1 : 2;
+                for (int e = 0; e < flips; ++e) {
+                    EndpointFit candidate = fit;
+                    candidate.p[e] = uint8_t(candidate.p[e] ^ 1);
+                    if (target_.pBits == PBits::kShared) candidate.p[1] = candidate.p[0];
+                    Measure(candidate);
+                    if (candidate.error < fit.error) {
+                        fit = candidate;
+                        improved = true;
                     }
                 }
             }
@@ -308,7 +322,7 @@ void FitEndpoints(const SubsetPixels& pixels, const FitTarget& target, const flo
         fitter.TryPBits(ends, effort.everyPBit, fit);
         if (!(fit.error < before)) break;
     }
-    if (effort.perturb) fitter.Perturb(fit);
+    if (effort.nudges > 0) fitter.Perturb(fit, effort.nudges);
 }
 
 }  // namespace bc7

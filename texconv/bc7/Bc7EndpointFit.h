@@ -25,7 +25,7 @@ struct FitTarget {
 struct FitEffort {
     int refinements;    // least-squares rounds after the first fit
     bool everyPBit;     // try every p-bit combination rather than the nearest
-    bool perturb;       // try each endpoint channel one step up and down
+    int nudges;         // rounds of trying each endpoint channel one step up and down
 };
 
 struct EndpointFit {
