@@ -69,16 +69,26 @@ float LineResidual(const Moments& m)
 // the earlier candidate first), into best.
 void SelectLowest(const float* scores, const uint8_t* candidates, int count, int keep, uint8_t* best)
 {
-    bool taken[64] = {};
-    for (int r = 0; r < keep && r < count; ++r) {
-        int chosen = -1;
-        for (int j = 0; j < count; ++j) {
-            if (!taken[j] && (chosen < 0 || scores[j] < scores[chosen])) chosen = j;
+    if (keep > count) keep = count;
+    float kept[64];
+    int size = 0;
+    for (int j = 0; j < count; ++j) {
+        const float score = scores[j];
+        if (size == keep && !(score < kept[size - 1])) continue;
+        int at = size < keep ? size++ : size - 1;
+        for (; at > 0 && score < kept[at - 1]; --at) {
+            kept[at] = kept[at - 1];
+            best[at] = best[at - 1];
         }
-        taken[chosen] = true;
-        best[r] = candidates[chosen];
+        kept[at] = score;
+        best[at] = candidates[j];
     }
 }
+
+// 1 / n for the pixel counts of a subset.
+constexpr float kInverse[17] = {0.0f,        1.0f,        1.0f / 2,  1.0f / 3,  1.0f / 4,  1.0f / 5,
+                                1.0f / 6,    1.0f / 7,    1.0f / 8,  1.0f / 9,  1.0f / 10, 1.0f / 11,
+                                1.0f / 12,   1.0f / 13,   1.0f / 14, 1.0f / 15, 1.0f / 16};
 
 }  // namespace
 
@@ -141,7 +151,7 @@ void RankPartitions(const PartitionMasks& masks, const float* pixels, const floa
         for (int k = 0; k < 8; ++k) sums[0][k] = totals[k] - sums[1][k] - sums[2][k];
         float score = 0.0f;
         for (int s = 0; s < subsets; ++s) {
-            const float inverse = 1.0f / float(n[s]);
+            const float inverse = kInverse[n[s]];
             for (int c = 0; c < 4; ++c) score += sums[s][4 + c] - sums[s][c] * sums[s][c] * inverse;
         }
         all[p] = uint8_t(p);
