@@ -25,7 +25,7 @@ struct Plan {
     int partitionsAlpha;   // mode 7, blocks with alpha
     bool mode3;
     bool separateAlpha;    // modes 4 and 5
-    bool opaqueRotations;  // rotations and mode 4 for opaque blocks too
+    int rotations;         // rotations tried: 0 none, 1 for blocks with alpha, 2 for every block
     FitEffort fit;
     int polish;            // rounds of nudges for the last winners, fitted once more
     int polished;          // how many of the last winners (at most kWinners)
@@ -33,9 +33,9 @@ struct Plan {
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 1, false, true, false, {2, false, 0}, 1, 1};
-    static constexpr Plan kNormal{4, 2, 4, true, true, false, {2, true, 0}, 2, 1};
-    static constexpr Plan kBest{12, 6, 12, true, true, true, {3, true, 0}, 4, 2};
+    static constexpr Plan kFast{1, 0, 1, false, false, 0, {2, false, 0}, 1, 1};
+    static constexpr Plan kNormal{2, 1, 2, true, true, 0, {2, true, 0}, 2, 1};
+    static constexpr Plan kBest{12, 6, 12, true, true, 2, {3, true, 0}, 4, 2};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
@@ -159,7 +159,7 @@ private:
             for (int r = 0; r < two; ++r) TryPartition(7, ranked[r]);
         }
         if (plan_.separateAlpha) {
-            const bool rotations = !opaque_ || plan_.opaqueRotations;
+            const bool rotations = plan_.rotations == 2 || (plan_.rotations == 1 && !opaque_);
             const int lastRotation = rotations ? 3 : 0;
             for (int rotation = 0; rotation <= lastRotation; ++rotation) {
                 TrySeparateAlpha(5, rotation, 0);
