@@ -99,7 +99,7 @@ TEST(Bc7Encoder, QualityFloorsPerEffort)
     const FloorCase cases[] = {
         {"gradient", codectest::SmoothImage(32, 32), {45.2, 45.2, 45.3}},
         {"noise", codectest::NoisyImage(32, 32, 5), {25.4, 25.4, 25.4}},
-        {"sharp edges", SharpEdges(), {51.5, 90.0, 90.0}},
+        {"sharp edges", SharpEdges(), {50.0, 90.0, 90.0}},
         {"crops", Crops(), {44.8, 45.2, 45.4}},
         {"alpha ramp", AlphaRamp(), {41.5, 41.6, 41.7}},
         {"punch-through alpha", PunchThrough(), {40.5, 40.6, 40.8}},

@@ -24,7 +24,7 @@ struct Plan {
     int partitions3;       // modes 0 and 2: three-subset partitions fitted (0: modes left out)
     int partitionsAlpha;   // mode 7, blocks with alpha
     bool mode3;
-    bool separateAlpha;    // modes 4 and 5
+    int separateAlpha;     // modes 4 and 5: 0 never, 1 for blocks with alpha, 2 for every block
     int rotations;         // rotations tried: 0 none, 1 for blocks with alpha, 2 for every block
     FitEffort fit;
     int polish;            // rounds of nudges for the last winners, fitted once more
@@ -33,9 +33,9 @@ struct Plan {
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 1, false, false, 0, {2, false, 0}, 1, 1};
-    static constexpr Plan kNormal{2, 1, 2, true, true, 0, {2, true, 0}, 2, 1};
-    static constexpr Plan kBest{12, 6, 12, true, true, 2, {3, true, 0}, 4, 2};
+    static constexpr Plan kFast{1, 0, 1, false, 1, 1, {2, false, 0}, 1, 1};
+    static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1};
+    static constexpr Plan kBest{12, 6, 12, true, 2, 2, {3, true, 0}, 4, 2};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
@@ -158,7 +158,7 @@ private:
             const int two = Rank(2, 64, plan_.partitionsAlpha, true, ranked);
             for (int r = 0; r < two; ++r) TryPartition(7, ranked[r]);
         }
-        if (plan_.separateAlpha) {
+        if (plan_.separateAlpha == 2 || (plan_.separateAlpha == 1 && !opaque_)) {
             const bool rotations = plan_.rotations == 2 || (plan_.rotations == 1 && !opaque_);
             const int lastRotation = rotations ? 3 : 0;
             for (int rotation = 0; rotation <= lastRotation; ++rotation) {
