@@ -29,13 +29,14 @@ struct Plan {
     FitEffort fit;
     int polish;            // rounds of nudges for the last winners, fitted once more
     int polished;          // how many of the last winners (at most kWinners)
+    int nearlySolid;       // blocks whose channels lie within this many steps try modes 6 and 5 only (-1: none)
 };
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 1, false, 1, 1, {2, false, 0}, 1, 1};
-    static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1};
-    static constexpr Plan kBest{12, 6, 12, true, 2, 2, {3, true, 0}, 4, 2};
+    static constexpr Plan kFast{1, 0, 1, false, 2, 1, {2, false, 0}, 1, 1, 1};
+    static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1};
+    static constexpr Plan kBest{12, 6, 12, true, 2, 2, {3, true, 0}, 4, 2, -1};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
@@ -133,7 +134,7 @@ private:
     {
         if (TrySolid(rgba)) return;
         TrySingleSubset(6);
-        if (IsNearlySolid(rgba)) {
+        if (IsNearlySolid(rgba, plan_.nearlySolid)) {
             TrySeparateAlpha(5, 0, 0);
             return;
         }
@@ -366,9 +367,10 @@ private:
         return error == 0.0f;
     }
 
-    // Every channel within a few steps: one subset is as good as several.
-    static bool IsNearlySolid(const uint8_t* rgba)
+    // Every channel within `steps` steps (never when steps is negative).
+    static bool IsNearlySolid(const uint8_t* rgba, int steps)
     {
+        if (steps < 0) return false;
         for (int c = 0; c < 4; ++c) {
             int low = 255;
             int high = 0;
@@ -377,7 +379,7 @@ private:
                 low = v < low ? v : low;
                 high = v > high ? v : high;
             }
-            if (high - low > 3) return false;
+            if (high - low > steps) return false;
         }
         return true;
     }
