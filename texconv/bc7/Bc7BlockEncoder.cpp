@@ -7,7 +7,7 @@
 #include "texconv/bc7/Bc7BlockLayout.h"
 #include "texconv/bc7/Bc7EndpointFit.h"
 #include "texconv/bc7/Bc7Modes.h"
-#include "texconv/bc7/Bc7PartitionRanking.h"
+#include "texconv/bc7/Bc7PartitionRanker.h"
 #include "texconv/bc7/Bc7Values.h"
 
 namespace texconv {
@@ -140,23 +140,28 @@ private:
         }
         const bool withColourModes = opaque_ || settings_.effort == Effort::kBest;
         if (withColourModes) {
+            float weights[4];
+            std::memcpy(weights, settings_.weights, sizeof weights);
+            weights[3] = 0.0f;
+            PartitionRanker ranker(settings_.masks, &pixels_[0][0], weights);
             uint8_t ranked[64];
-            const int two = Rank(2, 64, plan_.partitions2, false, ranked);
+            const int two = ranker.Rank(2, 64, plan_.partitions2, ranked);
             for (int r = 0; r < two; ++r) TryPartition(1, ranked[r]);
             if (plan_.mode3) {
                 for (int r = 0; r < two; ++r) TryPartition(3, ranked[r]);
             }
             if (plan_.partitions3 > 0) {
                 // Mode 0 has the first 16 three-subset partitions only.
-                const int first16 = Rank(3, 16, plan_.partitions3, false, ranked);
+                const int first16 = ranker.Rank(3, 16, plan_.partitions3, ranked);
                 for (int r = 0; r < first16; ++r) TryPartition(0, ranked[r]);
-                const int three = Rank(3, 64, plan_.partitions3, false, ranked);
+                const int three = ranker.Rank(3, 64, plan_.partitions3, ranked);
                 for (int r = 0; r < three; ++r) TryPartition(2, ranked[r]);
             }
         }
         if (!opaque_) {
+            PartitionRanker ranker(settings_.masks, &pixels_[0][0], settings_.weights);
             uint8_t ranked[64];
-            const int two = Rank(2, 64, plan_.partitionsAlpha, true, ranked);
+            const int two = ranker.Rank(2, 64, plan_.partitionsAlpha, ranked);
             for (int r = 0; r < two; ++r) TryPartition(7, ranked[r]);
         }
         if (plan_.separateAlpha == 2 || (plan_.separateAlpha == 1 && !opaque_)) {
@@ -244,17 +249,6 @@ private:
     }
 
     void TrySingleSubset(int modeNumber) { TryPartition(modeNumber, 0); }
-
-    // The `keep` most promising partitions into ranked; returns how many.
-    int Rank(int subsets, int count, int keep, bool withAlpha, uint8_t* ranked) const
-    {
-        if (keep <= 0) return 0;
-        float weights[4];
-        std::memcpy(weights, settings_.weights, sizeof weights);
-        if (!withAlpha) weights[3] = 0.0f;
-        RankPartitions(settings_.masks, &pixels_[0][0], weights, subsets, count, keep, ranked);
-        return keep < count ? keep : count;
-    }
 
     // Modes 4 and 5: colour and alpha with indices of their own, one channel
     // possibly exchanged with alpha first.

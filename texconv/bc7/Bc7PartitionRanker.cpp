@@ -1,4 +1,4 @@
-#include "texconv/bc7/Bc7PartitionRanking.h"
+#include "texconv/bc7/Bc7PartitionRanker.h"
 
 #include <cmath>
 
@@ -7,19 +7,7 @@ namespace texconv {
 namespace bc7 {
 namespace {
 
-// Sums of a set of pixels: count, the four channels and their ten products.
-struct Moments {
-    float n;
-    float sum[4];
-    float product[10];
-
-    void Add(const Moments& other, float sign)
-    {
-        n += sign * other.n;
-        for (int c = 0; c < 4; ++c) sum[c] += sign * other.sum[c];
-        for (int k = 0; k < 10; ++k) product[k] += sign * other.product[k];
-    }
-};
+using Moments = PartitionRanker::Moments;
 
 // Where the square of channel c lies among the ten products.
 constexpr int kSquare[4] = {0, 4, 7, 9};
@@ -92,15 +80,20 @@ constexpr float kInverse[17] = {0.0f,        1.0f,        1.0f / 2,  1.0f / 3,  
 
 }  // namespace
 
-void RankPartitions(const PartitionMasks& masks, const float* pixels, const float* weights, int subsets,
-                    int count, int keep, uint8_t* best)
+void PartitionRanker::Moments::Add(const Moments& other, float sign)
 {
-    Moments single[16];
-    Moments total{};
+    n += sign * other.n;
+    for (int c = 0; c < 4; ++c) sum[c] += sign * other.sum[c];
+    for (int k = 0; k < 10; ++k) product[k] += sign * other.product[k];
+}
+
+PartitionRanker::PartitionRanker(const PartitionMasks& masks, const float* pixels, const float* weights)
+    : masks_(masks), total_{}, totals_{}
+{
     float scale[4];
     for (int c = 0; c < 4; ++c) scale[c] = weights[c] > 0.0f ? std::sqrt(weights[c]) : 0.0f;
     for (int i = 0; i < 16; ++i) {
-        Moments& m = single[i];
+        Moments& m = single_[i];
         float y[4];
         for (int c = 0; c < 4; ++c) y[c] = pixels[4 * i + c] * scale[c];
         m.n = 1.0f;
@@ -109,65 +102,75 @@ void RankPartitions(const PartitionMasks& masks, const float* pixels, const floa
             m.sum[a] = y[a];
             for (int b = a; b < 4; ++b, ++k) m.product[k] = y[a] * y[b];
         }
-        total.Add(m, 1.0f);
-    }
-    auto maskOf = [&](int p, int s) { return subsets == 2 ? masks.two[p] : masks.three[p][s - 1]; };
-    auto partsOf = [&](int p, Moments* parts) {
-        parts[1] = Moments{};
-        parts[2] = Moments{};
-        for (int s = 1; s < subsets; ++s) {
-            for (unsigned m = maskOf(p, s); m != 0; m &= m - 1) parts[s].Add(single[__builtin_ctz(m)], 1.0f);
-        }
-        parts[0] = total;
-        for (int s = 1; s < subsets; ++s) parts[0].Add(parts[s], -1.0f);
-    };
-
-    // First every partition by the spread of its subsets about their means
-    // (cheap: channel sums and squares of the subsets other than 0, with
-    // subset 0 as the rest), then the most promising by their distance from
-    // a line each.
-    float rows[16][8];
-    float totals[8] = {};
-    for (int i = 0; i < 16; ++i) {
+        total_.Add(m, 1.0f);
         for (int c = 0; c < 4; ++c) {
-            rows[i][c] = single[i].sum[c];
-            rows[i][4 + c] = single[i].product[kSquare[c]];
+            rows_[i][c] = m.sum[c];
+            rows_[i][4 + c] = m.product[kSquare[c]];
         }
-        for (int k = 0; k < 8; ++k) totals[k] += rows[i][k];
+        for (int j = 0; j < 8; ++j) totals_[j] += rows_[i][j];
     }
-    uint8_t all[64];
-    float scores[64];
-    for (int p = 0; p < count; ++p) {
+}
+
+void PartitionRanker::PartsOf(int subsets, int partition, Moments* parts) const
+{
+    parts[1] = Moments{};
+    parts[2] = Moments{};
+    for (int s = 1; s < subsets; ++s) {
+        const unsigned mask = subsets == 2 ? masks_.two[partition] : masks_.three[partition][s - 1];
+        for (unsigned m = mask; m != 0; m &= m - 1) parts[s].Add(single_[__builtin_ctz(m)], 1.0f);
+    }
+    parts[0] = total_;
+    for (int s = 1; s < subsets; ++s) parts[0].Add(parts[s], -1.0f);
+}
+
+// The spread of every partition's subsets about their means, from the channel
+// sums and squares of the subsets other than 0 (subset 0 is the rest).
+void PartitionRanker::ScoreSpreads(int subsets)
+{
+    float* scores = spreads_[subsets - 2];
+    for (int p = 0; p < 64; ++p) {
         float sums[3][8] = {};
         int n[3] = {16, 0, 0};
         for (int s = 1; s < subsets; ++s) {
-            for (unsigned m = maskOf(p, s); m != 0; m &= m - 1) {
-                const float* row = rows[__builtin_ctz(m)];
+            const unsigned mask = subsets == 2 ? masks_.two[p] : masks_.three[p][s - 1];
+            for (unsigned m = mask; m != 0; m &= m - 1) {
+                const float* row = rows_[__builtin_ctz(m)];
                 for (int k = 0; k < 8; ++k) sums[s][k] += row[k];
                 ++n[s];
             }
             n[0] -= n[s];
         }
-        for (int k = 0; k < 8; ++k) sums[0][k] = totals[k] - sums[1][k] - sums[2][k];
+        for (int k = 0; k < 8; ++k) sums[0][k] = totals_[k] - sums[1][k] - sums[2][k];
         float score = 0.0f;
         for (int s = 0; s < subsets; ++s) {
             const float inverse = kInverse[n[s]];
             for (int c = 0; c < 4; ++c) score += sums[s][4 + c] - sums[s][c] * sums[s][c] * inverse;
         }
-        all[p] = uint8_t(p);
         scores[p] = score;
     }
+    scored_[subsets - 2] = true;
+}
+
+int PartitionRanker::Rank(int subsets, int count, int keep, uint8_t* best)
+{
+    if (keep <= 0) return 0;
+    if (keep > count) keep = count;
+    if (!scored_[subsets - 2]) ScoreSpreads(subsets);
+    uint8_t all[64];
+    for (int p = 0; p < count; ++p) all[p] = uint8_t(p);
     const int shortlist = keep * 2 + 6 < count ? keep * 2 + 6 : count;
     uint8_t promising[64];
-    SelectLowest(scores, all, count, shortlist, promising);
+    SelectLowest(spreads_[subsets - 2], all, count, shortlist, promising);
+    float scores[64];
     for (int j = 0; j < shortlist; ++j) {
         Moments parts[3];
-        partsOf(promising[j], parts);
+        PartsOf(subsets, promising[j], parts);
         float score = 0.0f;
         for (int s = 0; s < subsets; ++s) score += LineResidual(parts[s]);
         scores[j] = score;
     }
     SelectLowest(scores, promising, shortlist, keep, best);
+    return keep;
 }
 
 }  // namespace bc7
