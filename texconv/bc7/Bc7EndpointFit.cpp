@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "texconv/bc7/Bc7IndexSearch.h"
+#include "texconv/bc7/Bc7PrincipalAxis.h"
 #include "texconv/bc7/Bc7Values.h"
 
 namespace texconv {
@@ -188,27 +189,9 @@ public:
         for (int a = 0; a < 4; ++a) {
             for (int b = 0; b < a; ++b) cov[a][b] = cov[b][a];
         }
-        // Power iteration from the column of the widest channel.
-        int widest = 0;
-        for (int c = 1; c < 4; ++c) {
-            if (cov[c][c] > cov[widest][widest]) widest = c;
-        }
         float v[4];
-        for (int c = 0; c < 4; ++c) v[c] = cov[c][widest];
-        for (int round = 0; round < 6; ++round) {
-            float next[4];
-            float length = 0.0f;
-            for (int a = 0; a < 4; ++a) {
-                next[a] = cov[a][0] * v[0] + cov[a][1] * v[1] + cov[a][2] * v[2] + cov[a][3] * v[3];
-                length += next[a] * next[a];
-            }
-            if (!(length > 1e-20f)) break;
-            const float inverse = 1.0f / std::sqrt(length);
-            for (int a = 0; a < 4; ++a) v[a] = next[a] * inverse;
-        }
-        float length = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
         Endpoints ends;
-        if (!(length > 1e-20f)) {
+        if (!PrincipalAxis(cov, 6, v)) {
             for (int c = 0; c < 4; ++c) ends.value[0][c] = ends.value[1][c] = Clamp(mean[c]);
             return ends;
         }

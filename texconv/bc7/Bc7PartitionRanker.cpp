@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "texconv/bc7/Bc7PrincipalAxis.h"
 
 namespace texconv {
 namespace bc7 {
@@ -27,23 +28,8 @@ float LineResidual(const Moments& m)
     }
     const float trace = cov[0][0] + cov[1][1] + cov[2][2] + cov[3][3];
     if (!(trace > 1e-6f)) return 0.0f;
-    int widest = 0;
-    for (int c = 1; c < 4; ++c) {
-        if (cov[c][c] > cov[widest][widest]) widest = c;
-    }
     float v[4];
-    for (int c = 0; c < 4; ++c) v[c] = cov[c][widest];
-    for (int round = 0; round < 3; ++round) {
-        float next[4];
-        float length = 0.0f;
-        for (int a = 0; a < 4; ++a) {
-            next[a] = cov[a][0] * v[0] + cov[a][1] * v[1] + cov[a][2] * v[2] + cov[a][3] * v[3];
-            length += next[a] * next[a];
-        }
-        if (!(length > 1e-20f)) return trace;
-        const float inverseLength = 1.0f / std::sqrt(length);
-        for (int a = 0; a < 4; ++a) v[a] = next[a] * inverseLength;
-    }
+    if (!PrincipalAxis(cov, 3, v)) return trace;
     // Rayleigh quotient of the unit vector v.
     float eigen = 0.0f;
     for (int a = 0; a < 4; ++a) {
