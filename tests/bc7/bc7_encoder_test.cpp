@@ -199,8 +199,11 @@ TEST(Bc7Encoder, WeightsTakeEffect)
         return sum;
     };
     EXPECT_LT(redError(redFirst), redError(plain));
-    // Equal weights of any size are the default.
+    // Equal weights of any size are the default, and so are weights too
+    // small to divide by their sum (a denormal red weight once made the
+    // errors NaN).
     EXPECT_EQ(bc7test::Encode(image, ConvertQualityNormal, 2.0, 2.0, 2.0), plain);
+    EXPECT_EQ(bc7test::Encode(image, ConvertQualityNormal, 1e-43, 0.0, 0.0), plain);
 }
 
 TEST(Bc7Encoder, PillowDecodesEncodedBlocksAsTheLibraryDoes)

@@ -104,6 +104,12 @@ public:
             const float d = 255.0f - pixels_[i][3];
             alphaLoss_ += settings_.weights[3] * (d * d);
         }
+        // Every fit gives a finite error, so this opaque black block in
+        // mode 6 is always replaced; it keeps the output a valid block.
+        best_ = Candidate{};
+        best_.block.mode = 6;
+        best_.block.endpoints[0][0][3] = best_.block.endpoints[0][1][3] = 127;
+        best_.block.pBits[0][0] = best_.block.pBits[0][1] = 1;
         best_.error = INFINITY;
     }
 

@@ -296,6 +296,7 @@ void FitEndpoints(const SubsetPixels& pixels, const FitTarget& target, const flo
                   const FitEffort& effort, SimdPath path, EndpointFit& fit)
 {
     const Fitter fitter(pixels, target, weights, path);
+    fit = EndpointFit{};
     fit.error = INFINITY;
     fitter.TryPBits(fitter.AxisEndpoints(), effort.everyPBit, fit);
     for (int round = 0; round < effort.refinements; ++round) {

@@ -74,11 +74,12 @@ bc7::EncoderSettings BC7Codec::EncoderSettings() const
         settings.weights[c] = channelWeights[c] > 0.0f ? channelWeights[c] : 0.0f;
         sum += settings.weights[c];
     }
-    if (!(sum > 0.0f) || !(sum < 1e30f)) {
+    // Weights too small or too large to divide by their sum count as equal.
+    if (!(sum > 1e-30f) || !(sum < 1e30f)) {
         settings.weights[0] = settings.weights[1] = settings.weights[2] = 1.0f;
         sum = 3.0f;
     }
-    for (int c = 0; c < 3; ++c) settings.weights[c] *= 3.0f / sum;
+    for (int c = 0; c < 3; ++c) settings.weights[c] = settings.weights[c] / sum * 3.0f;
     settings.weights[3] = 1.0f;
     settings.path = SelectSimdPath(useSSE2, useAVX2);
     settings.masks = bc7::MakePartitionMasks();
