@@ -30,13 +30,14 @@ struct Plan {
     int polish;            // rounds of nudges for the last winners, fitted once more
     int polished;          // how many of the last winners (at most kWinners)
     int nearlySolid;       // blocks whose channels lie within this many steps try modes 6 and 5 only (-1: none)
+    float goodEnough;      // a mode 6 fit with at most this error ends the search
 };
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 1, false, 2, 1, {2, false, 0}, 1, 1, 1};
-    static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1};
-    static constexpr Plan kBest{12, 6, 12, true, 2, 2, {3, true, 0}, 4, 2, -1};
+    static constexpr Plan kFast{1, 0, 1, false, 2, 1, {2, false, 0}, 1, 1, 1, 12.0f};
+    static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1, 0.0f};
+    static constexpr Plan kBest{12, 6, 12, true, 2, 2, {3, true, 0}, 4, 2, -1, 0.0f};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
@@ -140,6 +141,7 @@ private:
     {
         if (TrySolid(rgba)) return;
         TrySingleSubset(6);
+        if (best_.error <= plan_.goodEnough) return;
         if (IsNearlySolid(rgba, plan_.nearlySolid)) {
             TrySeparateAlpha(5, 0, 0);
             return;
