@@ -41,6 +41,8 @@ TEST(ConvertOptions, UsageErrorsGiveStatus2AndTheUsageLine)
         {{"convert", "@in.png", "@in2.png", "-o", "@out.dds"}, "several inputs need a folder"},
         {{"convert", "@in.png", "-o", "@out.xyz"}, "cannot tell what to write"},
         {{"convert", "@in.dds", "-o", "@out.png", "-f", "bc1"}, "apply only to DDS output"},
+        {{"convert", "@in.png", "-o", "@out.dds", "-f", "bc7", "--quality", "max"}, "--quality"},
+        {{"convert", "@in.dds", "-o", "@out.png", "--quality", "best"}, "apply only to DDS output"},
         {{"convert", "@in.dds", "@in2.dds", "-o", "@out.png"}, "exactly one DDS input"},
         {{"convert", "@in.png", "-o", "@out.dds", "--bogus"}, "--bogus"},
     };
