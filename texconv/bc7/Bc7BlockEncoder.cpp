@@ -153,23 +153,24 @@ private:
             weights[3] = 0.0f;
             PartitionRanker ranker(settings_.masks, &pixels_[0][0], weights);
             uint8_t ranked[64];
-            const int two = ranker.Rank(2, 64, plan_.partitions2, ranked);
+            const int two = ranker.Rank(2, 64, plan_.partitions2, 8, ranked);
             for (int r = 0; r < two; ++r) TryPartition(1, ranked[r]);
             if (plan_.mode3) {
-                for (int r = 0; r < two; ++r) TryPartition(3, ranked[r]);
+                const int four = ranker.Rank(2, 64, plan_.partitions2, 4, ranked);
+                for (int r = 0; r < four; ++r) TryPartition(3, ranked[r]);
             }
             if (plan_.partitions3 > 0) {
                 // Mode 0 has the first 16 three-subset partitions only.
-                const int first16 = ranker.Rank(3, 16, plan_.partitions3, ranked);
+                const int first16 = ranker.Rank(3, 16, plan_.partitions3, 8, ranked);
                 for (int r = 0; r < first16; ++r) TryPartition(0, ranked[r]);
-                const int three = ranker.Rank(3, 64, plan_.partitions3, ranked);
+                const int three = ranker.Rank(3, 64, plan_.partitions3, 4, ranked);
                 for (int r = 0; r < three; ++r) TryPartition(2, ranked[r]);
             }
         }
         if (!opaque_) {
             PartitionRanker ranker(settings_.masks, &pixels_[0][0], settings_.weights);
             uint8_t ranked[64];
-            const int two = ranker.Rank(2, 64, plan_.partitionsAlpha, ranked);
+            const int two = ranker.Rank(2, 64, plan_.partitionsAlpha, 4, ranked);
             for (int r = 0; r < two; ++r) TryPartition(7, ranked[r]);
         }
         if (plan_.separateAlpha == 2 || (plan_.separateAlpha == 1 && !opaque_)) {

@@ -13,9 +13,12 @@ using Moments = PartitionRanker::Moments;
 // Where the square of channel c lies among the ten products.
 constexpr int kSquare[4] = {0, 4, 7, 9};
 
-// The squared distance of the pixels from their best line: total variance
-// less the largest eigenvalue of the scatter matrix.
-float LineResidual(const Moments& m)
+// The error expected of a subset whose indices have `levels` steps: the
+// squared distance of its pixels from their best line (total variance less
+// the largest eigenvalue of the scatter matrix), plus what evenly spread
+// pixels lose by rounding to the steps along the line (the eigenvalue over
+// (levels - 1)^2).
+float LineError(const Moments& m, int levels)
 {
     if (m.n <= 1.0f) return 0.0f;
     const float inverse = 1.0f / m.n;
@@ -36,7 +39,8 @@ float LineResidual(const Moments& m)
         eigen += v[a] * (cov[a][0] * v[0] + cov[a][1] * v[1] + cov[a][2] * v[2] + cov[a][3] * v[3]);
     }
     const float residual = trace - eigen;
-    return residual > 0.0f ? residual : 0.0f;
+    const float steps = float(levels - 1);
+    return (residual > 0.0f ? residual : 0.0f) + eigen / (steps * steps);
 }
 
 // The `keep` lowest scores among candidates[0..count), best first (ties:
@@ -137,7 +141,7 @@ void PartitionRanker::ScoreSpreads(int subsets)
     scored_[subsets - 2] = true;
 }
 
-int PartitionRanker::Rank(int subsets, int count, int keep, uint8_t* best)
+int PartitionRanker::Rank(int subsets, int count, int keep, int levels, uint8_t* best)
 {
     if (keep <= 0) return 0;
     if (keep > count) keep = count;
@@ -152,7 +156,7 @@ int PartitionRanker::Rank(int subsets, int count, int keep, uint8_t* best)
         Moments parts[3];
         PartsOf(subsets, promising[j], parts);
         float score = 0.0f;
-        for (int s = 0; s < subsets; ++s) score += LineResidual(parts[s]);
+        for (int s = 0; s < subsets; ++s) score += LineError(parts[s], levels);
         scores[j] = score;
     }
     SelectLowest(scores, promising, shortlist, keep, best);

@@ -1,6 +1,7 @@
 // Which partitions of a block deserve a full fit. Every partition is scored
 // by how far its subsets' pixels lie from their means (cheap), then the most
-// promising by how far they lie from the best line through each subset.
+// promising by how far they lie from the best line through each subset and
+// how finely the mode's indices divide that line.
 // One ranker serves every mode of a block that uses the same weights.
 #pragma once
 
@@ -18,8 +19,9 @@ public:
     PartitionRanker(const PartitionMasks& masks, const float* pixels, const float* weights);
 
     // Writes the `keep` best of partitions 0..count-1 of `subsets` subsets
-    // (2 or 3), best first (ties: lower number first); returns how many.
-    int Rank(int subsets, int count, int keep, uint8_t* best);
+    // (2 or 3) for indices of `levels` steps, best first (ties: lower number
+    // first); returns how many.
+    int Rank(int subsets, int count, int keep, int levels, uint8_t* best);
 
     // Sums of a set of pixels: count, the four channels and their ten products.
     struct Moments {
