@@ -37,7 +37,7 @@ const Plan& PlanOf(Effort effort)
 {
     static constexpr Plan kFast{1, 0, 1, false, 2, 1, {2, false, 0}, 1, 1, 1, 12.0f};
     static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1, 0.0f};
-    static constexpr Plan kBest{12, 6, 12, true, 2, 2, {3, true, 0}, 4, 2, -1, 0.0f};
+    static constexpr Plan kBest{8, 4, 8, true, 2, 2, {3, true, 0}, 4, 2, -1, 0.0f};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
@@ -146,7 +146,7 @@ private:
             TrySeparateAlpha(5, 0, 0);
             return;
         }
-        const bool withColourModes = opaque_ || settings_.effort == Effort::kBest;
+        const bool withColourModes = opaque_;
         if (withColourModes) {
             float weights[4];
             std::memcpy(weights, settings_.weights, sizeof weights);
