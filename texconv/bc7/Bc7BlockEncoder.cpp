@@ -36,7 +36,7 @@ struct Plan {
 const Plan& PlanOf(Effort effort)
 {
     static constexpr Plan kFast{1, 0, 1, false, 2, 1, {2, false, 0}, 1, 1, 1, 12.0f};
-    static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1, 0.0f};
+    static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1, 4.0f};
     static constexpr Plan kBest{8, 4, 8, true, 2, 2, {3, true, 0}, 4, 2, -1, 0.0f};
     switch (effort) {
     case Effort::kFast: return kFast;
@@ -117,7 +117,7 @@ public:
     void Run(const uint8_t* rgba)
     {
         Search(rgba);
-        if (plan_.polish == 0 || best_.error == 0.0f) return;
+        if (plan_.polish == 0 || best_.error <= plan_.goodEnough) return;
         FitEffort polished = plan_.fit;
         polished.nudges = plan_.polish;
         // Copies: polishing may add winners of its own.
