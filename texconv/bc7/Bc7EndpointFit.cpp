@@ -191,7 +191,7 @@ public:
         }
         float v[4];
         Endpoints ends;
-        if (!PrincipalAxis(cov, 6, v)) {
+        if (!PrincipalAxis(cov, 4, v)) {
             for (int c = 0; c < 4; ++c) ends.value[0][c] = ends.value[1][c] = Clamp(mean[c]);
             return ends;
         }
