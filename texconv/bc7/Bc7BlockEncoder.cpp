@@ -178,7 +178,7 @@ private:
             const int lastRotation = rotations ? 3 : 0;
             for (int rotation = 0; rotation <= lastRotation; ++rotation) {
                 TrySeparateAlpha(5, rotation, 0);
-                if (settings_.effort != Effort::kFast || rotation == 0) {
+                if (settings_.effort != Effort::kFast || (rotation == 0 && !opaque_)) {
                     TrySeparateAlpha(4, rotation, 0);
                     TrySeparateAlpha(4, rotation, 1);
                 }
