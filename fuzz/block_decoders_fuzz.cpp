@@ -1,5 +1,5 @@
-// Every block decoder of BlockCodec, through a codec of each kind, on
-// arbitrary 8- and 16-byte blocks. Every output entry must be written, and
+// Every block decoder of BlockCodec, through a codec of each kind, and the
+// BC7 block decoder, on arbitrary 8- and 16-byte blocks. Every output entry must be written, and
 // float outputs must lie in 0..1.
 #include <cmath>
 #include <cstdint>
@@ -10,11 +10,12 @@
 
 #include "FuzzInput.h"
 #include "texconv/BlockCodec.h"
+#include "texconv/bc7/Bc7BlockDecoder.h"
 
 namespace {
 
 constexpr int kFirstKind = 2;
-constexpr int kKinds = 13;
+constexpr int kKinds = 14;
 
 [[noreturn]] void Fail(const char* decoder, int kind, int entry)
 {
@@ -80,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     CheckU8("DecodeColourU8", kind, 64, [&](uint8_t* out) { c.DecodeColourU8(out, block); });
     CheckU8("DecodeBC2U8", kind, 64, [&](uint8_t* out) { c.DecodeBC2U8(out, block); });
     CheckU8("DecodeBC3U8", kind, 64, [&](uint8_t* out) { c.DecodeBC3U8(out, block); });
+    CheckU8("bc7::DecodeBlock", kind, 64, [&](uint8_t* out) { texconv::bc7::DecodeBlock(block, out); });
     return 0;
 }

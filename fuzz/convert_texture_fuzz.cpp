@@ -23,7 +23,10 @@ constexpr uint8_t kDestinationFill = 0x3B;
 
 uint32_t BytesPerPixel(int32_t format) { return format == 0 ? 4 : format == 1 || format == FormatRGBAHalf ? 8 : 16; }
 bool IsUncompressed(int32_t format) { return (format >= 0 && format <= 2) || format == FormatRGBAHalf; }
-bool IsBlockFormat(int32_t format) { return (format >= 3 && format <= 15) || format == FormatBC6H || format == FormatBC6HSigned; }
+bool IsBlockFormat(int32_t format)
+{
+    return (format >= 3 && format <= 16) || format == FormatBC6H || format == FormatBC6HSigned;
+}
 
 // Bytes of one row of pixels or of blocks, packed; rows of the texture.
 uint32_t RowBytes(uint32_t width, int32_t format)
@@ -46,13 +49,13 @@ uint32_t Rows(uint32_t height, int32_t format)
     std::abort();
 }
 
-// Mostly the formats before ASTC (0 to 15, 17 to 19), then the 42 ASTC
-// ones; now and then a value out of range.
+// Mostly the formats before ASTC (0 to 19), then the 42 ASTC ones; now and
+// then a value out of range.
 int32_t PickFormat(uint8_t byte)
 {
-    if (byte < 192) return byte % 19 < 16 ? byte % 19 : byte % 19 + 1;
+    if (byte < 192) return byte % 20;
     if (byte < 240) return FormatASTC4x4 + (byte - 192) % 42;
-    static const int32_t kOutOfRange[] = {-1, 16, 62, 255, -2147483647 - 1, 2147483647, 1000, -16};
+    static const int32_t kOutOfRange[] = {-1, 64, 62, 255, -2147483647 - 1, 2147483647, 1000, -16};
     return kOutOfRange[byte % 8];
 }
 

@@ -48,8 +48,8 @@ void ConvertSeeds(const fs::path& directory, std::mt19937& rng)
 {
     const uint8_t sides[][2] = {{4, 4}, {1, 1}, {7, 3}, {16, 9}};
     int n = 0;
-    for (uint8_t src = 0; src < 16; ++src) {
-        for (uint8_t dst = 0; dst < 16; ++dst) {
+    for (uint8_t src = 0; src < 17; ++src) {
+        for (uint8_t dst = 0; dst < 17; ++dst) {
             const uint8_t* side = sides[n % 4];
             Bytes seed = {0, src, dst, static_cast<uint8_t>(side[0] - 1), static_cast<uint8_t>(side[1] - 1),
                           static_cast<uint8_t>(n % 2 ? 0 : 2), 2, 0, 0, 0};
@@ -59,7 +59,7 @@ void ConvertSeeds(const fs::path& directory, std::mt19937& rng)
         }
     }
     // Compression from floats with options and a cancelling callback.
-    for (uint8_t dst = 3; dst < 16; ++dst) {
+    for (uint8_t dst = 3; dst < 17; ++dst) {
         Bytes seed = {0x48, 2, dst, 11, 11, 2, 2, 0, 0, 0, 96, 32, 128, 2, 1};
         for (int i = 0; i < 48; ++i) AppendFloat(seed, std::uniform_real_distribution<float>(0, 1)(rng));
         WriteSeed(directory, "options-" + std::to_string(dst), seed);
@@ -68,7 +68,7 @@ void ConvertSeeds(const fs::path& directory, std::mt19937& rng)
 
 void DecoderSeeds(const fs::path& directory, std::mt19937& rng)
 {
-    for (uint8_t kind = 0; kind < 13; ++kind) {
+    for (uint8_t kind = 0; kind < 14; ++kind) {
         Bytes seed = {kind};
         for (int i = 0; i < 16; ++i) seed.push_back(static_cast<uint8_t>(rng()));
         WriteSeed(directory, "kind-" + std::to_string(kind), seed);
@@ -119,6 +119,25 @@ void CompressorSeeds(const fs::path& directory, std::mt19937& rng)
         }
         WriteSeed(directory, "block-" + std::to_string(flags), seed);
     }
+}
+
+// Layout read by bc7_round_trip_fuzz: flags (effort, opaque, weights), 64
+// pixel bytes, three weights.
+void Bc7Seeds(const fs::path& directory, std::mt19937& rng)
+{
+    for (uint8_t flags = 0; flags < 16; ++flags) {
+        Bytes seed = {flags};
+        const int spread = 1 + flags * 16;
+        const int base = int(rng() % 200);
+        for (int i = 0; i < 64; ++i) seed.push_back(static_cast<uint8_t>(base + int(rng() % spread) % 56));
+        AppendFloat(seed, 0.3f);
+        AppendFloat(seed, flags >= 12 ? NAN : 0.6f);
+        AppendFloat(seed, flags >= 14 ? -1.0f : 0.1f);
+        WriteSeed(directory, "bc7-" + std::to_string(flags), seed);
+    }
+    Bytes solid = {0};
+    for (int i = 0; i < 16; ++i) solid.insert(solid.end(), {17, 130, 250, 255});
+    WriteSeed(directory, "bc7-solid", solid);
 }
 
 FIBITMAP* MakeImage(FREE_IMAGE_TYPE type, int width, int height, int bpp)
@@ -591,6 +610,7 @@ int main(int argc, char** argv)
         {"convert_texture_fuzz", ConvertSeeds},
         {"block_decoders_fuzz", DecoderSeeds},
         {"block_compressors_fuzz", CompressorSeeds},
+        {"bc7_round_trip_fuzz", Bc7Seeds},
         {"image_load_fuzz", [](const fs::path& directory, std::mt19937&) { ImageSeeds(directory); }},
         {"dds_read_fuzz",
          [](const fs::path& directory, std::mt19937& rng) {

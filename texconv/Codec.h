@@ -8,9 +8,9 @@
 
 namespace texconv {
 
-// CodecKind: 1 stands for the uncompressed formats (no codec), 2 to 14 and
-// 17, 18 (BC6H unsigned and signed) name the block codecs: a block format's
-// value minus one.
+// CodecKind: 1 stands for the uncompressed formats (no codec), 2 to 15
+// (15: BC7) and 17, 18 (BC6H unsigned and signed) name the block codecs: a
+// block format's value minus one.
 using CodecKind = int32_t;
 
 // What Compress and Decompress return.

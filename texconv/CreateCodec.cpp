@@ -9,6 +9,7 @@
 #include "texconv/codecs/BC4Codec.h"
 #include "texconv/codecs/BC5Codec.h"
 #include "texconv/codecs/BC6HCodec.h"
+#include "texconv/codecs/BC7Codec.h"
 #include "texconv/codecs/ChannelSwizzle.h"
 #include "texconv/codecs/TableSwizzledBC3Codec.h"
 
@@ -33,6 +34,8 @@ Codec* CreateCodec(CodecKind kind)
         return new (std::nothrow) BC3TwoChannelCodec();
     case FormatBC6H - 1: case FormatBC6HSigned - 1:
         return new (std::nothrow) BC6HCodec(kind);
+    case 15:
+        return new (std::nothrow) BC7Codec();
     default:
         return nullptr;
     }

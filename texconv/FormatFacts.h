@@ -16,8 +16,7 @@ inline bool IsUncompressedFormat(int32_t format)
 
 inline bool IsBlockFormat(int32_t format)
 {
-    return (format >= FormatBC1 && format <= FormatBC3TwoChannel) || format == FormatBC6H ||
-           format == FormatBC6HSigned;
+    return (format >= FormatBC1 && format <= FormatBC7) || format == FormatBC6H || format == FormatBC6HSigned;
 }
 
 inline bool IsKnownFormat(int32_t format) { return IsUncompressedFormat(format) || IsBlockFormat(format); }

@@ -28,7 +28,7 @@ constexpr FormatName kFormatNames[] = {
     {"bc5-gr", "BC5 with green's half first: normal map x and y, z rebuilt"},
     {"bc5", "BC5: red and green, 16 bytes per block; normal map x and y, z rebuilt"},
     {"bc3-rg", "BC3 with red in the alpha half, green in the colour half: normal map x and y, z rebuilt"},
-    {nullptr, nullptr},
+    {"bc7", "BC7 (BPTC): colour and alpha in eight modes, 16 bytes per block"},
     {"rgba16f", "uncompressed 16-bit half float red, green, blue, alpha (8 bytes per pixel)"},
     {"bc6h", "BC6H: high dynamic range colour as unsigned half floats, no alpha, 16 bytes per block"},
     {"bc6h-sf", "BC6H: high dynamic range colour as signed half floats, no alpha, 16 bytes per block"},

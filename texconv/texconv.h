@@ -35,6 +35,7 @@ typedef enum TextureFormat {
     FormatBC5GR = 13,
     FormatBC5RG = 14,
     FormatBC3TwoChannel = 15,
+    FormatBC7 = 16,          /* BC7 (BPTC): colour and alpha, 16 bytes per 4x4 block */
     FormatRGBAHalf = 17,     /* IEEE binary16 channels, red first */
     FormatBC6H = 18,         /* BC6H, unsigned half floats */
     FormatBC6HSigned = 19,   /* BC6H, signed half floats */

@@ -27,7 +27,7 @@ void CheckEncodingSettings(const ConvertSettings& settings)
     if (settings.decodeLevelGiven) throw UsageError("-l applies only when decoding a DDS file into an image");
     if (settings.filtering.srgb && settings.format >= 0 && !HasSrgbForm(settings.format)) {
         throw UsageError(std::string("--srgb: format ") + GetTextureFormatName(settings.format) +
-                         " has no sRGB form in DDS files (rgba8, bc1, bc2 and bc3 have)");
+                         " has no sRGB form in DDS files (rgba8, bc1, bc2, bc3 and bc7 have)");
     }
     const bool bc1Alpha = settings.format == FormatBC1 && settings.alphaThreshold > 0;
     if (settings.alphaCoverage > 0.0f && settings.format >= 0 && (KeptChannels(settings.format) & kChannelA) == 0 &&

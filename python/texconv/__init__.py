@@ -237,7 +237,9 @@ def _weights(weights):
 
 
 def _quality(quality):
-    if not isinstance(quality, str) or quality not in _QUALITIES:
+    if not isinstance(quality, str):
+        raise TypeError(f"quality is 'fast', 'normal' or 'best', not {type(quality).__name__}")
+    if quality not in _QUALITIES:
         raise ValueError(f"quality is 'fast', 'normal' or 'best', not {quality!r}")
     return _QUALITIES[quality]
 
@@ -270,11 +272,12 @@ def compress(pixels, format, *, weights=None, adaptive=False, quality="normal", 
     quality: "fast", "normal" or "best", how hard the compressor works (formats
     without levels ignore it).
     weights: the red, green and blue weights of the codec (three numbers); adaptive:
-    adaptive weighting. The library stores both, though its output does not depend
-    on them. quality: "fast", "normal" (the standard result) or "best", for the
-    block formats BC1 to BC5. alpha_threshold: BC1 only; 0 keeps every block
-    opaque, 1 to 256 gives pixels whose alpha (in 0..255) is below it the
-    transparent colour of BC1's three-colour blocks. progress: a callable taking the percentage done (a float), called on
+    adaptive weighting. BC7 weighs its error by them; the other formats store both,
+    though their output does not depend on them. quality: "fast", "normal" (the
+    standard result) or "best", for the block formats and ASTC. alpha_threshold:
+    BC1 only; 0 keeps every block opaque, 1 to 256 gives pixels whose alpha (in
+    0..255) is below it the transparent colour of BC1's three-colour blocks.
+    progress: a callable taking the percentage done (a float), called on
     this thread after each row of blocks; a true result stops the conversion with
     CancelledError, and an exception it raises stops it and is raised again.
     """

@@ -95,9 +95,10 @@ def read(path):
                    depth, images)
 
 
-def _level_data(level, index, width, height, format, depth=1):
-    """The encoded data of one level given as a pixel array or as a Level;
-    a volume's level as (slices, height, width, 4) pixels or a Level of `depth` slices."""
+def _level_data(level, index, width, height, format, depth=1, quality="normal"):
+    """The encoded data of one level given as a pixel array (compressed at the
+    quality) or as a Level; a volume's level as (slices, height, width, 4)
+    pixels or a Level of `depth` slices."""
     if isinstance(level, Level):
         if (level.width, level.height, level.depth) != (width, height, depth):
             raise ValueError(f"level {index} is {level.width}x{level.height}x{level.depth}, "
@@ -113,11 +114,11 @@ def _level_data(level, index, width, height, format, depth=1):
     if depth > 1 or numpy.ndim(level) == 4:
         if numpy.ndim(level) != 4 or numpy.shape(level)[0] != depth:
             raise ValueError(f"level {index} must hold {depth} slices, (slices, height, width, 4)")
-        return numpy.concatenate([_level_data(s, index, width, height, format) for s in level])
+        return numpy.concatenate([_level_data(s, index, width, height, format, 1, quality) for s in level])
     pixels, _ = _checked_pixels(level)
     if pixels.shape[:2] != (height, width):
         raise ValueError(f"level {index} is {pixels.shape[1]}x{pixels.shape[0]}, the chain needs {width}x{height}")
-    return compress(pixels, format)
+    return compress(pixels, format, quality=quality)
 
 
 def _sides(level, volume):
@@ -165,7 +166,7 @@ def _write_atomically(path, contents):
         raise
 
 
-def write(path, levels, format, srgb=False, kind="2d", layers=None):
+def write(path, levels, format, srgb=False, kind="2d", layers=None, quality="normal"):
     """Writes a texture of the format as a DDS file.
 
     path is a str, bytes or os.PathLike path, as for open().
@@ -177,7 +178,8 @@ def write(path, levels, format, srgb=False, kind="2d", layers=None):
 
     Each level is a (height, width, 4) pixel array ((slices, height, width, 4)
     for a volume; uint8, uint16, float16 or float32, compressed here) or a Level read
-    from a file of the same format. srgb marks the colour as sRGB. The file
+    from a file of the same format. srgb marks the colour as sRGB; quality is
+    the effort of compressing pixel arrays (see texconv.compress). The file
     appears complete or not at all: it is written under a temporary name
     beside it and renamed into place.
     """
@@ -185,7 +187,7 @@ def write(path, levels, format, srgb=False, kind="2d", layers=None):
     format = _to_format(format)
     chains, layer_count = _chains(levels, kind, layers)
     width, height, depth = _sides(chains[0][0], kind == "3d")
-    images = [[_level_data(level, i, max(1, width >> i), max(1, height >> i), format, max(1, depth >> i))
+    images = [[_level_data(level, i, max(1, width >> i), max(1, height >> i), format, max(1, depth >> i), quality)
                for i, level in enumerate(chain)] for chain in chains]
     flags = _native.DDS_FLAG_SRGB if srgb else 0
     result, contents = _native.dds_write(width, height, format, flags, _KINDS[kind], layer_count, depth, images)

@@ -71,7 +71,7 @@ TEST(AstcFormats, NamesFollowTheFootprintOrder)
         }
     }
     EXPECT_EQ(FindTextureFormat("ASTC-6X6-SRGB"), FormatASTC6x6SRGB);
-    for (int32_t format : {16, 62})
+    for (int32_t format : {62, 63})
         EXPECT_EQ(GetTextureFormatName(format), nullptr) << format;
     EXPECT_EQ(FindTextureFormat("astc-3x3"), -1);
 }

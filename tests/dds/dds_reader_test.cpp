@@ -76,7 +76,8 @@ TEST_P(RoundTrip, EveryLevelAsWritten)
     ASSERT_EQ(info.LevelCount, 4u);
     const bool twoChannel = c.format == FormatBC5GR || c.format == FormatBC5RG || c.format == FormatBC3TwoChannel;
     const bool dx10 = (c.flags & DDS_FLAG_SRGB) || c.format == FormatRGBA16 || c.format == FormatRGBAFloat ||
-                      c.format == FormatRGBAHalf || c.format == FormatBC6H || c.format == FormatBC6HSigned;
+                      c.format == FormatRGBAHalf || c.format == FormatBC6H || c.format == FormatBC6HSigned ||
+                      c.format == FormatBC7;
     EXPECT_EQ(info.Flags, c.flags | (twoChannel ? DDS_FLAG_NORMAL_MAP : 0u) | (dx10 ? DDS_FLAG_DX10 : 0u) |
                               DDS_FLAG_TAG);
     EXPECT_EQ(info.HeaderSize, dx10 ? DDS_DX10_HEADER_SIZE : DDS_HEADER_SIZE);
@@ -106,9 +107,11 @@ TEST_P(RoundTrip, EveryLevelAsWritten)
 std::vector<RoundTripCase> AllForms()
 {
     std::vector<RoundTripCase> cases;
-    for (int32_t format = FormatRGBA8; format <= FormatBC3TwoChannel; ++format) cases.push_back({format, 0});
+    for (int32_t format = FormatRGBA8; format <= FormatBC7; ++format) cases.push_back({format, 0});
     for (int32_t format : {FormatRGBAHalf, FormatBC6H, FormatBC6HSigned}) cases.push_back({format, 0});
-    for (int32_t format : {FormatRGBA8, FormatBC1, FormatBC2, FormatBC3}) cases.push_back({format, DDS_FLAG_SRGB});
+    for (int32_t format : {FormatRGBA8, FormatBC1, FormatBC2, FormatBC3, FormatBC7}) {
+        cases.push_back({format, DDS_FLAG_SRGB});
+    }
     return cases;
 }
 
@@ -312,7 +315,6 @@ TEST(DdsReader, DamagedAndUnsupportedFiles)
         {"bit count 12", Changed(rgba8, {{kBitCount, 12}, {kRedMask, 0xF}, {kGreenMask, 0xF0}, {kBlueMask, 0xF00},
                                         {kAlphaMask, 0}}), DdsUnsupportedFormat},
         {"DX10 header cut", Cut(dx10, 140), DdsTruncated},
-        {"DX10 BC7", Changed(dx10, {{kDxgi, 98}}), DdsUnsupportedFormat},
         {"DX10 BC5 signed", Changed(dx10, {{kDxgi, 84}}), DdsUnsupportedFormat},
         {"DX10 3D texture of depth 0 (read as 1)", Changed(dx10, {{kDimension, 4}}), DdsOk, DdsUnsupportedKind},
         {"DX10 3D array", Changed(dx10, {{kDimension, 4}, {kArraySize, 2}}), DdsDamagedHeader, DdsUnsupportedKind},

@@ -122,7 +122,8 @@ TEST_P(PillowReads, Level0)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PillowReads,
-                         ::testing::Values(FormatRGBA8, FormatBC1, FormatBC2, FormatBC3, FormatBC4, FormatBC5RG),
+                         ::testing::Values(FormatRGBA8, FormatBC1, FormatBC2, FormatBC3, FormatBC4, FormatBC5RG,
+                                           FormatBC7),
                          [](const auto& info) { return std::string(GetTextureFormatName(info.param)); });
 
 // OpenImageIO reports the size and every level's size, and decodes every level.

@@ -78,6 +78,8 @@ const FormCase kForms[] = {
     {FormatBC5GR, 0, FourCC("ATI2"), 0, kFourCCFlag | kNormal, 0},
     {FormatBC5RG, 0, FourCC("ATI2"), 0, kFourCCFlag | kNormal, 0},
     {FormatBC3TwoChannel, 0, FourCC("DXT5"), FourCC("xGxR"), kFourCCFlag | kNormal, 0},
+    {FormatBC7, 0, kDx10, 0, kFourCCFlag, 98},
+    {FormatBC7, DDS_FLAG_SRGB, kDx10, 0, kFourCCFlag, 99},
 };
 
 class StoredForms : public ::testing::TestWithParam<FormCase> {};
@@ -186,7 +188,7 @@ TEST(DdsWriter, Refusals)
         {"height 0", Describe(FormatBC1, 4, 0, 1), DdsBadSize},
         {"no levels", Describe(FormatBC1, 4, 4, 0), DdsBadSize},
         {"more levels than the chain", Describe(FormatBC1, 5, 3, 4), DdsBadSize},
-        {"unknown format", Describe(16, 4, 4, 1), DdsBadFormat},
+        {"unknown format", Describe(1000, 4, 4, 1), DdsBadFormat},
         {"negative format", Describe(-1, 4, 4, 1), DdsBadFormat},
         {"sRGB BC4", Describe(FormatBC4, 4, 4, 1, DDS_FLAG_SRGB), DdsBadFormat},
         {"sRGB BC5", Describe(FormatBC5RG, 4, 4, 1, DDS_FLAG_SRGB), DdsBadFormat},

@@ -18,6 +18,7 @@ KEPT_CHANNELS = {
     "bc3-xgbr": "rgb", "bc3-rxbg": "rgb", "bc3-rbxg": "rgb", "bc3-xrbg": "rgb", "bc3-rgxb": "rgb",
     "bc3-xgxr": "rg", "bc4": "r", "bc5-gr": "rg", "bc5": "rg", "bc3-rg": "rg",
     "rgba16f": "rgba", "bc6h": "rgb", "bc6h-sf": "rgb",
+    "bc7": "rgba",
 }
 ASTC_FOOTPRINTS = ["4x4", "5x4", "5x5", "6x5", "6x6", "8x5", "8x6", "8x8", "10x5", "10x6", "10x8", "10x10",
                    "12x10", "12x12"]
@@ -32,6 +33,7 @@ UNCOMPRESSED = {"rgba8": numpy.uint8, "rgba16": numpy.uint16, "rgba32f": numpy.f
 def test_every_format_has_a_member_named_after_its_short_name():
     assert set(KEPT_CHANNELS) == {member.short_name for member in texconv.Format}
     assert texconv.Format.BC5 == 14 and texconv.Format.BC5_GR == 13 and texconv.Format.BC3_RG == 15
+    assert texconv.Format.BC7 == 16
     assert texconv.Format.BC3_XGBR.short_name == "bc3-xgbr"
 
 
@@ -147,15 +149,15 @@ def test_alpha_threshold_makes_bc1_pixels_below_it_transparent():
     assert numpy.array_equal(back[..., 3] == 0, pixels[..., 3] < 100)
 
 
-@pytest.mark.parametrize("options, message", [
-    ({"quality": "fastest"}, "quality is 'fast', 'normal' or 'best'"),
-    ({"quality": 1}, "quality is"),
-    ({"alpha_threshold": 257}, "whole number from 0 to 256"),
-    ({"alpha_threshold": 1.5}, "whole number"),
-    ({"alpha_threshold": True}, "whole number"),
+@pytest.mark.parametrize("options, error, message", [
+    ({"quality": "fastest"}, ValueError, "quality is 'fast', 'normal' or 'best'"),
+    ({"quality": 1}, TypeError, "quality is"),
+    ({"alpha_threshold": 257}, ValueError, "whole number from 0 to 256"),
+    ({"alpha_threshold": 1.5}, ValueError, "whole number"),
+    ({"alpha_threshold": True}, ValueError, "whole number"),
 ])
-def test_bad_quality_options_are_refused(options, message):
-    with pytest.raises(ValueError, match=message):
+def test_bad_quality_options_are_refused(options, error, message):
+    with pytest.raises(error, match=message):
         texconv.compress(numpy.zeros((8, 8, 4), numpy.uint8), "bc1", **options)
 
 
@@ -232,12 +234,14 @@ BAD_COMPRESS_ARGUMENTS = [
     ([[[1, 2, 3, 4]]], "bc1", {}, TypeError, "uint8, uint16, float16 or float32"),
     (numpy.zeros((8, 8, 4), numpy.uint8), "bc9", {}, ValueError, "unknown format name 'bc9'"),
     (numpy.zeros((8, 8, 4), numpy.uint8), "bc1\0", {}, ValueError, "unknown format name"),
-    (numpy.zeros((8, 8, 4), numpy.uint8), 16, {}, ValueError, "no format has the value 16"),
+    (numpy.zeros((8, 8, 4), numpy.uint8), 1000, {}, ValueError, "no format has the value 1000"),
     (numpy.zeros((8, 8, 4), numpy.uint8), 3.0, {}, TypeError, "a format is"),
     (numpy.zeros((8, 8, 4), numpy.uint8), True, {}, TypeError, "a format is .*, not bool"),
     (numpy.zeros((8, 8, 4), numpy.uint8), numpy.True_, {}, TypeError, "not bool"),
     (numpy.zeros((8, 8, 4), numpy.uint8), "bc1", {"weights": (1, 2)}, ValueError, "three numbers"),
     (numpy.zeros((8, 8, 4), numpy.uint8), "bc1", {"progress": 5}, TypeError, "callable"),
+    (numpy.zeros((8, 8, 4), numpy.uint8), "bc7", {"quality": "max"}, ValueError, "not 'max'"),
+    (numpy.zeros((8, 8, 4), numpy.uint8), "bc7", {"quality": 2}, TypeError, "quality is"),
     # 4.8 GB of pixels (one repeated): too large for 32-bit sizes.
     (numpy.lib.stride_tricks.as_strided(numpy.zeros(4, numpy.uint8), (40000, 30000, 4), (0, 0, 1)), "bc1", {},
      ValueError, "too large"),
@@ -318,3 +322,12 @@ def test_native_layer_refuses_buffers_it_cannot_use():
         texconv._native.convert(bytes(64), 4, 4, 0, bytes(8), 4, 4, 3)
     with pytest.raises(TypeError, match="source must be a C-contiguous buffer"):
         texconv._native.convert(numpy.zeros((8, 8))[:, ::2], 4, 4, 0, bytearray(8), 4, 4, 3)
+
+
+def test_quality_reaches_bc7_and_the_uncompressed_layouts_ignore_it():
+    pixels = noise(16, 16, seed=3)
+    fast, normal, best = (texconv.compress(pixels, "bc7", quality=q) for q in ("fast", "normal", "best"))
+    assert not numpy.array_equal(fast, best)
+    assert numpy.array_equal(normal, texconv.compress(pixels, "bc7"))
+    for quality in ("fast", "best"):
+        assert numpy.array_equal(texconv.compress(pixels, "rgba16", quality=quality), texconv.compress(pixels, "rgba16"))

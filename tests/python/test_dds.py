@@ -79,7 +79,7 @@ def test_pillow_reads_what_the_package_writes(tmp_path, format, mode, channels, 
     ([numpy.zeros((8, 8, 4), numpy.uint8), numpy.zeros((3, 4, 4), numpy.uint8)], "bc1", ValueError,
      "level 1 is 4x3, the chain needs 4x4"),
     ([numpy.zeros((1, 1, 4), numpy.uint8)] * 2, "bc1", texconv.dds.DdsError, "level"),
-    ([numpy.zeros((8, 8, 4), numpy.uint8)], "bc7", ValueError, "unknown format name"),
+    ([numpy.zeros((8, 8, 4), numpy.uint8)], "bc8", ValueError, "unknown format name"),
 ])
 def test_levels_that_cannot_be_written_are_refused_and_leave_no_file(tmp_path, levels, format, error, message):
     with pytest.raises(error, match=message):

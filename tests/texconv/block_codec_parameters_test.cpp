@@ -156,7 +156,7 @@ TEST(BlockCodecParameters, NamesMatchWholeAndCaseSensitively)
 
 TEST(CreateCodec, KindsOutsideTheBlockCodecsGiveNull)
 {
-    for (CodecKind kind : {INT_MIN, -1, 0, 1, 15, 16, INT_MAX}) {
+    for (CodecKind kind : {INT_MIN, -1, 0, 1, 16, 1000, INT_MAX}) {
         Codec* codec = CreateCodec(kind);
         EXPECT_EQ(codec, nullptr) << kind;
         delete codec;

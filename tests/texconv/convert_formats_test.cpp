@@ -18,7 +18,7 @@ constexpr size_t kGuard = 16;
 
 TEST(ConvertFormats, BlockFormatSizes)
 {
-    for (int32_t format = FormatBC1; format <= FormatBC3TwoChannel; ++format) {
+    for (int32_t format = FormatBC1; format <= FormatBC7; ++format) {
         std::vector<uint8_t> none;
         const TextureDesc desc = Describe(kWidth, kHeight, format, none);
         EXPECT_EQ(GetTextureDataSize(&desc), 4 * BlockBytes(format)) << format;
@@ -31,7 +31,7 @@ TEST(ConvertFormats, EveryUncompressedAndBlockPairConvertsBothWays)
 {
     const Image image = NoisyImage(kWidth, kHeight, 1);
     for (int32_t pixels = FormatRGBA8; pixels <= FormatRGBAFloat; ++pixels) {
-        for (int32_t blockFormat = FormatBC1; blockFormat <= FormatBC3TwoChannel; ++blockFormat) {
+        for (int32_t blockFormat = FormatBC1; blockFormat <= FormatBC7; ++blockFormat) {
             SCOPED_TRACE(::testing::Message() << "pixels " << pixels << " blocks " << blockFormat);
             std::vector<uint8_t> source = ToMemory(image, pixels);
             std::vector<uint8_t> blocks = TextureMemory(kWidth, kHeight, blockFormat);
@@ -91,10 +91,10 @@ TEST(ConvertFormats, BlockRowsFollowThePitch)
 // Block formats convert only to themselves, and then only as a byte copy.
 TEST(ConvertFormats, BlockToBlockIsACopyOrRefused)
 {
-    for (int32_t from = FormatBC1; from <= FormatBC3TwoChannel; ++from) {
+    for (int32_t from = FormatBC1; from <= FormatBC7; ++from) {
         std::vector<uint8_t> source = TextureMemory(kWidth, kHeight, from, 0, 0x5A);
         const TextureDesc sourceDesc = Describe(kWidth, kHeight, from, source);
-        for (int32_t to = FormatBC1; to <= FormatBC3TwoChannel; ++to) {
+        for (int32_t to = FormatBC1; to <= FormatBC7; ++to) {
             SCOPED_TRACE(::testing::Message() << from << " to " << to);
             std::vector<uint8_t> target = TextureMemory(kWidth, kHeight, to, 0, 0x11);
             const TextureDesc targetDesc = Describe(kWidth, kHeight, to, target);

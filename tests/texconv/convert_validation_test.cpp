@@ -55,7 +55,8 @@ TEST(GetTextureDataSize, Table)
         {"width 0", Desc(0, 4, FormatRGBA8), 0},
         {"height 0", Desc(4, 0, FormatBC1), 0},
         {"format -1", Desc(4, 4, -1), 0},
-        {"format 16", Desc(4, 4, 16), 0},
+        {"format 1000", Desc(4, 4, 1000), 0},
+        {"BC7 5x5", Desc(5, 5, FormatBC7), 64},
         {"StructSize 27", TextureDesc{27, 3, 2, 0, FormatRGBA8, 0, nullptr}, 0},
         {"StructSize 28", TextureDesc{narrowDesc, 3, 2, 0, FormatRGBA8, 0, nullptr}, sizeof(void*) == 4 ? 24u : 0u},
         {"StructSize one too many", TextureDesc{kDescSize + 1, 3, 2, 0, FormatRGBA8, 0, nullptr}, 0},
@@ -77,7 +78,7 @@ TEST(GetTextureDataSize, Table)
 
 TEST(GetTextureDataSize, BlockBytesPerFormat)
 {
-    for (int32_t format = FormatBC1; format <= FormatBC3TwoChannel; ++format) {
+    for (int32_t format = FormatBC1; format <= FormatBC7; ++format) {
         const TextureDesc desc = Desc(4, 4, format);
         const bool eightBytes = format == FormatBC1 || format == FormatBC4;
         EXPECT_EQ(GetTextureDataSize(&desc), eightBytes ? 8u : 16u) << "format " << format;
@@ -134,9 +135,9 @@ TEST(ConvertTextureChecks, Table)
         {"source StructSize 0", [](TextureDesc& s, TextureDesc&) { s.StructSize = 0; }, ConvertBadSource},
         {"source StructSize too big", [](TextureDesc& s, TextureDesc&) { s.StructSize = kDescSize + 8; }, ConvertBadSource},
         {"source width 0", [](TextureDesc& s, TextureDesc&) { s.Width = 0; }, ConvertBadSource},
-        {"source width 0 before format 16", [](TextureDesc& s, TextureDesc&) { s.Width = 0; s.Format = 16; }, ConvertBadSource},
+        {"source width 0 before format 1000", [](TextureDesc& s, TextureDesc&) { s.Width = 0; s.Format = 1000; }, ConvertBadSource},
         {"source height 0", [](TextureDesc& s, TextureDesc&) { s.Height = 0; }, ConvertBadSource},
-        {"source format 16", [](TextureDesc& s, TextureDesc&) { s.Format = 16; }, ConvertBadSourceFormat},
+        {"source format 1000", [](TextureDesc& s, TextureDesc&) { s.Format = 1000; }, ConvertBadSourceFormat},
         {"source format -1", [](TextureDesc& s, TextureDesc&) { s.Format = -1; }, ConvertBadSourceFormat},
         {"source format before null data", [](TextureDesc& s, TextureDesc&) { s.Format = 99; s.Data = nullptr; }, ConvertBadSourceFormat},
         {"source RGBA8 pitch below a row", [](TextureDesc& s, TextureDesc&) { s.Pitch = 31; }, ConvertBadSourceFormat},
@@ -155,8 +156,8 @@ TEST(ConvertTextureChecks, Table)
         // The destination, the same way.
         {"target StructSize 28", [](TextureDesc&, TextureDesc& d) { d.StructSize = 28; }, ConvertBadTarget},
         {"target width 0", [](TextureDesc&, TextureDesc& d) { d.Width = 0; }, ConvertBadTarget},
-        {"target height 0 before format", [](TextureDesc&, TextureDesc& d) { d.Height = 0; d.Format = 16; }, ConvertBadTarget},
-        {"target format 16", [](TextureDesc&, TextureDesc& d) { d.Format = 16; }, ConvertBadTargetFormat},
+        {"target height 0 before format", [](TextureDesc&, TextureDesc& d) { d.Height = 0; d.Format = 1000; }, ConvertBadTarget},
+        {"target format 1000", [](TextureDesc&, TextureDesc& d) { d.Format = 1000; }, ConvertBadTargetFormat},
         {"target format -5", [](TextureDesc&, TextureDesc& d) { d.Format = -5; }, ConvertBadTargetFormat},
         {"target pitch below a row", [](TextureDesc&, TextureDesc& d) { d.Pitch = 28; }, ConvertBadTargetFormat},
         {"target BC1 pitch below a row of blocks", [](TextureDesc& s, TextureDesc& d) { s.Format = d.Format = FormatBC1; d.Pitch = 8; }, ConvertBadTargetFormat},
@@ -166,8 +167,8 @@ TEST(ConvertTextureChecks, Table)
         {"target BC1 data too small", [](TextureDesc&, TextureDesc& d) { d.Format = FormatBC1; d.DataSize = 31; }, ConvertBadTarget},
         {"target size beyond 32 bits", [=](TextureDesc& s, TextureDesc& d) { s.Format = FormatBC1; s.DataSize = 32; d.Width = 0x10000; d.Height = 0x10000; d.DataSize = 0xFFFFFFFFu; d.Data = dummy; }, ConvertBadTarget},
         // Source checks come first.
-        {"bad source and bad target", [](TextureDesc& s, TextureDesc& d) { s.Format = 16; d.StructSize = 0; }, ConvertBadSourceFormat},
-        {"bad source data and bad target format", [](TextureDesc& s, TextureDesc& d) { s.DataSize = 1; d.Format = 16; }, ConvertBadSource},
+        {"bad source and bad target", [](TextureDesc& s, TextureDesc& d) { s.Format = 1000; d.StructSize = 0; }, ConvertBadSourceFormat},
+        {"bad source data and bad target format", [](TextureDesc& s, TextureDesc& d) { s.DataSize = 1; d.Format = 1000; }, ConvertBadSource},
         // Sizes must match.
         {"8x8 to 8x4", [](TextureDesc&, TextureDesc& d) { d.Height = 4; }, ConvertSizeMismatch},
         {"8x8 to 4x8", [](TextureDesc&, TextureDesc& d) { d.Width = 4; }, ConvertSizeMismatch},

@@ -11,12 +11,12 @@ namespace {
 
 const char* const kNames[] = {"rgba8",    "rgba16",   "rgba32f",  "bc1",      "bc2",    "bc3",
                               "bc3-xgbr", "bc3-rxbg", "bc3-rbxg", "bc3-xrbg", "bc3-rgxb", "bc3-xgxr",
-                              "bc4",      "bc5-gr",   "bc5",      "bc3-rg"};
+                              "bc4",      "bc5-gr",   "bc5",      "bc3-rg",   "bc7"};
 
 TEST(FormatNames, EveryFormatHasItsNameAndASummary)
 {
     std::set<std::string> summaries;
-    for (int32_t format = FormatRGBA8; format <= FormatBC3TwoChannel; ++format) {
+    for (int32_t format = FormatRGBA8; format <= FormatBC7; ++format) {
         ASSERT_NE(GetTextureFormatName(format), nullptr) << format;
         EXPECT_STREQ(GetTextureFormatName(format), kNames[format]);
         EXPECT_EQ(FindTextureFormat(kNames[format]), format);
@@ -25,7 +25,7 @@ TEST(FormatNames, EveryFormatHasItsNameAndASummary)
         EXPECT_EQ(std::string(summary).find('\n'), std::string::npos);
         summaries.insert(summary);
     }
-    EXPECT_EQ(summaries.size(), 16u);
+    EXPECT_EQ(summaries.size(), 17u);
     EXPECT_EQ(FindTextureFormat("bc5"), FormatBC5RG);
     EXPECT_EQ(FindTextureFormat("bc5-gr"), FormatBC5GR);
     EXPECT_EQ(FindTextureFormat("bc3-rg"), FormatBC3TwoChannel);
@@ -40,7 +40,7 @@ TEST(FormatNames, LookupIgnoresCase)
 
 TEST(FormatNames, UnknownValuesAndNames)
 {
-    for (int32_t format : {-1, 16, 1000}) {
+    for (int32_t format : {-1, 1000}) {
         EXPECT_EQ(GetTextureFormatName(format), nullptr) << format;
         EXPECT_EQ(GetTextureFormatSummary(format), nullptr) << format;
     }

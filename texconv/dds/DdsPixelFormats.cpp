@@ -157,6 +157,9 @@ constexpr DxgiEntry kDxgiFormats[] = {
     {94, FormatBC6H, 0, 0},                                    // BC6H_TYPELESS
     {95, FormatBC6H, 0, 0},                                    // BC6H_UF16
     {96, FormatBC6HSigned, 0, 0},                              // BC6H_SF16
+    {97, FormatBC7, 0, 0},                                     // BC7_TYPELESS
+    {98, FormatBC7, 0, 0},
+    {99, FormatBC7, DDS_FLAG_SRGB, 0},
 };
 
 constexpr uint32_t kDxgiRgbaFloat = 2;
@@ -168,6 +171,8 @@ constexpr uint32_t kDxgiBC1Srgb = 72;
 constexpr uint32_t kDxgiBC2Srgb = 75;
 constexpr uint32_t kDxgiBC3Srgb = 78;
 constexpr uint32_t kDxgiBgra8Srgb = 91;
+constexpr uint32_t kDxgiBC7 = 98;
+constexpr uint32_t kDxgiBC7Srgb = 99;
 
 StoredForm WithFourCC(uint32_t fourCC, uint32_t bitCount = 0, uint32_t pfFlags = 0)
 {
@@ -192,6 +197,10 @@ bool FindStoredForm(int32_t format, bool srgb, StoredForm* form)
         return true;
     case FormatBC3:
         *form = srgb ? WithDxgi(kDxgiBC3Srgb) : WithFourCC(FourCC('D', 'X', 'T', '5'));
+        return true;
+    case FormatBC7:
+        // BC7 has no FourCC: always the DX10 extension.
+        *form = WithDxgi(srgb ? kDxgiBC7Srgb : kDxgiBC7);
         return true;
     default:
         break;

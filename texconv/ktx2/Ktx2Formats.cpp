@@ -33,6 +33,8 @@ constexpr uint32_t kVkBC4Unorm = 139;
 constexpr uint32_t kVkBC5Unorm = 141;
 constexpr uint32_t kVkBC6HUfloat = 143;
 constexpr uint32_t kVkBC6HSfloat = 144;
+constexpr uint32_t kVkBC7Unorm = 145;
+constexpr uint32_t kVkBC7Srgb = 146;
 
 constexpr uint32_t kSrgb = KTX2_FLAG_SRGB;
 constexpr uint32_t kBC1Alpha = KTX2_FLAG_BC1_ALPHA;
@@ -69,6 +71,8 @@ constexpr FormatForm kForms[] = {
     {FormatBC5GR, kVkBC5Unorm, 0, C::ExchangeBC5Halves, 1, kModelBC5, 4, 4, 16, nullptr, true},
     {FormatBC6H, kVkBC6HUfloat, 0, C::None, 1, kModelBC6H, 4, 4, 16, nullptr, true},
     {FormatBC6HSigned, kVkBC6HSfloat, 0, C::None, 1, kModelBC6H, 4, 4, 16, nullptr, true},
+    {FormatBC7, kVkBC7Unorm, 0, C::None, 1, kModelBC7, 4, 4, 16, nullptr, true},
+    {FormatBC7, kVkBC7Srgb, kSrgb, C::None, 1, kModelBC7, 4, 4, 16, nullptr, true},
 };
 
 // ASTC: VK_FORMAT_ASTC_<w>x<h>_UNORM_BLOCK and _SRGB_BLOCK pair up from 157

@@ -69,8 +69,10 @@ const char* ModeOf(int32_t format)
     case FormatRGBA8:
     case FormatRGBA16:
     case FormatRGBAFloat:
+    case FormatRGBAHalf:
     case FormatBC2:
-    case FormatBC3: return "RGBA";
+    case FormatBC3:
+    case FormatBC7: return "RGBA";
     case FormatBC4: return "L";
     default: return "RGB";
     }
@@ -98,7 +100,7 @@ TEST(ConvertDecodeChannels, EveryFormatOfTexconvAsItStoresIt)
     MipbakeTempDir dir;
     ddstest::SavePng(dir.File("in.png"), kWidth, kHeight, Picture(true));
     std::vector<std::string> images, dds;
-    for (int32_t format = 0; GetTextureFormatName(format) != nullptr; ++format) {
+    for (int32_t format = 0; format < FormatASTC4x4; ++format) {  // the formats DDS files hold
         const std::string name = dir.File(GetTextureFormatName(format));
         ASSERT_EQ(RunTexconv({"convert", "-f", GetTextureFormatName(format), "--no-mips", dir.File("in.png"), "-o",
                               name + ".dds"}).status, 0);
@@ -122,8 +124,10 @@ TEST(ConvertDecodeChannels, EveryFormatOfTexconvAsItStoresIt)
         EXPECT_EQ(image.width, kWidth);
         const ParsedDds parsed = ReadDds(dds[format]);
         const ddstest::Pixels library = ddstest::DecodeLevel(parsed.info.Format, {kWidth, kHeight, parsed.Level(0)});
-        // The colour (and alpha where kept) exactly as the library decodes it.
-        EXPECT_EQ(LargestDifference(image, library, 4), 0);
+        // The colour (and alpha where kept) exactly as the library decodes it;
+        // BC6H's half floats reach the image through floats, rounded once more.
+        const bool halves = format == FormatBC6H || format == FormatBC6HSigned;
+        EXPECT_LE(LargestDifference(image, library, 4), halves ? 1 : 0);
         const auto read = std::find(pillowReads.begin(), pillowReads.end(), format);
         if (read == pillowReads.end()) continue;
         const PillowImage& theirs = pillow[read - pillowReads.begin()];

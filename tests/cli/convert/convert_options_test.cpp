@@ -39,6 +39,7 @@ TEST(ConvertOptions, UsageErrorsGiveStatus2AndTheUsageLine)
         {{"convert", "@in.png", "@in2.png", "-o", "@out.dds"}, "several inputs need a folder"},
         {{"convert", "@in.png", "-o", "@out.xyz"}, "cannot tell what to write"},
         {{"convert", "@in.dds", "-o", "@out.png", "-f", "bc1"}, "apply only to DDS and KTX2 output"},
+        {{"convert", "@in.png", "-o", "@out.dds", "-f", "bc7", "--quality", "max"}, "--quality"},
         {{"convert", "@in.dds", "@in2.dds", "-o", "@out.png"}, "exactly one DDS input"},
         {{"convert", "@in.png", "-o", "@out.dds", "--bogus"}, "--bogus"},
         {{"convert", "@in.png", "-o", "@out.dds", "--quality", "fastest"}, "unknown quality 'fastest'"},
@@ -107,6 +108,6 @@ TEST(ConvertOptions, ListFormatsPrintsEveryFormatWithItsSummary)
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
         EXPECT_NE(run.out.find(GetTextureFormatSummary(format)), std::string::npos) << line;
     }
-    EXPECT_EQ(lines, 61u);  // 0-15, rgba16f, bc6h, bc6h-sf and the 42 ASTC formats
+    EXPECT_EQ(lines, 62u);  // 0-15, bc7, rgba16f, bc6h, bc6h-sf and the 42 ASTC formats
     EXPECT_EQ(static_cast<size_t>(std::count(run.out.begin(), run.out.end(), '\n')), lines);
 }

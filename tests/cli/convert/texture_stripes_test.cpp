@@ -34,7 +34,7 @@ TEST(TextureStripes, StripesCoverTheLevelOnceInWholeBlockRows)
 
 TEST(TextureStripes, StripedConversionEqualsOneCall)
 {
-    for (int32_t format = FormatBC1; GetTextureFormatName(format) != nullptr; ++format) {
+    for (int32_t format = FormatBC1; format < FormatASTC4x4; ++format) {
         for (const auto& size : {std::pair<uint32_t, uint32_t>{1, 1}, {5, 3}, {37, 29}, {130, 70}}) {
             const uint32_t width = size.first, height = size.second;
             std::vector<uint8_t> pixels = Noise(size_t{width} * height * 16);
