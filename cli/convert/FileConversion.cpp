@@ -22,6 +22,7 @@
 #include "SourceImage.h"
 #include "TextureStripes.h"
 #include "texconv/dds.h"
+#include "texconv/astc/AstcFootprint.h"
 #include "texconv/formatnames.h"
 
 namespace {
@@ -117,7 +118,11 @@ void SpawnCompression(FileJob& job, size_t index, std::shared_ptr<const OwnedTex
     }
     level.data.reset(new uint8_t[level.size]);
     if (index != 0 || !job.levelZeroError) reference.reset();
-    for (const TextureStripe& stripe : CutIntoStripes(level.width, level.height, kStripeBlocks)) {
+    // Stripes are rows of 4x4 blocks; ASTC's footprints differ, so its level
+    // goes in one call, which spreads over the library's own threads.
+    const uint64_t wholeLevel = uint64_t{(level.width + 3) / 4} * ((level.height + 3) / 4);
+    const uint64_t stripeBlocks = texconv::IsAstcFormat(job.format) ? wholeLevel : kStripeBlocks;
+    for (const TextureStripe& stripe : CutIntoStripes(level.width, level.height, stripeBlocks)) {
 #pragma omp task default(none) firstprivate(pixels, reference, stripe) shared(job, level)
         Guarded(job, [&] { CompressStripe(job, *pixels, level, stripe, reference.get()); });
     }

@@ -136,6 +136,27 @@ TEST(ConvertKtx2, InfoReportsTheFileAndItsRecipe)
     EXPECT_NE(bad.out.find("verdict:  damaged: damaged header"), std::string::npos) << bad.out;
 }
 
+// ASTC footprints are not rows of 4x4 blocks: a level larger than one stripe
+// of the command's work still holds the blocks of one library call.
+TEST(ConvertKtx2, AstcLevelsAreTheLibrarysBlocks)
+{
+    MipbakeTempDir dir;
+    const ddstest::Pixels pixels = Picture(320, 240, false);
+    ddstest::SavePng(dir.File("in.png"), 320, 240, pixels);
+    const ProgramRun run =
+        RunTexconv({"convert", "-f", "astc-6x6", "--no-mips", dir.File("in.png"), "-o", dir.File("a.ktx2")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<uint8_t> bgra = ToBgra(pixels);
+    const TextureDesc source = {sizeof(TextureDesc), 320, 240, 0, FormatRGBA8, static_cast<uint32_t>(bgra.size()),
+                                bgra.data()};
+    TextureDesc target = {sizeof(TextureDesc), 320, 240, 0, FormatASTC6x6, 0, nullptr};
+    std::vector<uint8_t> blocks(GetTextureDataSize(&target));
+    target.DataSize = static_cast<uint32_t>(blocks.size());
+    target.Data = blocks.data();
+    ASSERT_EQ(ConvertTexture(&source, &target, nullptr, nullptr, 0, 0), ConvertOk);
+    EXPECT_EQ(ReadKtx2(dir.File("a.ktx2")).Level(0), blocks);
+}
+
 // A cube map and a volume: each KTX2 level holds every face (or slice) of the
 // level the DDS file of the same inputs holds image by image.
 TEST(ConvertKtx2, CubeMapsAndVolumesHoldTheDdsFilesImages)
