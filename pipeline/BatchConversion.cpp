@@ -15,7 +15,7 @@ size_t FilesInFlight(size_t threads) { return threads >= 8 ? 3 : 2; }
 struct Batch {
     const std::vector<FileTask>& tasks;
     const ConvertSettings& settings;
-    RunConsole& console;
+    ConversionEvents& console;
     std::atomic<size_t> next{0};
     std::atomic<size_t> failed{0};
 };
@@ -34,7 +34,7 @@ void RunLane(Batch& batch)
 
 }  // namespace
 
-size_t ConvertBatch(const std::vector<FileTask>& tasks, const ConvertSettings& settings, RunConsole& console)
+size_t ConvertBatch(const std::vector<FileTask>& tasks, const ConvertSettings& settings, ConversionEvents& console)
 {
     Batch batch{tasks, settings, console};
     omp_set_max_active_levels(1);

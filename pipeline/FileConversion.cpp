@@ -50,9 +50,9 @@ private:
 
 // Everything the tasks of one file share.
 struct FileJob {
-    explicit FileJob(RunConsole& console) : console(console) {}
+    explicit FileJob(ConversionEvents& console) : console(console) {}
 
-    RunConsole& console;
+    ConversionEvents& console;
     int32_t format = 0;
     std::vector<EncodedLevel> levels;
     std::unique_ptr<LevelError> levelZeroError;  // with -v
@@ -204,7 +204,7 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
 
 }  // namespace
 
-bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConsole& console)
+bool ConvertFile(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console)
 {
     const auto start = std::chrono::steady_clock::now();
     FileJob job(console);

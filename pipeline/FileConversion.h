@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ConvertSettings.h"
-#include "RunConsole.h"
+#include "ConversionEvents.h"
 
 struct FileTask {
     std::string input;
@@ -20,4 +20,4 @@ struct FileTask {
 
 // Reports the outcome on the console (a failure line, or with -v the file
 // line); true when the file was written.
-bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConsole& console);
+bool ConvertFile(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console);

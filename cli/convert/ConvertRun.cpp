@@ -14,6 +14,7 @@
 #include "ImageOutput.h"
 #include "LevelRescaler.h"
 #include "OutputPlan.h"
+#include "RunConsole.h"
 #include "texconv/formatnames.h"
 
 namespace {

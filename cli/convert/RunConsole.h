@@ -10,20 +10,22 @@
 #include <mutex>
 #include <string>
 
-class RunConsole {
+#include "ConversionEvents.h"
+
+class RunConsole : public ConversionEvents {
 public:
     // showProgress: draw the progress line (the caller checks for a terminal and -q).
     RunConsole(size_t fileCount, bool showProgress);
 
-    void Failure(const std::string& line);  // one line on standard error
-    void Warning(const std::string& lines); // lines on standard error, not counted as a failure
-    void FileLine(const std::string& line); // one line on standard output
+    void Failure(const std::string& line) override;  // one line on standard error
+    void Warning(const std::string& lines) override; // lines on standard error, not counted as a failure
+    void FileLine(const std::string& line) override; // one line on standard output
 
     // A file's block count became known (once per file that loaded).
-    void AddFileBlocks(uint64_t blocks);
-    void BlocksDone(uint64_t blocks);
+    void AddFileBlocks(uint64_t blocks) override;
+    void BlocksDone(uint64_t blocks) override;
     // A file was converted or failed; sized: its blocks had been added.
-    void FileDone(bool sized);
+    void FileDone(bool sized) override;
     // Draws the final state of the progress line and ends it.
     void Finish();
 
