@@ -6,6 +6,16 @@
 #include <cstdint>
 #include <string>
 
+// The figures of a texture file written.
+struct WrittenTexture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int32_t format = 0;  // a TextureFormat
+    uint32_t levels = 0;
+    uint64_t bytes = 0;  // of the file
+    double seconds = 0;  // from the start of the file's load
+};
+
 class ConversionEvents {
 public:
     virtual void Failure(const std::string& line) = 0;   // "texconv: <input>: <reason>"
@@ -17,6 +27,8 @@ public:
     virtual void BlocksDone(uint64_t blocks) = 0;
     // A file was converted or failed; sized: its blocks had been added.
     virtual void FileDone(bool sized) = 0;
+    // Just before FileDone of a file written.
+    virtual void FileWritten(const WrittenTexture& /*figures*/) {}
 
 protected:
     ~ConversionEvents() = default;

@@ -136,6 +136,13 @@ std::string FileLine(const FileTask& task, const FileJob& job, uint64_t fileSize
     return task.input + " -> " + task.output + text;
 }
 
+WrittenTexture WrittenFigures(const FileJob& job, uint64_t fileSize, std::chrono::steady_clock::time_point start)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const EncodedLevel& top = job.levels.front();
+    return {top.width, top.height, job.format, static_cast<uint32_t>(job.levels.size()), fileSize, seconds};
+}
+
 uint64_t ChainBlocks(const std::vector<EncodedLevel>& levels)
 {
     uint64_t blocks = 0;
@@ -246,6 +253,7 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, Conversi
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         console.FileLine(FileLine(task, job, fileSize, seconds));
     }
+    console.FileWritten(WrittenFigures(job, fileSize, start));
     console.FileDone(true);
     return true;
 }
