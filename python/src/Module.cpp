@@ -11,6 +11,7 @@
 #include "ContiguousBuffer.h"
 #include "DdsBindings.h"
 #include "PackedDataSize.h"
+#include "PipelineBindings.h"
 #include "ProgressRelay.h"
 #include "texconv/formatnames.h"
 #include "texconv/texconv.h"
@@ -77,4 +78,5 @@ PYBIND11_MODULE(_native, module)
     module.def(
         "find_format", [](const std::string& name) { return FindTextureFormat(name.c_str()); }, py::arg("name"));
     DefineDdsBindings(module);
+    DefinePipelineBindings(module);
 }
