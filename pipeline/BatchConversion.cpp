@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "ChangedOnly.h"
+
 namespace {
 
 // Files loaded and in flight at a time: enough for a load to overlap the
@@ -28,7 +30,10 @@ struct Batch {
 void RunLane(Batch& batch)
 {
     for (size_t index = batch.next++; index < batch.tasks.size(); index = batch.next++) {
-        if (!ConvertFile(batch.tasks[index], batch.settings, batch.console)) ++batch.failed;
+        const FileTask& task = batch.tasks[index];
+        const bool done = batch.settings.changedOnly ? ConvertFileIfChanged(task, batch.settings, batch.console)
+                                                     : ConvertFile(task, batch.settings, batch.console);
+        if (!done) ++batch.failed;
     }
 }
 

@@ -29,6 +29,12 @@ public:
     virtual void FileDone(bool sized) = 0;
     // Just before FileDone of a file written.
     virtual void FileWritten(const WrittenTexture& /*figures*/) {}
+    // With --changed-only, before FileDone(false): the output already holds
+    // this conversion (figures: the output's, but for seconds).
+    virtual void FileSkipped(const std::string& /*input*/, const std::string& /*output*/,
+                             const WrittenTexture& /*figures*/)
+    {
+    }
 
 protected:
     ~ConversionEvents() = default;

@@ -26,6 +26,7 @@ struct ConvertSettings {
     LevelFiltering filtering;
     bool decodeLevelGiven = false;      // -l was given
     bool encodingOptionsGiven = false;  // an option that only applies to DDS output was given
+    bool changedOnly = false;  // skip inputs whose output holds the same conversion (ChangedOnly.h)
     bool quiet = false;
     bool verbose = false;
 };

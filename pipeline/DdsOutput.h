@@ -19,6 +19,7 @@ struct DdsContent {
     uint32_t flags = 0;  // DDS_FLAG_...
     std::vector<uint32_t> tagWords;
     std::vector<EncodedLevel> levels;  // largest first; their data is changed into the stored layout
+    std::string sourceRecord;  // with --changed-only: the unsealed source record (SourceRecord.h)
 };
 
 // The file's size; InputFailure (naming the output) when it cannot be written.

@@ -213,6 +213,12 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
 
 bool ConvertFile(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console)
 {
+    return ConvertRecordedFile(task, "", settings, console);
+}
+
+bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, const ConvertSettings& settings,
+                         ConversionEvents& console)
+{
     const auto start = std::chrono::steady_clock::now();
     FileJob job(console);
     uint64_t fileSize = 0;
@@ -233,6 +239,7 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, Conversi
         content.tagWords.resize(kMipRecipeWords);
         EncodeMipRecipe(job.recipe, content.tagWords.data());
         content.levels = std::move(job.levels);
+        content.sourceRecord = sourceRecord;
         fileSize = task.container == TextureContainer::Ktx2
                        ? WriteKtx2TextureFile(task.output, content, settings.zstdLevel)
                        : WriteDdsFile(task.output, content);

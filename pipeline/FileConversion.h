@@ -21,3 +21,6 @@ struct FileTask {
 // Reports the outcome on the console (a failure line, or with -v the file
 // line); true when the file was written.
 bool ConvertFile(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console);
+// The same, the output keeping sourceRecord (an unsealed record, SourceRecord.h; none when empty).
+bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, const ConvertSettings& settings,
+                         ConversionEvents& console);

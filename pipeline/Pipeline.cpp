@@ -38,10 +38,22 @@ public:
     void AddFileBlocks(uint64_t) override {}
     void BlocksDone(uint64_t) override {}
     void FileDone(bool) override {}
+    void FileSkipped(const std::string&, const std::string&, const WrittenTexture& figures) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Keep(figures);
+        result.skipped = true;
+    }
     void FileWritten(const WrittenTexture& figures) override
     {
         std::lock_guard<std::mutex> lock(mutex);
+        Keep(figures);
         result.written = true;
+    }
+
+private:
+    void Keep(const WrittenTexture& figures)
+    {
         result.width = figures.width;
         result.height = figures.height;
         result.format = figures.format;
@@ -50,7 +62,6 @@ public:
         result.seconds = figures.seconds;
     }
 
-private:
     static std::string WithoutPrefix(const std::string& line)
     {
         return line.compare(0, 9, kProgramPrefix) == 0 ? line.substr(9) : line;
@@ -133,6 +144,7 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
                            " has no sRGB form in DDS files (rgba8, bc1, bc2 and bc3 have)");
     }
     settings.verbose = request.measureError;
+    settings.changedOnly = request.changedOnly;
     return settings;
 }
 

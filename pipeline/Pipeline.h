@@ -25,6 +25,7 @@ struct ConversionRequest {
     bool normalMap = false;
     int zstdLevel = -1;     // KTX2: Zstandard level 1..22; -1 stores the levels plainly
     bool measureError = false;  // the level 0 PSNR, as -v prints it
+    bool changedOnly = false;   // as --changed-only
 };
 
 // A request the command would refuse on its command line; what() is the
@@ -36,6 +37,7 @@ public:
 
 struct ConversionResult {
     bool written = false;
+    bool skipped = false;  // changedOnly: the output already held this conversion
     // When not written: the command's message for the file, "<input>: <reason>",
     // the decoder's details indented on the lines under it.
     std::string error;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "BatchConversion.h"
@@ -60,12 +61,18 @@ int RunEncoding(const ConvertSettings& settings, OutputKind kind)
     }
     const size_t failed = ConvertBatch(plan.tasks, settings, console) + plan.clashes.size();
     console.Finish();
+    if (settings.changedOnly && !settings.quiet) {
+        const size_t skipped = console.SkippedFiles();
+        const size_t all = plan.tasks.size() + plan.clashes.size();
+        std::printf("%zu converted, %zu skipped, %zu failed\n", all - skipped - failed, skipped, failed);
+    }
     return failed == 0 ? kExitOk : kExitSomeInputsFailed;
 }
 
 int RunDecoding(const ConvertSettings& settings)
 {
     if (settings.inputs.size() != 1) throw UsageError("decoding into an image file takes exactly one DDS input");
+    if (settings.changedOnly) throw UsageError("--changed-only applies only to DDS and KTX2 output");
     if (settings.encodingOptionsGiven) {
         throw UsageError("-f, -m, --no-mips, -r, --srgb, --normal-map, --no-alpha-weighting, --container and --zstd apply only to DDS and KTX2 output");
     }

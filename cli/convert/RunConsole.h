@@ -26,6 +26,9 @@ public:
     void BlocksDone(uint64_t blocks) override;
     // A file was converted or failed; sized: its blocks had been added.
     void FileDone(bool sized) override;
+    void FileSkipped(const std::string& input, const std::string& output, const WrittenTexture& figures) override;
+    // Files skipped by --changed-only.
+    size_t SkippedFiles() const { return skippedFiles; }
     // Draws the final state of the progress line and ends it.
     void Finish();
 
@@ -50,6 +53,7 @@ private:
     size_t filesKnown = 0;
     size_t filesDone = 0;
     size_t filesDoneUnsized = 0;  // failed before their size was known
+    std::atomic<size_t> skippedFiles{0};
     // The share shown and the blocks done when the estimate last changed;
     // from there the rest of the share follows the blocks still to do.
     double baseFraction = 0.0;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "LevelDecoding.h"
+#include "StoredSourceRecord.h"
 #include "texconv/formatnames.h"
 
 namespace {
@@ -114,7 +115,13 @@ DdsInput::DdsInput(const std::string& path, std::vector<uint8_t> fileBytes) : by
 
     const DdsLevelInfo& last = info.Levels[info.LevelCount - 1];
     const uint64_t end = last.Offset + last.Size;
-    if (end < bytes.size()) {
+    std::string record;
+    bool intact = false;
+    if (end < bytes.size() && FindDdsSourceRecord(bytes.data(), bytes.size(), end, &record, &intact)) {
+        // What texconv convert --changed-only keeps after the levels.
+        report.notes.push_back("source record: " + record);
+        if (!intact) report.verdict = StructureVerdict::Damaged("the source record's data hash does not match");
+    } else if (end < bytes.size()) {
         report.verdict = StructureVerdict::Damaged(Number(bytes.size() - end) + " bytes after the last level");
     }
 }

@@ -18,6 +18,7 @@ py::dict ResultDict(const ConversionResult& result)
 {
     py::dict figures;
     figures["written"] = result.written;
+    figures["skipped"] = result.skipped;
     figures["error"] = result.error;
     figures["warnings"] = result.warnings;
     figures["file_line"] = result.fileLine;
@@ -117,7 +118,8 @@ void DefinePipelineBindings(py::module_& module)
         .def_readwrite("alpha_weighting", &ConversionRequest::alphaWeighting)
         .def_readwrite("normal_map", &ConversionRequest::normalMap)
         .def_readwrite("zstd_level", &ConversionRequest::zstdLevel)
-        .def_readwrite("measure_error", &ConversionRequest::measureError);
+        .def_readwrite("measure_error", &ConversionRequest::measureError)
+        .def_readwrite("changed_only", &ConversionRequest::changedOnly);
     module.def("convert_file", &ConvertFile, py::arg("request"),
                "ConvertImageFile: a dict of the outcome; ValueError for options that cannot work.");
     module.def("generate_mipmaps", &GenerateMipmaps, py::arg("pixels"), py::arg("width"), py::arg("height"),

@@ -40,6 +40,7 @@ class ConvertedFile(NamedTuple):
     bytes: int
     seconds: float
     psnr_line: Optional[str]  # with measure_error: the line `texconv convert -v` prints
+    skipped: bool = False     # changed_only: the file already held this conversion (seconds 0)
 
 
 class ReadTexture(NamedTuple):
@@ -77,7 +78,7 @@ def _format_name(format):
 
 
 def _request(source, destination, format, quality, srgb, levels, filter, alpha_weighting, normal_map,
-             container, zstd, measure_error):
+             container, zstd, measure_error, changed_only):
     request = _native.ConversionRequest()
     request.input = _path(source, "source")
     request.output = _path(destination, "destination")
@@ -100,11 +101,13 @@ def _request(source, destination, format, quality, srgb, levels, filter, alpha_w
     if zstd is not None and zstd is not False:
         request.zstd_level = 9 if zstd is True else int(zstd)
     request.measure_error = bool(measure_error)
+    request.changed_only = bool(changed_only)
     return request
 
 
 def convert_file(source, destination, *, format=None, quality="normal", srgb=False, levels=None, filter=None,
-                 alpha_weighting=True, normal_map=False, container=None, zstd=None, measure_error=False):
+                 alpha_weighting=True, normal_map=False, container=None, zstd=None, measure_error=False,
+                 changed_only=False):
     """Converts an image (or DDS, KTX2, mipbake) file into a DDS or KTX2 file, as `texconv convert` does.
 
     format: a Format, its value or short name (default bc1, or bc3 for an image with alpha);
@@ -112,17 +115,22 @@ def convert_file(source, destination, *, format=None, quality="normal", srgb=Fal
     smaller levels' filter (box, bilinear, bicubic, bspline, catmullrom, lanczos3; default
     bspline); srgb, alpha_weighting, normal_map as --srgb, --no-alpha-weighting,
     --normal-map; container "dds" or "ktx2" (default by the destination's extension);
-    zstd: True or a level 1..22 (KTX2 only); measure_error: the level 0 PSNR (as -v).
+    zstd: True or a level 1..22 (KTX2 only); measure_error: the level 0 PSNR (as -v);
+    changed_only: as --changed-only, skip the work when the destination already holds this
+    conversion of the same source content (the result's `skipped` is then true).
     The file is written under a temporary name and renamed into place. Returns a
     ConvertedFile; raises ConversionError with the command's message when the file
     fails, ValueError for options the command would refuse. The decoder's warnings
     come as Python warnings (UserWarning).
     """
     request = _request(source, destination, format, quality, srgb, levels, filter, alpha_weighting, normal_map,
-                       container, zstd, measure_error)
+                       container, zstd, measure_error, changed_only)
     outcome = _native.convert_file(request)
     for text in outcome["warnings"]:
         warnings.warn(text, stacklevel=2)
+    if outcome["skipped"]:
+        return ConvertedFile(request.output, outcome["width"], outcome["height"], Format(outcome["format"]),
+                             outcome["levels"], outcome["bytes"], 0.0, None, True)
     if not outcome["written"]:
         raise ConversionError(outcome["error"] or f"{request.input}: not converted")
     return ConvertedFile(request.output, outcome["width"], outcome["height"], Format(outcome["format"]),

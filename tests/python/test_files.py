@@ -169,3 +169,19 @@ def test_read_names_the_damaged_file(tmp_path):
     path.write_bytes(b"\xabKTX 20\xbb\r\n\x1a\n" + b"\0" * 10)
     with pytest.raises(texconv.ConversionError, match="short.ktx2: "):
         texconv.read(path)
+
+
+@pytest.mark.parametrize("name", ["changed.dds", "changed.ktx2"])
+def test_changed_only_matches_the_command_and_skips(tmp_path, texconv_command, sources, name):
+    ours, theirs = tmp_path / "python" / name, tmp_path / "command" / name
+    ours.parent.mkdir()
+    theirs.parent.mkdir()
+    first = texconv.convert_file(sources["alpha"], ours, format="bc3", changed_only=True)
+    assert not first.skipped
+    assert run_command(texconv_command, sources["alpha"], "-o", theirs, "-f", "bc3", "--changed-only").returncode == 0
+    assert ours.read_bytes() == theirs.read_bytes()
+    again = texconv.convert_file(sources["alpha"], ours, format="bc3", changed_only=True)
+    assert again.skipped and again[:6] == first[:6]
+    # The command's output counts as this conversion too; another format does not.
+    assert texconv.convert_file(sources["alpha"], theirs, format="bc3", changed_only=True).skipped
+    assert not texconv.convert_file(sources["alpha"], ours, format="bc2", changed_only=True).skipped
