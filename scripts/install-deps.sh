@@ -8,7 +8,8 @@
 set -euo pipefail
 run=(cmake make g++ libfreeimage-dev libseccomp-dev libzstd-dev libcli11-dev nlohmann-json3-dev libxxhash-dev)
 test=(libgtest-dev libsquish-dev pkgconf dpkg-dev file man-db openimageio-tools imagemagick libnvtt-bin
-      python3 python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest python3-pil)
+      python3 python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest python3-pil
+      python3-dask python3-distributed)
 bench=(libbenchmark-dev libsquish-dev libstb-dev time libnvtt-bin)
 packages=("${run[@]}")
 for arg in "$@"; do
