@@ -3,6 +3,7 @@ the command's bytes, a worker killed mid-run, and the incremental path."""
 
 import logging
 import os
+import re
 import signal
 import subprocess
 import threading
@@ -96,8 +97,13 @@ def test_a_killed_worker_leaves_every_output_complete(tmp_path, client):
     assert not run.is_alive()
     assert done_at_kill < len(names), "the run ended before the worker was killed"
     assert len(outcome["result"].converted) == len(names) and outcome["result"].failed == {}
-    # Nothing half-written or left under a temporary name, and every file the local run's bytes.
-    assert tree_files(built) == sorted(os.path.splitext(name)[0] + ".dds" for name in names)
+    # Nothing half-written under a final name, and every file the local run's bytes. The killed
+    # worker may leave one temporary (<name>.dds.XXXXXX) if it died between naming and renaming it.
+    files = tree_files(built)
+    assert [name for name in files if name.endswith(".dds")] == sorted(os.path.splitext(name)[0] + ".dds"
+                                                                       for name in names)
+    leftovers = [name for name in files if not name.endswith(".dds")]
+    assert len(leftovers) <= 1 and all(re.fullmatch(r".*\.dds\.[A-Za-z0-9]{6}", name) for name in leftovers)
     local = tmp_path / "local.dds"
     for name in names:
         texconv.convert_file(sources / name, local, format="bc3")
