@@ -372,7 +372,8 @@ void DdsSeeds(const fs::path& directory, std::mt19937& rng)
 }
 
 // Damaged DDS files: cut in the header and in a level, wrong header and
-// pixel format sizes, a side of 0, too many levels, bytes after the last level.
+// pixel format sizes, a side of 0, too many levels, bytes after the last level;
+// and a source record after the last level.
 void DamagedDdsSeeds(const fs::path& directory, std::mt19937& rng)
 {
     const DdsForm dxt1 = {"dxt1", 0x4, Code("DXT1"), 0, {}, 0, 8, true};
@@ -408,6 +409,15 @@ void DamagedDdsSeeds(const fs::path& directory, std::mt19937& rng)
     WriteSeed(directory, "dds-damaged-volume-array", put(put(array, dimension, 4), arraySize, 2));
     WriteSeed(directory, "dds-damaged-cube-not-square", put(put(array, misc, 4), 16, 4));
     WriteSeed(directory, "dds-damaged-dxgi-r1", put(array, 128, 66));
+
+    // The record --changed-only appends after the last level (its data hash not matching).
+    const std::string text = "texconv-source 1 source=00000000000000000000000000000000:1 recipe=bc1 data=0123456789abcdef";
+    Bytes recorded = good;
+    const char magic[] = "TXCSRC01";
+    recorded.insert(recorded.end(), magic, magic + 8);
+    for (int i = 0; i < 4; ++i) recorded.push_back(static_cast<uint8_t>(text.size() >> (8 * i)));
+    recorded.insert(recorded.end(), text.begin(), text.end());
+    WriteSeed(directory, "dds-source-record", recorded);
 }
 
 // mipbake's files (layout in docs/mipbake.md, "File layout"): a sound 4x4 pair of

@@ -1,5 +1,6 @@
 #include "DecoderLocation.h"
 
+#include <dlfcn.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,18 @@ std::string FindDecoderHelper()
     for (const std::string& candidate :
          {folder + kHelperName, folder + "../libexec/texconv/" + kHelperName}) {
         if (IsExecutableFile(candidate)) return candidate;
+    }
+    // Loaded into another program (the Python package's module): the helper
+    // next to the shared object holding this code, which is as trusted as
+    // the code itself.
+    Dl_info object{};
+    if (dladdr(reinterpret_cast<void*>(&FindDecoderHelper), &object) != 0 && object.dli_fname != nullptr) {
+        const std::string path = object.dli_fname;
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos && path != program) {
+            const std::string candidate = path.substr(0, slash + 1) + kHelperName;
+            if (IsExecutableFile(candidate)) return candidate;
+        }
     }
     return {};
 }

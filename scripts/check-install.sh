@@ -101,6 +101,12 @@ run_python_example() {
   mkdir -p "$work/$label-python"
   (cd "$work/$label-python" && PYTHONPATH=$root/lib/python3/dist-packages PYTHONDONTWRITEBYTECODE=1 \
      /usr/bin/python3 "$source_dir/tests/python/readme_example.py" >/dev/null) || fail "the Python example fails ($label)"
+  # The pipeline through the decoder helper installed beside the module: the command's bytes.
+  (cd "$work/$label-python" && PYTHONPATH=$root/lib/python3/dist-packages PYTHONDONTWRITEBYTECODE=1 \
+     /usr/bin/python3 -c 'import sys, texconv; texconv.convert_file(sys.argv[1], "sample.dds")' \
+     "$source_dir/samples/sample.png") || fail "convert_file fails ($label)"
+  cmp -s "$work/$label-python/sample.dds" "$work/$label/sample.dds" ||
+    fail "convert_file and texconv convert write different files ($label)"
 }
 if $python_package; then
   step "the Python example of docs/python.md with the installed package"

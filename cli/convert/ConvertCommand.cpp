@@ -243,6 +243,9 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
     line.level = AddWholeNumberOption(command, "-l,--level", settings.decodeLevel, 0, DDS_MAX_LEVELS - 1,
                                       "Level to write when decoding a DDS into an image (default 0)");
     DeclareKindOptions(command, settings.kinds);
+    command.add_flag("--changed-only", settings.changedOnly,
+                     "Skip an input whose output holds the same conversion of the same source content; record "
+                     "the conversion in the outputs");
     CLI::Option* quiet = command.add_flag("-q,--quiet", settings.quiet, "Print nothing but errors");
     command.add_flag("-v,--verbose", settings.verbose, "One line per file: size, format, levels, time, PSNR")
         ->excludes(quiet);

@@ -3,6 +3,8 @@
 #include <FreeImage.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "BatchConversion.h"
@@ -18,6 +20,7 @@
 #include "LevelRescaler.h"
 #include "OutputPlan.h"
 #include "OutputSubfolders.h"
+#include "RunConsole.h"
 #include "texconv/formatnames.h"
 
 namespace {
@@ -95,7 +98,11 @@ int RunEncoding(const ConvertSettings& settings, OutputKind kind)
     const size_t conversionsFailed = ConvertBatch(plan.tasks, settings, console);
     console.Finish();
     const size_t failed = conversionsFailed + plan.clashes.size() + inputs.failures.size();
-    if (settings.recursive && !settings.quiet) PrintSummary(plan.tasks.size() - conversionsFailed, inputs.skipped, failed);
+    if ((settings.recursive || settings.changedOnly) && !settings.quiet) {
+        // Inputs --changed-only found up to date count as skipped.
+        const size_t unchanged = console.SkippedFiles();
+        PrintSummary(plan.tasks.size() - conversionsFailed - unchanged, inputs.skipped + unchanged, failed);
+    }
     return failed == 0 ? kExitOk : kExitSomeInputsFailed;
 }
 
@@ -103,6 +110,7 @@ int RunDecoding(const ConvertSettings& settings)
 {
     if (settings.inputs.size() != 1) throw UsageError("decoding into an image file takes exactly one DDS input");
     CheckKindSettings(settings.kinds, true, settings.inputs.size());
+    if (settings.changedOnly) throw UsageError("--changed-only applies only to DDS and KTX2 output");
     if (settings.encodingOptionsGiven) {
         throw UsageError("encoding options (-f, --quality, -m, --no-mips, -r, --srgb, --normal-map, the image "
                          "transforms, --container, --zstd, ...) apply only to DDS and KTX2 output");

@@ -112,6 +112,8 @@ void RunConsole::Rebase()
     baseBlocks = blocksDone.load();
 }
 
+void RunConsole::FileSkipped(const std::string&, const std::string&, const WrittenTexture&) { ++skippedFiles; }
+
 void RunConsole::Finish()
 {
     std::lock_guard<std::mutex> lock(mutex);

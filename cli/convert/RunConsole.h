@@ -10,20 +10,25 @@
 #include <mutex>
 #include <string>
 
-class RunConsole {
+#include "ConversionEvents.h"
+
+class RunConsole : public ConversionEvents {
 public:
     // showProgress: draw the progress line (the caller checks for a terminal and -q).
     RunConsole(size_t fileCount, bool showProgress);
 
-    void Failure(const std::string& line);  // one line on standard error
-    void Warning(const std::string& lines); // lines on standard error, not counted as a failure
-    void FileLine(const std::string& line); // one line on standard output
+    void Failure(const std::string& line) override;  // one line on standard error
+    void Warning(const std::string& lines) override; // lines on standard error, not counted as a failure
+    void FileLine(const std::string& line) override; // one line on standard output
 
     // A file's block count became known (once per file that loaded).
-    void AddFileBlocks(uint64_t blocks);
-    void BlocksDone(uint64_t blocks);
+    void AddFileBlocks(uint64_t blocks) override;
+    void BlocksDone(uint64_t blocks) override;
     // A file was converted or failed; sized: its blocks had been added.
-    void FileDone(bool sized);
+    void FileDone(bool sized) override;
+    void FileSkipped(const std::string& input, const std::string& output, const WrittenTexture& figures) override;
+    // Files skipped by --changed-only.
+    size_t SkippedFiles() const { return skippedFiles; }
     // Draws the final state of the progress line and ends it.
     void Finish();
 
@@ -48,6 +53,7 @@ private:
     size_t filesKnown = 0;
     size_t filesDone = 0;
     size_t filesDoneUnsized = 0;  // failed before their size was known
+    std::atomic<size_t> skippedFiles{0};
     // The share shown and the blocks done when the estimate last changed;
     // from there the rest of the share follows the blocks still to do.
     double baseFraction = 0.0;

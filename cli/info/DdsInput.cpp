@@ -10,6 +10,7 @@
 #include "DdsFormatText.h"
 #include "KindPicture.h"
 #include "LevelDecoding.h"
+#include "StoredSourceRecord.h"
 #include "texconv/formatnames.h"
 
 namespace {
@@ -185,7 +186,13 @@ DdsInput::DdsInput(const std::string& path, std::vector<uint8_t> fileBytes) : by
     if ((info.Conversion & DDS_CONVERT_UNPACK) != 0) report.notes.push_back(StoredLayoutText(info));
 
     const uint64_t end = info.DataEnd;
-    if (end < bytes.size()) {
+    std::string record;
+    bool intact = false;
+    if (end < bytes.size() && FindDdsSourceRecord(bytes.data(), bytes.size(), end, &record, &intact)) {
+        // What texconv convert --changed-only keeps after the levels.
+        report.notes.push_back("source record: " + record);
+        if (!intact) report.verdict = StructureVerdict::Damaged("the source record's data hash does not match");
+    } else if (end < bytes.size()) {
         report.verdict = StructureVerdict::Damaged(Number(bytes.size() - end) + " bytes after the last level");
     }
 }

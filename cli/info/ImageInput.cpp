@@ -8,7 +8,7 @@
 #include "LevelDecoding.h"
 #include "LevelFilter.h"
 #include "LevelRescaler.h"
-#include "convert/SourceImage.h"
+#include "SourceImage.h"
 #include "texconv/formatnames.h"
 
 namespace {

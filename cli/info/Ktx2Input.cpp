@@ -20,7 +20,7 @@ std::string Number(uint64_t value) { return std::to_string(value); }
 std::string ValueText(const Ktx2KeyValue& pair)
 {
     if (pair.ValueSize == 0) return "(empty)";
-    if (pair.Value[pair.ValueSize - 1] == 0 && pair.ValueSize <= 200) {
+    if (pair.Value[pair.ValueSize - 1] == 0 && pair.ValueSize <= 400) {
         bool printable = true;
         for (uint32_t i = 0; i + 1 < pair.ValueSize; ++i)
             printable &= std::isprint(pair.Value[i]) != 0;

@@ -12,6 +12,7 @@
 #include "DdsBindings.h"
 #include "Ktx2Bindings.h"
 #include "PackedDataSize.h"
+#include "PipelineBindings.h"
 #include "ProgressRelay.h"
 #include "texconv/formatnames.h"
 #include "texconv/texconv.h"
@@ -81,4 +82,5 @@ PYBIND11_MODULE(_native, module)
         "find_format", [](const std::string& name) { return FindTextureFormat(name.c_str()); }, py::arg("name"));
     DefineDdsBindings(module);
     DefineKtx2Bindings(module);
+    DefinePipelineBindings(module);
 }

@@ -29,6 +29,7 @@ __all__ = [
     "Format", "compress", "decompress", "data_size",
     "TexconvError", "CancelledError", "BadSourceError", "BadTargetError", "BadSourceFormatError",
     "BadTargetFormatError", "SizeMismatchError", "UnsupportedConversionError", "ConversionFailedError",
+    "ConversionError", "ConvertedFile", "ReadTexture", "convert_file", "generate_mipmaps", "read",
 ]
 
 
@@ -327,3 +328,4 @@ def decompress(blocks, width, height, format, dtype=numpy.uint8):
 
 from . import dds  # noqa: E402  (texconv.dds uses the names above)
 from . import ktx2  # noqa: E402
+from .files import ConversionError, ConvertedFile, ReadTexture, convert_file, generate_mipmaps, read  # noqa: E402

@@ -47,3 +47,19 @@ def c_library():
     if not path:
         path = pathlib.Path(__file__).resolve().parents[2] / "build" / "libtexconv.so"
     return CLibrary(path)
+
+
+def _program(variable, name):
+    path = os.environ.get(variable)
+    return pathlib.Path(path) if path else pathlib.Path(__file__).resolve().parents[2] / "build" / name
+
+
+@pytest.fixture(scope="session")
+def texconv_command():
+    """The texconv program of the build, the reference of the pipeline's Python front end."""
+    return _program("TEXCONV_COMMAND", "texconv")
+
+
+@pytest.fixture(scope="session")
+def mipbake_command():
+    return _program("MIPBAKE_COMMAND", "mipbake")

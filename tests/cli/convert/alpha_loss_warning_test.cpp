@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <map>
 
-#include "convert/AlphaLossWarning.h"
+#include "AlphaLossWarning.h"
 #include "mipbake_run.h"
 #include "texconv/formatnames.h"
 #include "texconv_run.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "BitmapRows.h"
-#include "convert/LatLongCube.h"
+#include "LatLongCube.h"
 
 namespace {
 

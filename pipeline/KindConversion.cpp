@@ -15,7 +15,6 @@
 #include "FileConversion.h"
 #include "Ktx2Output.h"
 #include "LatLongCube.h"
-#include "OutputPlan.h"
 #include "texconv/dds.h"
 #include "texconv/formatnames.h"
 
@@ -118,7 +117,7 @@ uint32_t VolumeLevelCount(const ConvertSettings& settings, uint32_t width, uint3
 // Each slice's 2D chain in float, then for every level the mean of the
 // slices each of its slices covers, compressed to the format.
 std::vector<EncodedLevel> EncodeVolume(KindInputs& inputs, int32_t format, const ConvertSettings& settings,
-                                       RunConsole& console, MipRecipe* recipe, uint32_t* levelCount)
+                                       ConversionEvents& console, MipRecipe* recipe, uint32_t* levelCount)
 {
     FIBITMAP* first = inputs.images.front().bitmap.get();
     const uint32_t width = FreeImage_GetWidth(first), height = FreeImage_GetHeight(first);
@@ -173,7 +172,7 @@ std::vector<EncodedLevel> EncodeVolume(KindInputs& inputs, int32_t format, const
 
 // Encodes the inputs into the output file; InputFailure when that fails.
 uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, const std::string& output,
-                       RunConsole& console, std::string* summary)
+                       ConversionEvents& console, std::string* summary)
 {
     bool alpha = false;
     for (const SourceImage& image : inputs.images) alpha |= image.hasAlpha;
@@ -200,7 +199,7 @@ uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, cons
     content.tagWords.resize(kMipRecipeWords);
     EncodeMipRecipe(recipe, content.tagWords.data());
     const EncodedLevel& top = content.levels.front();
-    const uint64_t size = ClassifyOutput(output) == OutputKind::Ktx2File
+    const uint64_t size = NamesKtx2File(output)
                               ? WriteKtx2TextureFile(output, content, settings.zstdLevel)
                               : WriteDdsFile(output, content);
     *summary = Sides(top.width, top.height) + " " + GetTextureFormatName(format) + " " + KindWord(content) +
@@ -212,7 +211,7 @@ uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, cons
 // Runs one conversion, reporting its failure (naming `what`) or, with -v, its file line.
 template <typename Load>
 bool RunKindConversion(const ConvertSettings& settings, const std::string& what, const std::string& output,
-                       RunConsole& console, Load load)
+                       ConversionEvents& console, Load load)
 {
     std::string summary;
     try {
@@ -234,7 +233,7 @@ bool RunKindConversion(const ConvertSettings& settings, const std::string& what,
 
 }  // namespace
 
-bool ConvertKindFile(const ConvertSettings& settings, RunConsole& console)
+bool ConvertKindFile(const ConvertSettings& settings, ConversionEvents& console)
 {
     return RunKindConversion(settings, settings.output, settings.output, console,
                              [&settings] { return LoadInputs(settings); });
@@ -256,7 +255,7 @@ bool HoldsSeveralImages(const std::string& path)
     }
 }
 
-bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, RunConsole& console)
+bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console)
 {
     return RunKindConversion(settings, task.input, task.output, console, [&task] { return LoadDdsImages(task.input); });
 }

@@ -2,7 +2,7 @@
 // or libtiff's tag noise, and capped.
 #include <gtest/gtest.h>
 
-#include "convert/DecoderWarnings.h"
+#include "DecoderWarnings.h"
 
 TEST(DecoderWarnings, LinesAreSplitEscapedDedupedAndCapped)
 {

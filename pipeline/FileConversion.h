@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "ConvertSettings.h"
+#include "ConversionEvents.h"
 #include "DdsOutput.h"
 #include "MipRecipe.h"
 #include "SourceImage.h"
-#include "RunConsole.h"
 
 struct FileTask {
     std::string input;
@@ -24,11 +24,14 @@ struct FileTask {
 
 // Reports the outcome on the console (a failure line, or with -v the file
 // line); true when the file was written.
-bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConsole& console);
+bool ConvertFile(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console);
+// The same, the output keeping sourceRecord (an unsealed record, SourceRecord.h; none when empty).
+bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, const ConvertSettings& settings,
+                         ConversionEvents& console);
 
 // The mipmap chain of one loaded image in `format` (at most `levelCount`
 // levels, 0: as the settings say), made as ConvertFile makes a file's:
-// inside a parallel region, progress on the console. InputFailure when it
-// fails; recipe (may be null) receives how the levels were made.
+// inside a parallel region, progress reported to console. InputFailure when
+// it fails; recipe (may be null) receives how the levels were made.
 std::vector<EncodedLevel> EncodeImageChain(SourceImage& image, int32_t format, const ConvertSettings& settings,
-                                           RunConsole& console, MipRecipe* recipe);
+                                           ConversionEvents& console, MipRecipe* recipe);

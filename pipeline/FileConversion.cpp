@@ -55,9 +55,9 @@ private:
 
 // Everything the tasks of one file share.
 struct FileJob {
-    explicit FileJob(RunConsole& console) : console(console) {}
+    explicit FileJob(ConversionEvents& console) : console(console) {}
 
-    RunConsole& console;
+    ConversionEvents& console;
     int32_t format = 0;
     ConvertOptions options{};  // quality and alpha threshold for every stripe
     std::vector<EncodedLevel> levels;
@@ -151,6 +151,13 @@ std::string FileLine(const FileTask& task, const FileJob& job, uint64_t fileSize
     return task.input + " -> " + task.output + text;
 }
 
+WrittenTexture WrittenFigures(const FileJob& job, uint64_t fileSize, std::chrono::steady_clock::time_point start)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const EncodedLevel& top = job.levels.front();
+    return {top.width, top.height, job.format, static_cast<uint32_t>(job.levels.size()), fileSize, seconds};
+}
+
 uint64_t ChainBlocks(const std::vector<EncodedLevel>& levels)
 {
     uint64_t blocks = 0;
@@ -224,7 +231,7 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
 }  // namespace
 
 std::vector<EncodedLevel> EncodeImageChain(SourceImage& image, int32_t format, const ConvertSettings& settings,
-                                           RunConsole& console, MipRecipe* recipe)
+                                           ConversionEvents& console, MipRecipe* recipe)
 {
     FileJob job(console);
     job.format = format;
@@ -241,7 +248,13 @@ std::vector<EncodedLevel> EncodeImageChain(SourceImage& image, int32_t format, c
     return std::move(job.levels);
 }
 
-bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConsole& console)
+bool ConvertFile(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console)
+{
+    return ConvertRecordedFile(task, "", settings, console);
+}
+
+bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, const ConvertSettings& settings,
+                         ConversionEvents& console)
 {
     // Cube maps, arrays and volumes stay what they are.
     if (HoldsSeveralImages(task.input)) return ConvertKindTask(task, settings, console);
@@ -276,6 +289,7 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
         content.tagWords.resize(kMipRecipeWords);
         EncodeMipRecipe(job.recipe, content.tagWords.data());
         content.levels = std::move(job.levels);
+        content.sourceRecord = sourceRecord;
         fileSize = task.container == TextureContainer::Ktx2
                        ? WriteKtx2TextureFile(task.output, content, settings.zstdLevel)
                        : WriteDdsFile(task.output, content);
@@ -296,6 +310,7 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, RunConso
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         console.FileLine(FileLine(task, job, fileSize, seconds));
     }
+    console.FileWritten(WrittenFigures(job, fileSize, start));
     console.FileDone(true);
     return true;
 }

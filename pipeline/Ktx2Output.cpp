@@ -1,12 +1,16 @@
 #include "Ktx2Output.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "InputFailure.h"
 #include "OutputWriting.h"
+#include "SourceRecord.h"
 #include "texconv/dds.h"
 #include "texconv/ktx2.h"
 
@@ -50,6 +54,22 @@ std::vector<std::vector<uint8_t>> GatherLevels(const DdsContent& content)
     return gathered;
 }
 
+// Fills in the data hash of the source record of a whole file in memory.
+void SealSourceRecord(uint8_t* file, uint64_t size)
+{
+    Ktx2Info info{};
+    info.StructSize = sizeof info;
+    Ktx2KeyValue pair{};
+    if (ReadKtx2Info(file, size, &info) != Ktx2Ok ||
+        FindKtx2KeyValue(&info, file, size, kSourceRecordKey, &pair) != Ktx2Ok || pair.ValueSize == 0) {
+        throw InputFailure("cannot find the source record in the KTX2 file");
+    }
+    const std::string text(reinterpret_cast<const char*>(pair.Value), pair.ValueSize - 1);
+    const size_t digits = static_cast<size_t>(pair.Value - file) + DataHashPosition(text);
+    const std::string hash = FileDataHash(file, size, digits);
+    std::memcpy(file + digits, hash.data(), hash.size());
+}
+
 }  // namespace
 
 uint64_t WriteKtx2TextureFile(const std::string& path, const DdsContent& content, int zstdLevel)
@@ -59,7 +79,11 @@ uint64_t WriteKtx2TextureFile(const std::string& path, const DdsContent& content
     for (uint32_t word : content.tagWords) {
         for (int shift = 0; shift < 32; shift += 8) recipe.push_back(static_cast<uint8_t>(word >> shift));
     }
-    const Ktx2KeyValue recipeKey{kKtx2RecipeKey, 0, recipe.data(), static_cast<uint32_t>(recipe.size())};
+    // The source record's text with its NUL.
+    const std::vector<Ktx2KeyValue> keys = {
+        {kKtx2RecipeKey, 0, recipe.data(), static_cast<uint32_t>(recipe.size())},
+        {kSourceRecordKey, 0, reinterpret_cast<const uint8_t*>(content.sourceRecord.c_str()),
+         static_cast<uint32_t>(content.sourceRecord.size() + 1)}};
     Ktx2WriteDesc desc{};
     desc.StructSize = sizeof desc;
     desc.Width = top.width;
@@ -82,8 +106,8 @@ uint64_t WriteKtx2TextureFile(const std::string& path, const DdsContent& content
     desc.Supercompression = zstdLevel < 0 ? KTX2_SUPERCOMPRESSION_NONE : KTX2_SUPERCOMPRESSION_ZSTD;
     desc.ZstdLevel = zstdLevel < 0 ? 0 : zstdLevel;
     desc.Writer = "texconv " TEXCONV_VERSION;
-    desc.KeyValueCount = recipe.empty() ? 0 : 1;
-    desc.KeyValues = &recipeKey;
+    desc.KeyValueCount = recipe.empty() ? 0 : content.sourceRecord.empty() ? 1 : 2;
+    desc.KeyValues = keys.data();
 
     std::vector<const uint8_t*> levels;
     if (gathered.empty()) {
@@ -98,6 +122,12 @@ uint64_t WriteKtx2TextureFile(const std::string& path, const DdsContent& content
     uint64_t size = 0;
     const Ktx2Result written = WriteKtx2File(&desc, levels.data(), file.get(), bound, &size);
     if (written != Ktx2Ok) throw InputFailure(std::string("cannot write the KTX2 file: ") + GetKtx2ResultMessage(written));
+    if (!content.sourceRecord.empty()) SealSourceRecord(file.get(), size);
     WriteOutputFile(path, [&](OutputFile& output) { output.WriteBytes(file.get(), size); });
     return size;
+}
+
+bool NamesKtx2File(const std::string& path)
+{
+    return path.size() >= 5 && strcasecmp(path.c_str() + path.size() - 5, ".ktx2") == 0;
 }

@@ -13,4 +13,4 @@
 #include "FileConversion.h"
 
 // The number of files that failed; the console got one line for each.
-size_t ConvertBatch(const std::vector<FileTask>& tasks, const ConvertSettings& settings, RunConsole& console);
+size_t ConvertBatch(const std::vector<FileTask>& tasks, const ConvertSettings& settings, ConversionEvents& console);

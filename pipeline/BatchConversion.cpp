@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "ChangedOnly.h"
+
 namespace {
 
 // Files loaded and in flight at a time: enough for a load to overlap the
@@ -15,7 +17,7 @@ size_t FilesInFlight(size_t threads) { return threads >= 8 ? 3 : 2; }
 struct Batch {
     const std::vector<FileTask>& tasks;
     const ConvertSettings& settings;
-    RunConsole& console;
+    ConversionEvents& console;
     std::atomic<size_t> next{0};
     std::atomic<size_t> failed{0};
 };
@@ -28,13 +30,16 @@ struct Batch {
 void RunLane(Batch& batch)
 {
     for (size_t index = batch.next++; index < batch.tasks.size(); index = batch.next++) {
-        if (!ConvertFile(batch.tasks[index], batch.settings, batch.console)) ++batch.failed;
+        const FileTask& task = batch.tasks[index];
+        const bool done = batch.settings.changedOnly ? ConvertFileIfChanged(task, batch.settings, batch.console)
+                                                     : ConvertFile(task, batch.settings, batch.console);
+        if (!done) ++batch.failed;
     }
 }
 
 }  // namespace
 
-size_t ConvertBatch(const std::vector<FileTask>& tasks, const ConvertSettings& settings, RunConsole& console)
+size_t ConvertBatch(const std::vector<FileTask>& tasks, const ConvertSettings& settings, ConversionEvents& console)
 {
     Batch batch{tasks, settings, console};
     omp_set_max_active_levels(1);

@@ -7,11 +7,11 @@
 
 #include "ConvertSettings.h"
 #include "FileConversion.h"
-#include "RunConsole.h"
+#include "ConversionEvents.h"
 
 // Reports the outcome on the console; true when the file was written.
 // Must be called inside a parallel region.
-bool ConvertKindFile(const ConvertSettings& settings, RunConsole& console);
+bool ConvertKindFile(const ConvertSettings& settings, ConversionEvents& console);
 
 // True when the file is a DDS texture of several images or slices (a cube
 // map, an array or a volume); false for anything else, damaged files too.
@@ -19,4 +19,4 @@ bool HoldsSeveralImages(const std::string& path);
 
 // Converts such a DDS file into one of the same kind: level 0 of every face,
 // layer and slice encoded again, with new mipmaps. Inside a parallel region.
-bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, RunConsole& console);
+bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console);

@@ -35,6 +35,7 @@ struct ConvertSettings {
     bool decodeLevelGiven = false;      // -l was given
     bool encodingOptionsGiven = false;  // an option that only applies to DDS output was given
     bool recursive = false;  // folders among the inputs stand for the images below them
+    bool changedOnly = false;  // skip inputs whose output holds the same conversion (ChangedOnly.h)
     bool quiet = false;
     bool verbose = false;
 };

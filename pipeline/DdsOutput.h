@@ -25,6 +25,7 @@ struct DdsContent {
     uint32_t layerCount = 1;
     uint32_t depth = 1;
     uint32_t levelCount = 0;  // 0: levels is one chain
+    std::string sourceRecord;  // with --changed-only: the unsealed source record (SourceRecord.h)
 };
 
 // The file's size; InputFailure (naming the output) when it cannot be written.

@@ -77,3 +77,11 @@ StoredTextureLevel DecodeStoredTextureLevel(const std::string& path, uint32_t le
     stored.storesAlpha = !(info.Conversion & DDS_CONVERT_SET_OPAQUE);
     return stored;
 }
+
+uint32_t StoredTextureLevelCount(const std::string& path)
+{
+    const StoredKind kind = KindOfFile(path);
+    if (kind == StoredKind::Ktx2) return Ktx2TextureFile(path).Info().LevelCount;
+    if (kind == StoredKind::Mipbake) return MipbakeTextureFile(path).LevelCount();
+    return DdsFile(path).Info().LevelCount;
+}

@@ -2,7 +2,7 @@
 // one call on the whole level, for every format and awkward sizes.
 #include <gtest/gtest.h>
 
-#include "convert/TextureStripes.h"
+#include "TextureStripes.h"
 #include "texconv/formatnames.h"
 
 namespace {

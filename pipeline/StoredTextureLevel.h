@@ -29,3 +29,7 @@ struct StoredTextureLevel {
 // for a damaged DDS file. InputFailure when the file cannot be read or has no
 // such level ("has no level <n> (levels 0 to <m>)").
 StoredTextureLevel DecodeStoredTextureLevel(const std::string& path, uint32_t level);
+
+// The levels of the file (for KTX2 files, of its first image); InputFailure
+// when the file cannot be read.
+uint32_t StoredTextureLevelCount(const std::string& path);

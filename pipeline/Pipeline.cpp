@@ -1,0 +1,163 @@
+#include "Pipeline.h"
+
+#include <strings.h>
+
+#include <mutex>
+
+#include "BatchConversion.h"
+#include "DdsOutput.h"
+#include "FilterNames.h"
+#include "texconv/formatnames.h"
+
+namespace {
+
+constexpr const char* kProgramPrefix = "texconv: ";
+constexpr uint32_t kMaxLevels = 16;
+constexpr int kMaxZstdLevel = 22;
+
+// Keeps what one file's conversion reports, for the result.
+class ResultCollector : public ConversionEvents {
+public:
+    explicit ResultCollector(ConversionResult& result) : result(result) {}
+
+    void Failure(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        result.error = WithoutPrefix(line);
+    }
+    void Warning(const std::string& lines) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        result.warnings.push_back(WithoutPrefix(lines));
+    }
+    void FileLine(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        result.fileLine = line;
+    }
+    void AddFileBlocks(uint64_t) override {}
+    void BlocksDone(uint64_t) override {}
+    void FileDone(bool) override {}
+    void FileSkipped(const std::string&, const std::string&, const WrittenTexture& figures) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Keep(figures);
+        result.skipped = true;
+    }
+    void FileWritten(const WrittenTexture& figures) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Keep(figures);
+        result.written = true;
+    }
+
+private:
+    void Keep(const WrittenTexture& figures)
+    {
+        result.width = figures.width;
+        result.height = figures.height;
+        result.format = figures.format;
+        result.levels = figures.levels;
+        result.bytes = figures.bytes;
+        result.seconds = figures.seconds;
+    }
+
+    static std::string WithoutPrefix(const std::string& line)
+    {
+        return line.compare(0, 9, kProgramPrefix) == 0 ? line.substr(9) : line;
+    }
+
+    ConversionResult& result;
+    std::mutex mutex;
+};
+
+std::string Extension(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return path.substr(dot + 1);
+}
+
+TextureContainer ContainerOf(const ConversionRequest& request)
+{
+    const std::string extension = Extension(request.output);
+    const bool dds = strcasecmp(extension.c_str(), "dds") == 0;
+    const bool ktx2 = strcasecmp(extension.c_str(), "ktx2") == 0;
+    if (request.container.empty()) {
+        if (!dds && !ktx2) {
+            throw RequestError("cannot tell what to write to '" + request.output +
+                               "': give a .dds or .ktx2 file, or a container");
+        }
+        return ktx2 ? TextureContainer::Ktx2 : TextureContainer::Dds;
+    }
+    if (request.container != "dds" && request.container != "ktx2") {
+        throw RequestError("unknown container '" + request.container + "' (dds or ktx2)");
+    }
+    const bool wantsKtx2 = request.container == "ktx2";
+    if ((wantsKtx2 && dds) || (!wantsKtx2 && ktx2)) {
+        throw RequestError("--container " + request.container + " does not match the output '" + request.output +
+                           "'");
+    }
+    return wantsKtx2 ? TextureContainer::Ktx2 : TextureContainer::Dds;
+}
+
+// The settings `texconv convert` would run with for the same options.
+ConvertSettings SettingsOf(const ConversionRequest& request)
+{
+    ConvertSettings settings;
+    settings.inputs = {request.input};
+    settings.output = request.output;
+    if (!request.format.empty()) {
+        settings.format = FindTextureFormat(request.format.c_str());
+        if (settings.format < 0) {
+            throw RequestError("unknown format '" + request.format + "' (texconv convert --list-formats lists them)");
+        }
+    }
+    if (!request.filter.empty()) {
+        settings.filtering.filter = FindFilter(request.filter);
+        if (settings.filtering.filter < 0) {
+            throw RequestError("unknown filter '" + request.filter + "' (" + ListFilterNames() + ")");
+        }
+    }
+    if (request.quality == "fast") {
+        settings.quality = ConvertQualityFast;
+    } else if (request.quality == "best") {
+        settings.quality = ConvertQualityBest;
+    } else if (request.quality != "normal") {
+        throw RequestError("unknown quality '" + request.quality + "' (fast, normal or best)");
+    }
+    if (request.maxLevels > kMaxLevels) {
+        throw RequestError("--max-levels needs a whole number from 1 to " + std::to_string(kMaxLevels));
+    }
+    settings.maxLevels = request.maxLevels;
+    if (request.zstdLevel != -1 && (request.zstdLevel < 1 || request.zstdLevel > kMaxZstdLevel)) {
+        throw RequestError("--zstd needs a whole number from 1 to " + std::to_string(kMaxZstdLevel));
+    }
+    settings.zstdLevel = request.zstdLevel;
+    if (request.normalMap && request.srgb) throw RequestError("--normal-map excludes --srgb");
+    settings.filtering.srgb = request.srgb;
+    settings.filtering.normalMap = request.normalMap;
+    // Alpha in a normal map is no coverage: it never weights the vectors.
+    settings.filtering.alphaWeighting = request.alphaWeighting && !request.normalMap;
+    if (settings.filtering.srgb && settings.format >= 0 && !HasSrgbForm(settings.format)) {
+        throw RequestError(std::string("--srgb: format ") + GetTextureFormatName(settings.format) +
+                           " has no sRGB form in DDS files (rgba8, bc1, bc2 and bc3 have)");
+    }
+    settings.verbose = request.measureError;
+    settings.changedOnly = request.changedOnly;
+    return settings;
+}
+
+}  // namespace
+
+ConversionResult ConvertImageFile(const ConversionRequest& request)
+{
+    const TextureContainer container = ContainerOf(request);
+    ConvertSettings settings = SettingsOf(request);
+    settings.container = container;
+    ConversionResult result;
+    ResultCollector collector(result);
+    ConvertBatch({FileTask{request.input, request.output, container}}, settings, collector);
+    return result;
+}

@@ -1,0 +1,76 @@
+// The conversion pipeline's calls for its front ends (the texconv command
+// and the Python package): one image file into one texture file, exactly as
+// `texconv convert` writes it; a full-size image into its smaller levels; a
+// texture file's levels decoded.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BitmapRows.h"
+#include "LevelFiltering.h"
+
+struct ConversionRequest {
+    std::string input;      // an image, DDS, KTX2 or mipbake file
+    std::string output;     // the texture file to write
+    std::string container;  // "dds" or "ktx2"; empty: by the output's extension (.dds or .ktx2)
+    std::string format;     // a format's short name; empty: bc1, or bc3 for an input with alpha
+    std::string quality = "normal";  // fast, normal or best
+    uint32_t maxLevels = 0;  // 0: the full chain down to 1x1
+    std::string filter;     // a filter's name; empty: bspline
+    bool srgb = false;
+    bool alphaWeighting = true;  // never for normal maps
+    bool normalMap = false;
+    int zstdLevel = -1;     // KTX2: Zstandard level 1..22; -1 stores the levels plainly
+    bool measureError = false;  // the level 0 PSNR, as -v prints it
+    bool changedOnly = false;   // as --changed-only
+};
+
+// A request the command would refuse on its command line; what() is the
+// command's message.
+class RequestError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+struct ConversionResult {
+    bool written = false;
+    bool skipped = false;  // changedOnly: the output already held this conversion
+    // When not written: the command's message for the file, "<input>: <reason>",
+    // the decoder's details indented on the lines under it.
+    std::string error;
+    std::vector<std::string> warnings;  // the decoder's, one entry per warning text
+    std::string fileLine;  // with measureError: the line -v prints for the file
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int32_t format = 0;  // a TextureFormat
+    uint32_t levels = 0;
+    uint64_t bytes = 0;
+    double seconds = 0;
+};
+
+// Converts the file on an OpenMP team of its own (all the threads OpenMP
+// allows); may be called from several threads at once. RequestError for
+// options that cannot work.
+ConversionResult ConvertImageFile(const ConversionRequest& request);
+
+// The levels below `top` (FormatRGBA8, FormatRGBA16 or FormatRGBAFloat, top
+// row first) as `texconv convert` makes them before compression, in top's
+// format, down to 1x1 or maxLevels levels in all (0: all); top itself is not
+// among them. filter is a FREE_IMAGE_FILTER value (FindFilter). Throws
+// InputFailure when FreeImage cannot rescale, std::bad_alloc.
+std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const LevelFiltering& filtering,
+                                                uint32_t maxLevels);
+
+// A texture file texconv reads (DDS, KTX2, mipbake's .mbu and .mbc), every
+// level decoded (KTX2: of its first image).
+struct DecodedTextureFile {
+    int32_t storedFormat = 0;  // the TextureFormat of the file's data
+    bool storesAlpha = true;
+    std::vector<OwnedTexture> levels;  // FormatRGBA8, FormatRGBA16 or FormatRGBAFloat
+};
+
+// InputFailure (the reason, as `texconv convert` gives it) when the file cannot be read.
+DecodedTextureFile DecodeTextureFile(const std::string& path);

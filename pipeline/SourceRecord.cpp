@@ -1,0 +1,100 @@
+#include "SourceRecord.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <xxhash.h>
+
+#include "FilterNames.h"
+#include "InputFailure.h"
+#include "MappedFile.h"
+#include "texconv/formatnames.h"
+
+namespace {
+
+constexpr const char* kRecordStart = "texconv-source 1 source=";
+constexpr const char* kDataField = " data=";
+constexpr size_t kDataDigits = 16;
+
+std::string Hex64(uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, value);
+    return text;
+}
+
+}  // namespace
+
+std::string SourceRecipe(const ConvertSettings& settings, TextureContainer container, const std::string& version)
+{
+    const char* format = settings.format >= 0 ? GetTextureFormatName(settings.format) : "auto";
+    const char* filter = GetFilterName(settings.filtering.filter);
+    static const char* const kQualityNames[] = {"normal", "fast", "best"};
+    const int32_t quality = settings.quality >= 0 && settings.quality <= 2 ? settings.quality : 0;
+    std::string recipe = std::string(format != nullptr ? format : "?") + " quality=" + kQualityNames[quality];
+    recipe += " alpha-threshold=" + std::to_string(settings.alphaThreshold);
+    recipe += " alpha-coverage=" + std::to_string(settings.alphaCoverage);
+    const ImageTransforms& t = settings.transforms;
+    recipe += " transforms=" + std::to_string(t.width) + "x" + std::to_string(t.height) + "," +
+              std::to_string(t.maxSize) + "," + std::to_string(static_cast<int>(t.pow2)) + "," +
+              (t.flipY ? "flip" : "") + "," + (t.swizzle.empty() ? "rgba" : t.swizzle) + "," +
+              (t.premultiply ? "premultiply" : "");
+    recipe += " levels=" + std::to_string(settings.maxLevels);
+    recipe += std::string(" filter=") + (filter != nullptr ? filter : "?");
+    recipe += std::string(" srgb=") + (settings.filtering.srgb ? "1" : "0");
+    recipe += std::string(" alpha-weighting=") + (settings.filtering.alphaWeighting ? "1" : "0");
+    recipe += std::string(" normal-map=") + (settings.filtering.normalMap ? "1" : "0");
+    recipe += std::string(" container=") + (container == TextureContainer::Ktx2 ? "ktx2" : "dds");
+    recipe += " zstd=" + std::to_string(container == TextureContainer::Ktx2 ? settings.zstdLevel : -1);
+    return recipe + " texconv " + version;
+}
+
+std::string SourceDigest(const std::string& path)
+{
+    const MappedFile file(path);
+    const XXH128_hash_t hash = XXH3_128bits(file.Data(), file.Size());
+    return Hex64(hash.high64) + Hex64(hash.low64) + ":" + std::to_string(file.Size());
+}
+
+std::string UnsealedSourceRecord(const std::string& digest, const std::string& recipe)
+{
+    return kRecordStart + digest + " recipe=" + recipe + kDataField + std::string(kDataDigits, '0');
+}
+
+size_t DataHashPosition(const std::string& text)
+{
+    const size_t field = text.rfind(kDataField);
+    if (text.compare(0, std::strlen(kRecordStart), kRecordStart) != 0 || field == std::string::npos ||
+        field + std::strlen(kDataField) + kDataDigits != text.size()) {
+        return std::string::npos;
+    }
+    return field + std::strlen(kDataField);
+}
+
+DataHasher::DataHasher() : state(XXH3_createState())
+{
+    if (state == nullptr) throw std::bad_alloc();
+    XXH3_64bits_reset(state);
+}
+
+DataHasher::~DataHasher() { XXH3_freeState(state); }
+
+void DataHasher::Add(const void* data, size_t size) { XXH3_64bits_update(state, data, size); }
+
+std::string DataHasher::Digits() { return Hex64(XXH3_64bits_digest(state)); }
+
+std::string FileDataHash(const uint8_t* data, size_t size, size_t digitsOffset)
+{
+    DataHasher hasher;
+    hasher.Add(data, digitsOffset);
+    hasher.Add(std::string(kDataDigits, '0').data(), kDataDigits);
+    hasher.Add(data + digitsOffset + kDataDigits, size - digitsOffset - kDataDigits);
+    return hasher.Digits();
+}
+
+std::string SealedSourceRecord(const std::string& unsealed, const std::string& digits)
+{
+    return unsealed.substr(0, unsealed.size() - kDataDigits) + digits;
+}

@@ -1,0 +1,129 @@
+#include "PipelineBindings.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <cstring>
+#include <new>
+
+#include "ContiguousBuffer.h"
+#include "InputFailure.h"
+#include "Pipeline.h"
+
+namespace py = pybind11;
+
+namespace {
+
+py::dict ResultDict(const ConversionResult& result)
+{
+    py::dict figures;
+    figures["written"] = result.written;
+    figures["skipped"] = result.skipped;
+    figures["error"] = result.error;
+    figures["warnings"] = result.warnings;
+    figures["file_line"] = result.fileLine;
+    figures["width"] = result.width;
+    figures["height"] = result.height;
+    figures["format"] = result.format;
+    figures["levels"] = result.levels;
+    figures["bytes"] = result.bytes;
+    figures["seconds"] = result.seconds;
+    return figures;
+}
+
+// RequestError comes out as ValueError (pybind11's translation of
+// std::invalid_argument); a file that fails is reported in the result.
+py::dict ConvertFile(const ConversionRequest& request)
+{
+    ConversionResult result;
+    {
+        py::gil_scoped_release released;
+        result = ConvertImageFile(request);
+    }
+    return ResultDict(result);
+}
+
+py::array_t<uint8_t> LevelBytes(const OwnedTexture& level)
+{
+    py::array_t<uint8_t> bytes(static_cast<py::ssize_t>(level.desc.DataSize));
+    std::memcpy(bytes.mutable_data(), level.desc.Data, level.desc.DataSize);
+    return bytes;
+}
+
+// (None, [(width, height, bytes)]) or (the failure's text, None).
+py::tuple GenerateMipmaps(py::handle pixels, uint32_t width, uint32_t height, int32_t format, int filter, bool srgb,
+                          bool alphaWeighting, bool normalMap, uint32_t maxLevels)
+{
+    ContiguousBuffer data(pixels, false, "pixels");
+    const TextureDesc top{sizeof(TextureDesc), width, height, 0, format, data.size32(), data.data()};
+    LevelFiltering filtering;
+    filtering.filter = filter;
+    filtering.srgb = srgb;
+    filtering.normalMap = normalMap;
+    filtering.alphaWeighting = alphaWeighting && !normalMap;
+    std::vector<OwnedTexture> levels;
+    std::string failure;
+    {
+        py::gil_scoped_release released;
+        try {
+            levels = GenerateSmallerLevels(top, filtering, maxLevels);
+        } catch (const InputFailure& error) {
+            failure = error.what();
+        }
+    }
+    if (!failure.empty())
+        return py::make_tuple(failure, py::none());
+    py::list list;
+    for (const OwnedTexture& level : levels)
+        list.append(py::make_tuple(level.desc.Width, level.desc.Height, LevelBytes(level)));
+    return py::make_tuple(py::none(), list);
+}
+
+// (None, (stored format, stores alpha, [(width, height, format, bytes)])) or
+// (the failure's text, None).
+py::tuple ReadTexture(const std::string& path)
+{
+    DecodedTextureFile file;
+    std::string failure;
+    {
+        py::gil_scoped_release released;
+        try {
+            file = DecodeTextureFile(path);
+        } catch (const InputFailure& error) {
+            failure = error.what();
+        }
+    }
+    if (!failure.empty())
+        return py::make_tuple(failure, py::none());
+    py::list levels;
+    for (const OwnedTexture& level : file.levels)
+        levels.append(py::make_tuple(level.desc.Width, level.desc.Height, level.desc.Format, LevelBytes(level)));
+    return py::make_tuple(py::none(), py::make_tuple(file.storedFormat, file.storesAlpha, levels));
+}
+
+} // namespace
+
+void DefinePipelineBindings(py::module_& module)
+{
+    py::class_<ConversionRequest>(module, "ConversionRequest")
+        .def(py::init<>())
+        .def_readwrite("input", &ConversionRequest::input)
+        .def_readwrite("output", &ConversionRequest::output)
+        .def_readwrite("container", &ConversionRequest::container)
+        .def_readwrite("format", &ConversionRequest::format)
+        .def_readwrite("quality", &ConversionRequest::quality)
+        .def_readwrite("max_levels", &ConversionRequest::maxLevels)
+        .def_readwrite("filter", &ConversionRequest::filter)
+        .def_readwrite("srgb", &ConversionRequest::srgb)
+        .def_readwrite("alpha_weighting", &ConversionRequest::alphaWeighting)
+        .def_readwrite("normal_map", &ConversionRequest::normalMap)
+        .def_readwrite("zstd_level", &ConversionRequest::zstdLevel)
+        .def_readwrite("measure_error", &ConversionRequest::measureError)
+        .def_readwrite("changed_only", &ConversionRequest::changedOnly);
+    module.def("convert_file", &ConvertFile, py::arg("request"),
+               "ConvertImageFile: a dict of the outcome; ValueError for options that cannot work.");
+    module.def("generate_mipmaps", &GenerateMipmaps, py::arg("pixels"), py::arg("width"), py::arg("height"),
+               py::arg("format"), py::arg("filter"), py::arg("srgb"), py::arg("alpha_weighting"),
+               py::arg("normal_map"), py::arg("max_levels"));
+    module.def("read_texture", &ReadTexture, py::arg("path"));
+}

@@ -1,0 +1,179 @@
+"""Texture files through the conversion pipeline of `texconv convert`.
+
+    texconv.convert_file("rock.png", "rock.dds", format="bc3", srgb=True)
+    levels = texconv.generate_mipmaps(pixels, filter="bspline", srgb=True)
+    texture = texconv.read("rock.ktx2")           # DDS, KTX2, mipbake .mbu/.mbc
+
+convert_file writes exactly the bytes `texconv convert` writes for the same
+options. The work runs without the GIL.
+"""
+
+import os
+import warnings
+from typing import List, NamedTuple, Optional
+
+import numpy
+
+from . import _native, Format, TexconvError, _checked_pixels, _packed_pixels
+
+__all__ = ["ConversionError", "ConvertedFile", "ReadTexture", "convert_file", "generate_mipmaps", "read"]
+
+# FREE_IMAGE_FILTER values of the names texconv accepts (texconv convert -r).
+_FILTERS = {"box": 0, "bicubic": 1, "bilinear": 2, "bspline": 3, "catmullrom": 4, "lanczos3": 5, "lancsoz3": 5}
+_QUALITIES = ("fast", "normal", "best")
+
+
+class ConversionError(TexconvError):
+    """A file that could not be converted or read; the message is the command's ("<input>: <reason>")."""
+
+    def __init__(self, message):
+        super().__init__(message, None)
+
+
+class ConvertedFile(NamedTuple):
+    """What convert_file wrote."""
+    path: str
+    width: int
+    height: int
+    format: Format
+    levels: int
+    bytes: int
+    seconds: float
+    psnr_line: Optional[str]  # with measure_error: the line `texconv convert -v` prints
+    skipped: bool = False     # changed_only: the file already held this conversion (seconds 0)
+
+
+class ReadTexture(NamedTuple):
+    """A texture file's levels decoded: (height, width, 4) arrays, RGBA, largest first."""
+    format: Format         # what the file stores
+    stores_alpha: bool
+    levels: List[numpy.ndarray]  # uint8, or uint16 / float32 for files of those depths
+
+
+def _path(value, name):
+    path = os.fspath(value)
+    if isinstance(path, bytes):
+        path = os.fsdecode(path)
+    if not path or "\0" in path:
+        raise ValueError(f"{name} must be a non-empty path")
+    return path
+
+
+def _filter(name):
+    if name is None:
+        return _FILTERS["bspline"]
+    value = _FILTERS.get(str(name).lower())
+    if value is None:
+        raise ValueError(f"unknown filter '{name}' (box, bilinear, bicubic, bspline, catmullrom, lanczos3)")
+    return value
+
+
+def _format_name(format):
+    if format is None:
+        return ""
+    if isinstance(format, str):
+        return format
+    from . import _to_format
+    return _to_format(format).short_name
+
+
+def _request(source, destination, format, quality, srgb, levels, filter, alpha_weighting, normal_map,
+             container, zstd, measure_error, changed_only):
+    request = _native.ConversionRequest()
+    request.input = _path(source, "source")
+    request.output = _path(destination, "destination")
+    request.format = _format_name(format)
+    if quality not in _QUALITIES:
+        raise ValueError(f"unknown quality {quality!r} (fast, normal or best)")
+    request.quality = quality
+    request.srgb = bool(srgb)
+    if levels is not None:
+        if isinstance(levels, bool) or not isinstance(levels, int) or levels < 1:
+            raise ValueError(f"levels must be a whole number from 1 to 16, not {levels!r}")
+        request.max_levels = levels
+    if filter is not None:
+        _filter(filter)
+        request.filter = str(filter)
+    request.alpha_weighting = bool(alpha_weighting)
+    request.normal_map = bool(normal_map)
+    if container is not None:
+        request.container = str(container)
+    if zstd is not None and zstd is not False:
+        request.zstd_level = 9 if zstd is True else int(zstd)
+    request.measure_error = bool(measure_error)
+    request.changed_only = bool(changed_only)
+    return request
+
+
+def convert_file(source, destination, *, format=None, quality="normal", srgb=False, levels=None, filter=None,
+                 alpha_weighting=True, normal_map=False, container=None, zstd=None, measure_error=False,
+                 changed_only=False):
+    """Converts an image (or DDS, KTX2, mipbake) file into a DDS or KTX2 file, as `texconv convert` does.
+
+    format: a Format, its value or short name (default bc1, or bc3 for an image with alpha);
+    levels: at most this many levels (default the full chain; 1 as --no-mips); filter: the
+    smaller levels' filter (box, bilinear, bicubic, bspline, catmullrom, lanczos3; default
+    bspline); srgb, alpha_weighting, normal_map as --srgb, --no-alpha-weighting,
+    --normal-map; container "dds" or "ktx2" (default by the destination's extension);
+    zstd: True or a level 1..22 (KTX2 only); measure_error: the level 0 PSNR (as -v);
+    changed_only: as --changed-only, skip the work when the destination already holds this
+    conversion of the same source content (the result's `skipped` is then true).
+    The file is written under a temporary name and renamed into place. Returns a
+    ConvertedFile; raises ConversionError with the command's message when the file
+    fails, ValueError for options the command would refuse. The decoder's warnings
+    come as Python warnings (UserWarning).
+    """
+    request = _request(source, destination, format, quality, srgb, levels, filter, alpha_weighting, normal_map,
+                       container, zstd, measure_error, changed_only)
+    outcome = _native.convert_file(request)
+    for text in outcome["warnings"]:
+        warnings.warn(text, stacklevel=2)
+    if outcome["skipped"]:
+        return ConvertedFile(request.output, outcome["width"], outcome["height"], Format(outcome["format"]),
+                             outcome["levels"], outcome["bytes"], 0.0, None, True)
+    if not outcome["written"]:
+        raise ConversionError(outcome["error"] or f"{request.input}: not converted")
+    return ConvertedFile(request.output, outcome["width"], outcome["height"], Format(outcome["format"]),
+                         outcome["levels"], outcome["bytes"], outcome["seconds"], outcome["file_line"] or None)
+
+
+def _pixels_of(data, width, height, format):
+    """Library-layout pixels as a (height, width, 4) RGBA array."""
+    if format == Format.RGBA8:
+        return data.reshape(height, width, 4)[..., [2, 1, 0, 3]].copy()
+    dtype = numpy.uint16 if format == Format.RGBA16 else numpy.float32
+    return data.view(dtype).reshape(height, width, 4).copy()
+
+
+def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=True, normal_map=False, levels=None):
+    """The mipmap chain of a (height, width, 4) RGBA array as `texconv convert` filters it.
+
+    Returns a list of arrays of the pixels' dtype, largest first, the first being a copy
+    of the pixels; levels: at most this many (default down to 1x1). srgb filters in linear
+    light; alpha_weighting weights colour by alpha (images with alpha only); normal_map
+    renormalises the vectors (0..1 mapped to -1..1) of every smaller level.
+    """
+    if normal_map and srgb:
+        raise ValueError("--normal-map excludes --srgb")
+    array, pixel_format = _checked_pixels(pixels)
+    if levels is not None and (isinstance(levels, bool) or not isinstance(levels, int) or levels < 1):
+        raise ValueError(f"levels must be a whole number of at least 1, not {levels!r}")
+    height, width = array.shape[:2]
+    failure, smaller = _native.generate_mipmaps(_packed_pixels(array, pixel_format), width, height, pixel_format,
+                                                _filter(filter), bool(srgb), bool(alpha_weighting),
+                                                bool(normal_map), levels or 0)
+    if failure is not None:
+        raise ConversionError(failure)
+    chain = [numpy.array(array, copy=True)]
+    chain += [_pixels_of(data, w, h, pixel_format) for w, h, data in smaller]
+    return chain
+
+
+def read(path):
+    """Reads a DDS, KTX2 or mipbake (.mbu, .mbc) file: every level decoded (KTX2: its first image)."""
+    path = _path(path, "path")
+    failure, texture = _native.read_texture(path)
+    if failure is not None:
+        raise ConversionError(f"{path}: {failure}")
+    stored, stores_alpha, levels = texture
+    return ReadTexture(Format(stored), stores_alpha, [_pixels_of(d, w, h, f) for w, h, f, d in levels])

@@ -1,0 +1,189 @@
+"""texconv.convert_file, generate_mipmaps and read: the command's bytes, levels and messages."""
+
+import subprocess
+import threading
+
+import numpy
+import pytest
+from PIL import Image
+
+import texconv
+from images import gradient, noise
+
+
+def write_png(path, pixels):
+    Image.fromarray(pixels, "RGBA" if pixels.shape[2] == 4 else "RGB").save(path)
+    return path
+
+
+@pytest.fixture(scope="module")
+def sources(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("sources")
+    soft = gradient(37, 21)
+    soft[..., 3] = numpy.where(soft[..., 3] > 128, 255, soft[..., 3])
+    return {"alpha": write_png(folder / "alpha.png", soft),
+            "opaque": write_png(folder / "opaque.png", noise(16, 32)[..., :3].copy())}
+
+
+def run_command(command, *arguments):
+    return subprocess.run([str(command), "convert", *map(str, arguments)], capture_output=True, text=True)
+
+
+# (source, destination name, convert_file options, the same options on the command line)
+CASES = [
+    ("alpha", "default.dds", {}, []),
+    ("opaque", "default.ktx2", {}, []),
+    ("alpha", "bc3.ktx2", {"format": "bc3", "srgb": True}, ["-f", "bc3", "--srgb"]),
+    ("alpha", "rgba16.dds", {"format": "rgba16", "levels": 3, "filter": "box"}, ["-f", "rgba16", "-m", "3", "-r", "box"]),
+    ("opaque", "bc5.ktx2", {"format": texconv.Format.BC5, "normal_map": True, "zstd": 5},
+     ["-f", "bc5", "--normal-map", "--zstd=5"]),
+    ("alpha", "flat.dds", {"format": "rgba8", "alpha_weighting": False, "levels": 1},
+     ["-f", "rgba8", "--no-alpha-weighting", "--no-mips"]),
+    ("alpha", "bc4.dds", {"format": "bc4", "filter": "lanczos3"}, ["-f", "bc4", "-r", "lanczos3"]),
+    ("opaque", "bc1-best.dds", {"format": "bc1", "quality": "best"}, ["-f", "bc1", "--quality", "best"]),
+    ("alpha", "bc7-fast.ktx2", {"format": "bc7", "quality": "fast"}, ["-f", "bc7", "--quality", "fast"]),
+]
+
+
+@pytest.mark.parametrize("source, name, options, arguments", CASES, ids=[case[1] for case in CASES])
+def test_convert_file_writes_the_commands_bytes(tmp_path, texconv_command, sources, source, name, options,
+                                                arguments):
+    ours, theirs = tmp_path / "python" / name, tmp_path / "command" / name
+    ours.parent.mkdir()
+    theirs.parent.mkdir()
+    written = texconv.convert_file(sources[source], ours, **options)
+    run = run_command(texconv_command, sources[source], "-o", theirs, *arguments)
+    assert run.returncode == 0, run.stderr
+    assert ours.read_bytes() == theirs.read_bytes()
+    assert written.bytes == ours.stat().st_size
+    assert (written.width, written.height) == Image.open(sources[source]).size
+    assert written.levels == len(texconv.read(ours).levels)
+
+
+def test_measure_error_gives_the_verbose_line(tmp_path, texconv_command, sources):
+    written = texconv.convert_file(sources["alpha"], tmp_path / "a.dds", format="bc3", measure_error=True)
+    run = run_command(texconv_command, sources["alpha"], "-o", tmp_path / "a.dds", "-f", "bc3", "-v")
+    # The same line but for the time it took.
+    assert written.psnr_line.split(", ")[-1] == run.stdout.strip().split(", ")[-1]
+    assert "level 0 PSNR" in written.psnr_line
+
+
+def test_failures_carry_the_commands_message(tmp_path, texconv_command):
+    damaged = tmp_path / "damaged.png"
+    damaged.write_bytes(b"\x89PNG\r\n\x1a\n" + b"\0" * 40)
+    cut = tmp_path / "cut.dds"
+    cut.write_bytes(b"DDS " + b"\0" * 20)
+    for source in (tmp_path / "missing.png", damaged, cut):
+        run = run_command(texconv_command, source, "-o", tmp_path / "out.dds")
+        assert run.returncode != 0
+        with pytest.raises(texconv.ConversionError) as raised:
+            texconv.convert_file(source, tmp_path / "out.dds")
+        assert "texconv: " + str(raised.value) == run.stderr.strip()
+    assert not (tmp_path / "out.dds").exists()
+
+
+@pytest.mark.parametrize("options, message", [
+    ({"format": "bc9"}, "unknown format 'bc9'"),
+    ({"format": "bc4", "srgb": True}, "--srgb: format bc4 has no sRGB form"),
+    ({"srgb": True, "normal_map": True}, "--normal-map excludes --srgb"),
+    ({"filter": "sharp"}, "unknown filter 'sharp'"),
+    ({"levels": 0}, "levels must be"),
+    ({"levels": 17}, "--max-levels needs a whole number from 1 to 16"),
+    ({"zstd": 23}, "--zstd needs a whole number from 1 to 22"),
+    ({"container": "ktx2"}, "--container ktx2 does not match the output"),
+    ({"quality": "great"}, "unknown quality"),
+])
+def test_options_that_cannot_work_raise_value_error(tmp_path, sources, options, message):
+    with pytest.raises(ValueError, match=message):
+        texconv.convert_file(sources["alpha"], tmp_path / "out.dds", **options)
+
+
+def test_concurrent_calls_give_the_same_bytes(tmp_path, sources):
+    texconv.convert_file(sources["alpha"], tmp_path / "reference.dds", format="bc3")
+    failures = []
+
+    def convert(index):
+        try:
+            texconv.convert_file(sources["alpha"], tmp_path / f"{index}.dds", format="bc3")
+        except Exception as error:  # reported below
+            failures.append(error)
+
+    threads = [threading.Thread(target=convert, args=(index,)) for index in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert failures == []
+    reference = (tmp_path / "reference.dds").read_bytes()
+    assert all((tmp_path / f"{index}.dds").read_bytes() == reference for index in range(4))
+
+
+@pytest.mark.parametrize("options, arguments", [
+    ({}, []),
+    ({"srgb": True}, ["--srgb"]),
+    ({"filter": "catmullrom", "alpha_weighting": False}, ["-r", "catmullrom", "--no-alpha-weighting"]),
+    ({"normal_map": True}, ["--normal-map"]),
+])
+def test_generate_mipmaps_gives_the_levels_the_command_stores(tmp_path, texconv_command, sources, options,
+                                                              arguments):
+    # rgba8 stores the filtered levels as they are.
+    run = run_command(texconv_command, sources["alpha"], "-o", tmp_path / "levels.dds", "-f", "rgba8", *arguments)
+    assert run.returncode == 0, run.stderr
+    stored = texconv.read(tmp_path / "levels.dds").levels
+    pixels = numpy.asarray(Image.open(sources["alpha"]))
+    generated = texconv.generate_mipmaps(pixels, **options)
+    assert [level.shape for level in generated] == [level.shape for level in stored]
+    for ours, theirs in zip(generated, stored):
+        numpy.testing.assert_array_equal(ours, theirs)
+
+
+@pytest.mark.parametrize("dtype", [numpy.uint16, numpy.float32])
+def test_generate_mipmaps_keeps_the_dtype(dtype):
+    levels = texconv.generate_mipmaps(gradient(9, 6, dtype), levels=3)
+    assert [(level.shape, level.dtype) for level in levels] == [((9, 6, 4), dtype), ((4, 3, 4), dtype),
+                                                                ((2, 1, 4), dtype)]
+    # A smooth gradient stays near its mean.
+    assert abs(float(levels[2].astype(numpy.float64).mean()) - float(levels[0].astype(numpy.float64).mean())) < \
+        0.1 * (1.0 if dtype == numpy.float32 else 65535)
+
+
+def test_read_every_container(tmp_path, texconv_command, mipbake_command, sources):
+    for name in ("t.dds", "t.ktx2"):
+        assert run_command(texconv_command, sources["alpha"], "-o", tmp_path / name, "-f", "rgba8").returncode == 0
+    dds, ktx2 = texconv.read(tmp_path / "t.dds"), texconv.read(tmp_path / "t.ktx2")
+    assert dds.format == ktx2.format == texconv.Format.RGBA8
+    assert len(dds.levels) == 6
+    for a, b in zip(dds.levels, ktx2.levels):
+        numpy.testing.assert_array_equal(a, b)
+    numpy.testing.assert_array_equal(dds.levels[0], numpy.asarray(Image.open(sources["alpha"])))
+
+    baked = subprocess.run([str(mipbake_command), str(sources["opaque"]), str(tmp_path / "baked")],
+                           capture_output=True, text=True)
+    assert baked.returncode == 0, baked.stderr
+    mbu = texconv.read(tmp_path / "baked.mbu")
+    assert not mbu.stores_alpha
+    assert mbu.levels[0].shape == (16, 32, 4)
+    numpy.testing.assert_array_equal(mbu.levels[0][..., :3], numpy.asarray(Image.open(sources["opaque"])))
+
+
+def test_read_names_the_damaged_file(tmp_path):
+    path = tmp_path / "short.ktx2"
+    path.write_bytes(b"\xabKTX 20\xbb\r\n\x1a\n" + b"\0" * 10)
+    with pytest.raises(texconv.ConversionError, match="short.ktx2: "):
+        texconv.read(path)
+
+
+@pytest.mark.parametrize("name", ["changed.dds", "changed.ktx2"])
+def test_changed_only_matches_the_command_and_skips(tmp_path, texconv_command, sources, name):
+    ours, theirs = tmp_path / "python" / name, tmp_path / "command" / name
+    ours.parent.mkdir()
+    theirs.parent.mkdir()
+    first = texconv.convert_file(sources["alpha"], ours, format="bc3", changed_only=True)
+    assert not first.skipped
+    assert run_command(texconv_command, sources["alpha"], "-o", theirs, "-f", "bc3", "--changed-only").returncode == 0
+    assert ours.read_bytes() == theirs.read_bytes()
+    again = texconv.convert_file(sources["alpha"], ours, format="bc3", changed_only=True)
+    assert again.skipped and again[:6] == first[:6]
+    # The command's output counts as this conversion too; another format does not.
+    assert texconv.convert_file(sources["alpha"], theirs, format="bc3", changed_only=True).skipped
+    assert not texconv.convert_file(sources["alpha"], ours, format="bc2", changed_only=True).skipped
