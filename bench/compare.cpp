@@ -174,12 +174,15 @@ CompressFunction StbChannels(int channels)
     };
 }
 
-CompressFunction Bc7encBc1(const std::string& tool, int level)
+using Bc7encRun = bool (*)(const std::string&, const std::string&, const std::string&, int, size_t,
+                           std::vector<uint8_t>&, double&, std::string&);
+
+CompressFunction Bc7enc(Bc7encRun run, const std::string& tool, int level)
 {
-    return [tool, level](const Source& source, std::vector<uint8_t>& blocks, double& ownSeconds) {
+    return [run, tool, level](const Source& source, std::vector<uint8_t>& blocks, double& ownSeconds) {
         std::string error;
-        const std::string dds = source.png + ".L" + std::to_string(level) + ".dds";
-        if (!bench::RunBc7encBc1(tool, source.png, dds, level, blocks.size(), blocks, ownSeconds, error)) {
+        const std::string dds = source.png + "." + std::to_string(level) + ".dds";
+        if (!run(tool, source.png, dds, level, blocks.size(), blocks, ownSeconds, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }
@@ -416,7 +419,7 @@ int main(int argc, char** argv)
             std::printf("usage: %s [--repeat N] [--bc7enc PATH] [--csv FILE] [--formats BC1,BC4,...] [images...]\n"
                         "  --bc7enc  the bc7enc tool: its BC1 levels join the BC1 table\n"
                         "  --csv     also writes format,compressor,PSNR,mean PSNR per image,Mpx/s lines\n"
-                        "  --formats only these tables (BC1, BC3, BC4, BC5)\n",
+                        "  --formats only these tables (BC1, BC3, BC4, BC5, BC7)\n",
                         argv[0]);
             return 0;
         } else {
@@ -451,7 +454,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // bc7enc reads PNG files: the opaque images go into a folder of their own.
+    // bc7enc reads PNG files: the images go into a folder of their own, the
+    // ones with alpha (their own, or from luminance) with it.
     std::string pngFolder;
     if (!bc7enc.empty()) {
         char folder[] = "/tmp/texconv-compare-XXXXXX";
@@ -460,11 +464,15 @@ int main(int argc, char** argv)
             return 1;
         }
         pngFolder = folder;
-        for (size_t i = 0; i < opaque.size(); ++i) {
-            opaque[i].png = pngFolder + "/" + std::to_string(i) + ".png";
-            if (!bench::SaveImagePng(opaque[i].bgra, opaque[i].png, false)) {
-                std::fprintf(stderr, "cannot write %s\n", opaque[i].png.c_str());
-                return 1;
+        for (auto* sources : {&opaque, &withAlpha}) {
+            const bool alphaChannel = sources == &withAlpha;
+            for (size_t i = 0; i < sources->size(); ++i) {
+                Source& source = (*sources)[i];
+                source.png = pngFolder + "/" + (alphaChannel ? "a" : "") + std::to_string(i) + ".png";
+                if (!bench::SaveImagePng(source.bgra, source.png, alphaChannel)) {
+                    std::fprintf(stderr, "cannot write %s\n", source.png.c_str());
+                    return 1;
+                }
             }
         }
     }
@@ -533,10 +541,25 @@ int main(int argc, char** argv)
           {"squish BC5", Squish(squish::kBc5, 16)},
           {"stb_dxt BC5", StbChannels(2)}}},
     };
+    const Measure rgba{"RGBA", {bench::kRed, bench::kGreen, bench::kBlue, bench::kAlpha}};
+    for (bool alphaTest : {false, true}) {
+        FormatTest bc7{alphaTest ? "BC7 (alpha)" : "BC7",
+                       FormatBC7,
+                       alphaTest,
+                       alphaTest ? std::vector<Measure>{rgba, rgb, alpha} : std::vector<Measure>{rgb},
+                       {{"texconv fast", Texconv(FormatBC7, ConvertQualityFast)},
+                        {"texconv normal", Texconv(FormatBC7)},
+                        {"texconv best", Texconv(FormatBC7, ConvertQualityBest)}}};
+        if (!bc7enc.empty()) {
+            for (int level : {0, 1, 2, 4, 6})
+                bc7.contenders.push_back({"bc7e -u" + std::to_string(level), Bc7enc(bench::RunBc7encBc7, bc7enc, level)});
+        }
+        tests.push_back(bc7);
+    }
     if (!bc7enc.empty()) {
         for (int level : {0, 5, 10, 18}) {
             tests.front().contenders.push_back(
-                {"bc7enc -1 -r -b -L" + std::to_string(level), Bc7encBc1(bc7enc, level)});
+                {"bc7enc -1 -r -b -L" + std::to_string(level), Bc7enc(bench::RunBc7encBc1, bc7enc, level)});
         }
     }
     for (const FormatTest& test : tests) {
