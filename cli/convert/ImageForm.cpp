@@ -53,6 +53,20 @@ FIBITMAP* Checked(FIBITMAP* bitmap)
 }
 
 // The grey of every pixel: red for a grey level, the luminance of a colour one.
+// Float RGBA without its alpha, every value kept: FreeImage's own
+// FreeImage_ConvertToRGBF clamps to 0..1, which would lose high dynamic range.
+FreeImageHandle RgbFloatOf(FIBITMAP* rgba)
+{
+    const unsigned width = FreeImage_GetWidth(rgba), height = FreeImage_GetHeight(rgba);
+    FreeImageHandle rgb(Checked(FreeImage_AllocateT(FIT_RGBF, static_cast<int>(width), static_cast<int>(height))));
+    for (unsigned y = 0; y < height; ++y) {
+        const FIRGBAF* from = reinterpret_cast<const FIRGBAF*>(FreeImage_GetScanLine(rgba, static_cast<int>(y)));
+        FIRGBF* to = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(rgb.get(), static_cast<int>(y)));
+        for (unsigned x = 0; x < width; ++x) to[x] = FIRGBF{from[x].red, from[x].green, from[x].blue};
+    }
+    return rgb;
+}
+
 FreeImageHandle GreyOf(FIBITMAP* rgba, ImageChannels channels, int32_t depth)
 {
     if (channels == ImageChannels::Grey) return FreeImageHandle(Checked(FreeImage_GetChannel(rgba, FICC_RED)));
@@ -126,7 +140,7 @@ FreeImageHandle InForm(const OwnedTexture& level, ImageChannels channels, ImageF
     switch (form) {
     case ImageForm::Rgb8: return FreeImageHandle(Checked(FreeImage_ConvertTo24Bits(rgba.get())));
     case ImageForm::Rgb16: return FreeImageHandle(Checked(FreeImage_ConvertToRGB16(rgba.get())));
-    case ImageForm::RgbFloat: return FreeImageHandle(Checked(FreeImage_ConvertToRGBF(rgba.get())));
+    case ImageForm::RgbFloat: return RgbFloatOf(rgba.get());
     case ImageForm::Grey8:
     case ImageForm::Grey16:
     case ImageForm::GreyFloat: return GreyOf(rgba.get(), channels, traits.depth);

@@ -1,6 +1,7 @@
 // High dynamic range on the command line: a float DDS (which keeps values
 // above 1 on its way in) to BC6H of both kinds and to rgba16f, at each
 // --quality, back to floats; `texconv info` figures and the tone-mapped sheet.
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +93,31 @@ TEST(ConvertHdr, FloatDdsToBc6hAndHalvesKeepsTheSun)
     // Decoding BC6H to a float DDS keeps the range too.
     ASSERT_EQ(RunTexconv({"convert", dir.File("bc6hnormal.dds"), "-f", "rgba32f", "-o", dir.File("back.dds")}).status, 0);
     EXPECT_NEAR(FloatLevel(dir.File("back.dds"))[(5 * kSide + 9) * 4], 20000.0f, 20000.0f * 0.08f);
+}
+
+// Decoded into an image file of float RGB (OpenEXR, Radiance), BC6H and the
+// float layouts keep their values above 1: the image is written without alpha
+// in floats of our own making, not through FreeImage's clamping conversion.
+TEST(ConvertHdr, DecodedFloatImagesKeepTheSun)
+{
+    MipbakeTempDir dir;
+    WriteFloatDds(dir.File("sky.dds"), Sky());
+    ASSERT_EQ(RunTexconv({"convert", dir.File("sky.dds"), "-f", "bc6h", "--no-mips", "-o", dir.File("b.dds")}).status, 0);
+    for (const char* input : {"sky.dds", "b.dds"}) {
+        for (const char* image : {"out.exr", "out.hdr"}) {
+            SCOPED_TRACE(std::string(input) + " -> " + image);
+            const ProgramRun run = RunTexconv({"convert", dir.File(input), "-o", dir.File(image)});
+            ASSERT_EQ(run.status, 0) << run.err;
+            FIBITMAP* bitmap = FreeImage_Load(FreeImage_GetFIFFromFilename(image), dir.File(image).c_str(), 0);
+            ASSERT_NE(bitmap, nullptr);
+            // The sun's block, at (9, 5) counted from the top; RGBA where the layout has alpha.
+            const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
+            ASSERT_TRUE(type == FIT_RGBF || type == FIT_RGBAF) << type;
+            const auto* row = reinterpret_cast<const float*>(FreeImage_GetScanLine(bitmap, int(kSide - 1 - 5)));
+            EXPECT_NEAR(row[9 * (type == FIT_RGBF ? 3 : 4)], 20000.0f, 20000.0f * 0.08f);
+            FreeImage_Unload(bitmap);
+        }
+    }
 }
 
 TEST(ConvertHdr, InfoReportsHighDynamicRangeFiguresAndDrawsTheSheet)
