@@ -22,6 +22,7 @@ struct ConvertSettings {
     std::string output;        // a file name, or a folder (existing, or ending in '/')
     int32_t format = -1;       // a TextureFormat; -1 chooses bc1 or bc3 by the input's alpha
     int32_t quality = ConvertQualityNormal;  // a ConvertQuality
+    int32_t astcEffort = 0;                  // ASTC: astcenc's effort 1..100 in place of quality; 0: none
     uint32_t maxLevels = 0;    // 0: the full chain down to 1x1
     uint32_t decodeLevel = 0;  // the level written when decoding a DDS into an image
     TextureContainer container = TextureContainer::Dds;  // of a folder's outputs (a named file has its own)

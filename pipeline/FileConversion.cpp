@@ -274,7 +274,8 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
         const bool oneBitAlpha = job.format == FormatBC1 && settings.alphaThreshold > 0;
         const std::string alphaLoss = AlphaLossWarning(task.input, job.format, image.hasAlpha, oneBitAlpha);
         if (!settings.quiet && !alphaLoss.empty()) console.Warning(alphaLoss);
-        job.options = {sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, settings.quality, settings.alphaThreshold};
+        job.options = {sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, settings.quality, settings.alphaThreshold,
+                       settings.astcEffort};
         if (settings.verbose) {
             job.levelZeroError.reset(
                 new LevelError(job.format, image.hasAlpha, job.format == FormatBC1 ? settings.alphaThreshold : 0));

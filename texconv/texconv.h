@@ -121,6 +121,8 @@ typedef struct ConvertOptions {
     int32_t Quality;        /* a ConvertQuality; other values mean normal */
     int32_t AlphaThreshold; /* BC1: 0 keeps every block opaque; 1..256: pixels whose
                                8-bit alpha is below it become the transparent colour */
+    int32_t AstcEffort;     /* ASTC: 1..100, astcenc's effort itself, in place of the
+                               preset Quality names; 0 (or any other value): from Quality */
 } ConvertOptions;
 
 /* The size of the record before Quality and AlphaThreshold were added. */

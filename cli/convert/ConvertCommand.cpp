@@ -78,12 +78,16 @@ CLI::Validator SizeText()
 const std::map<std::string, PowerOfTwo> kPowerOfTwoNames = {
     {"up", PowerOfTwo::kUp}, {"down", PowerOfTwo::kDown}, {"nearest", PowerOfTwo::kNearest}};
 
+// astcenc's effort scale, which --quality numbers reach ASTC on.
+constexpr uint32_t kMaxAstcEffort = 100;
+
 CLI::Validator QualityName()
 {
     return CLI::Validator(
         [](std::string& name) -> std::string {
-            if (kQualityNames.count(name) > 0) return {};
-            return "unknown quality '" + name + "' (fast, normal or best)";
+            uint32_t effort = 0;
+            if (kQualityNames.count(name) > 0 || ParseWholeNumber(name, 1, kMaxAstcEffort, &effort)) return {};
+            return "unknown quality '" + name + "' (fast, normal, best, or for ASTC a number from 1 to 100)";
         },
         "");
 }
@@ -119,7 +123,9 @@ struct ConvertCommandLine {
         ConvertSettings run = settings;
         if (!formatName.empty()) run.format = FindTextureFormat(formatName.c_str());
         if (!filterName.empty()) run.filtering.filter = FindFilter(filterName);
-        if (!qualityName.empty()) run.quality = kQualityNames.at(qualityName);
+        if (kQualityNames.count(qualityName) > 0) run.quality = kQualityNames.at(qualityName);
+        uint32_t effort = 0;
+        if (ParseWholeNumber(qualityName, 1, kMaxAstcEffort, &effort)) run.astcEffort = static_cast<int32_t>(effort);
         if (!resizeText.empty()) ParseSize(resizeText, run.transforms.width, run.transforms.height);
         if (!pow2Name.empty()) run.transforms.pow2 = kPowerOfTwoNames.at(pow2Name);
         // Premultiplied colour is already weighted by alpha.
@@ -183,7 +189,8 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
     line.encodingOnly.push_back(srgb);
     line.encodingOnly.push_back(
         command.add_option("--quality", line.qualityName,
-                           "How hard the compressor works: fast, normal or best (default normal)")
+                           "How hard the compressor works: fast, normal or best (default normal); for ASTC "
+                           "also astcenc's effort, 1 to 100")
             ->type_name("LEVEL")
             ->check(QualityName()));
     line.encodingOnly.push_back(

@@ -21,6 +21,7 @@
 #include "OutputPlan.h"
 #include "OutputSubfolders.h"
 #include "RunConsole.h"
+#include "texconv/astc/AstcFootprint.h"
 #include "texconv/formatnames.h"
 
 namespace {
@@ -31,6 +32,9 @@ void CheckEncodingSettings(const ConvertSettings& settings)
     if (settings.filtering.srgb && settings.format >= 0 && !HasSrgbForm(settings.format)) {
         throw UsageError(std::string("--srgb: format ") + GetTextureFormatName(settings.format) +
                          " has no sRGB form in DDS files (rgba8, bc1, bc2, bc3 and bc7 have)");
+    }
+    if (settings.astcEffort != 0 && !texconv::IsAstcFormat(settings.format)) {
+        throw UsageError("--quality: a number is astcenc's effort, for the ASTC formats only (-f astc-...)");
     }
     const bool bc1Alpha = settings.format == FormatBC1 && settings.alphaThreshold > 0;
     if (settings.alphaCoverage > 0.0f && settings.format >= 0 && (KeptChannels(settings.format) & kChannelA) == 0 &&

@@ -24,7 +24,7 @@ namespace {
 int Convert(py::handle source, uint32_t sourceWidth, uint32_t sourceHeight, int32_t sourceFormat, py::handle target,
             uint32_t targetWidth, uint32_t targetHeight, int32_t targetFormat,
             std::optional<std::array<double, 3>> weights, bool adaptive, int32_t quality, int32_t alphaThreshold,
-            py::object progress)
+            int32_t astcEffort, py::object progress)
 {
     ContiguousBuffer sourceData(source, false, "source");
     ContiguousBuffer targetData(target, true, "target");
@@ -33,7 +33,8 @@ int Convert(py::handle source, uint32_t sourceWidth, uint32_t sourceHeight, int3
                                  sourceData.size32(), sourceData.data()};
     const TextureDesc targetDesc{sizeof(TextureDesc), targetWidth, targetHeight, 0, targetFormat,
                                  targetData.size32(), targetData.data()};
-    ConvertOptions options{sizeof(ConvertOptions), 0.0, 0.0, 0.0, adaptive ? 1 : 0, quality, alphaThreshold};
+    ConvertOptions options{sizeof(ConvertOptions), 0.0, 0.0, 0.0, adaptive ? 1 : 0, quality, alphaThreshold,
+                           astcEffort};
     if (weights) {
         options.WeightR = (*weights)[0];
         options.WeightG = (*weights)[1];
@@ -68,6 +69,7 @@ PYBIND11_MODULE(_native, module)
                py::arg("source_format"), py::arg("target"), py::arg("target_width"), py::arg("target_height"),
                py::arg("target_format"), py::arg("weights") = py::none(), py::arg("adaptive") = false,
                py::arg("quality") = int32_t{ConvertQualityNormal}, py::arg("alpha_threshold") = 0,
+               py::arg("astc_effort") = 0,
                py::arg("progress") = py::none(),
                "ConvertTexture between two packed buffers; returns the ConvertResult code.");
     module.def("data_size", &PackedDataSize, py::arg("width"), py::arg("height"), py::arg("format"),

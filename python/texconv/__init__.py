@@ -271,7 +271,8 @@ def compress(pixels, format, *, weights=None, adaptive=False, quality="normal", 
     """Converts a (height, width, 4) pixel array to the format; returns a 1-D numpy uint8 array.
 
     quality: "fast", "normal" or "best", how hard the compressor works (formats
-    without levels ignore it).
+    without levels ignore it); for the ASTC formats also a number from 1 to
+    100, astcenc's effort itself.
     weights: the red, green and blue weights of the codec (three numbers); adaptive:
     adaptive weighting. BC7 weighs its error by them; the other formats store both,
     though their output does not depend on them. quality: "fast", "normal" (the
@@ -284,7 +285,13 @@ def compress(pixels, format, *, weights=None, adaptive=False, quality="normal", 
     """
     target = _to_format(format)
     weights = _weights(weights)
-    level = _quality(quality)
+    effort = 0
+    if target.short_name.startswith("astc-") and isinstance(quality, int) and not isinstance(quality, bool):
+        if not 1 <= quality <= 100:
+            raise ValueError(f"quality as a number is astcenc's effort, 1 to 100, not {quality}")
+        level, effort = 0, quality
+    else:
+        level = _quality(quality)
     threshold = _alpha_threshold(alpha_threshold, target)
     if progress is not None and not callable(progress):
         raise TypeError("progress must be callable")
@@ -292,7 +299,7 @@ def compress(pixels, format, *, weights=None, adaptive=False, quality="normal", 
     height, width = array.shape[:2]
     blocks = numpy.empty(_checked_size(width, height, target), numpy.uint8)
     result = _native.convert(_packed_pixels(array, source_format), width, height, source_format, blocks,
-                             width, height, target, weights, bool(adaptive), level, threshold, progress)
+                             width, height, target, weights, bool(adaptive), level, threshold, effort, progress)
     _check_result(result, source_format, target)
     return blocks
 

@@ -52,3 +52,14 @@ def test_hdr_values_beyond_one_come_back():
     assert texconv.decompress(texconv.compress(pixels, "astc-4x4-hdr"), 16, 16, "astc-4x4-hdr",
                               dtype=numpy.uint16).max() == 65535
 
+
+
+def test_a_number_is_astcencs_effort_for_astc_only():
+    pixels = numpy.random.default_rng(7).integers(0, 256, (24, 24, 4), dtype=numpy.uint8)
+    quick, thorough = (texconv.compress(pixels, "astc-6x6", quality=q) for q in (5, 98))
+    assert numpy.array_equal(thorough, texconv.compress(pixels, "astc-6x6", quality="best"))  # best is effort 98
+    assert not numpy.array_equal(quick, thorough)
+    with pytest.raises(ValueError, match="1 to 100"):
+        texconv.compress(pixels, "astc-6x6", quality=101)
+    with pytest.raises(TypeError):
+        texconv.compress(pixels, "bc1", quality=50)

@@ -35,6 +35,7 @@ constexpr uint64_t kBlocksPerThread = 4;
 float QualityPreset(const ConvertOptions* options)
 {
     if (options != nullptr && options->StructSize == sizeof(ConvertOptions)) {
+        if (options->AstcEffort >= 1 && options->AstcEffort <= 100) return static_cast<float>(options->AstcEffort);
         if (options->Quality == ConvertQualityFast) return ASTCENC_PRE_FAST;
         if (options->Quality == ConvertQualityBest) return ASTCENC_PRE_THOROUGH;
     }

@@ -155,6 +155,14 @@ TEST(ConvertKtx2, AstcLevelsAreTheLibrarysBlocks)
     target.Data = blocks.data();
     ASSERT_EQ(ConvertTexture(&source, &target, nullptr, nullptr, 0, 0), ConvertOk);
     EXPECT_EQ(ReadKtx2(dir.File("a.ktx2")).Level(0), blocks);
+    // A number is astcenc's effort itself: best's preset is 98.
+    for (const char* quality : {"98", "best"}) {
+        ASSERT_EQ(RunTexconv({"convert", "-f", "astc-6x6", "--no-mips", "--quality", quality, dir.File("in.png"), "-o",
+                              dir.File(std::string(quality) + ".ktx2")})
+                      .status,
+                  0);
+    }
+    EXPECT_EQ(ReadKtx2(dir.File("98.ktx2")).Level(0), ReadKtx2(dir.File("best.ktx2")).Level(0));
 }
 
 // A cube map and a volume: each KTX2 level holds every face (or slice) of the

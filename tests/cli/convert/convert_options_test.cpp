@@ -40,6 +40,8 @@ TEST(ConvertOptions, UsageErrorsGiveStatus2AndTheUsageLine)
         {{"convert", "@in.png", "-o", "@out.xyz"}, "cannot tell what to write"},
         {{"convert", "@in.dds", "-o", "@out.png", "-f", "bc1"}, "apply only to DDS and KTX2 output"},
         {{"convert", "@in.png", "-o", "@out.dds", "-f", "bc7", "--quality", "max"}, "--quality"},
+        {{"convert", "@in.png", "-o", "@out.dds", "-f", "bc1", "--quality", "30"}, "for the ASTC formats only"},
+        {{"convert", "@in.png", "-o", "@out.ktx2", "-f", "astc-6x6", "--quality", "101"}, "unknown quality '101'"},
         {{"convert", "@in.dds", "@in2.dds", "-o", "@out.png"}, "exactly one DDS input"},
         {{"convert", "@in.png", "-o", "@out.dds", "--bogus"}, "--bogus"},
         {{"convert", "@in.png", "-o", "@out.dds", "--quality", "fastest"}, "unknown quality 'fastest'"},
