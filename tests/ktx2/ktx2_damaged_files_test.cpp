@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "ktx2_test_files.h"
 #include "texconv/ktx2.h"
 
 namespace {
@@ -36,15 +37,9 @@ std::vector<uint8_t> SoundFile(uint32_t scheme)
     desc.LevelCount = 3;
     desc.Format = FormatBC1;
     desc.Supercompression = scheme;
-    std::vector<std::vector<uint8_t>> levels;
-    std::vector<const uint8_t*> pointers;
+    ktx2test::Levels levels;
     for (uint32_t level = 0; level < 3; ++level) levels.emplace_back(GetKtx2LevelSize(&desc, level), uint8_t(level));
-    for (const auto& level : levels) pointers.push_back(level.data());
-    std::vector<uint8_t> file(GetKtx2FileBound(&desc));
-    uint64_t size = 0;
-    EXPECT_EQ(WriteKtx2File(&desc, pointers.data(), file.data(), file.size(), &size), Ktx2Ok);
-    file.resize(size);
-    return file;
+    return ktx2test::WriteKtx2Bytes(desc, levels);
 }
 
 Ktx2Result Read(const std::vector<uint8_t>& file, Ktx2Info* info)

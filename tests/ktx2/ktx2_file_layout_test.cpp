@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ktx2_test_files.h"
 #include "texconv/ktx2.h"
 
 namespace {
@@ -36,13 +37,7 @@ std::vector<uint8_t> Write(const Ktx2WriteDesc& desc, std::vector<std::vector<ui
 {
     for (uint32_t level = static_cast<uint32_t>(levels.size()); level < desc.LevelCount; ++level)
         levels.emplace_back(GetKtx2LevelSize(&desc, level), uint8_t(level + 1));
-    std::vector<const uint8_t*> pointers;
-    for (const auto& level : levels) pointers.push_back(level.data());
-    std::vector<uint8_t> file(GetKtx2FileBound(&desc));
-    uint64_t size = 0;
-    EXPECT_EQ(WriteKtx2File(&desc, pointers.data(), file.data(), file.size(), &size), Ktx2Ok);
-    file.resize(size);
-    return file;
+    return ktx2test::WriteKtx2Bytes(desc, levels);
 }
 
 std::vector<uint8_t> Descriptor(const std::vector<uint8_t>& file)

@@ -14,6 +14,7 @@
 #include "tests/support/dds_test_files.h"
 #include "tests/support/mipbake_run.h"
 #include "texconv/formatnames.h"
+#include "ktx2_test_files.h"
 #include "texconv/ktx2.h"
 
 namespace {
@@ -71,17 +72,11 @@ Written WriteSample(const char* name, int32_t format, uint32_t flags, uint32_t f
     desc.KeyValueCount = 1;
     desc.KeyValues = &extra;
     std::vector<std::vector<uint8_t>> levels;
-    std::vector<const uint8_t*> pointers;
     for (uint32_t level = 0; level < desc.LevelCount; ++level) {
         levels.emplace_back(GetKtx2LevelSize(&desc, level));
         for (size_t i = 0; i < levels.back().size(); ++i) levels.back()[i] = uint8_t(i * 13 + level);
     }
-    for (const auto& level : levels) pointers.push_back(level.data());
-    std::vector<uint8_t> file(GetKtx2FileBound(&desc));
-    uint64_t size = 0;
-    EXPECT_EQ(WriteKtx2File(&desc, pointers.data(), file.data(), file.size(), &size), Ktx2Ok) << name;
-    file.resize(size);
-    return {name, file};
+    return {name, ktx2test::WriteKtx2Bytes(desc, levels)};
 }
 
 TEST(Ktx2KtxParse, ReadsEveryFileWeWriteAsWeDo)

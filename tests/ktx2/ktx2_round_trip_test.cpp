@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "texconv/formatnames.h"
+#include "ktx2_test_files.h"
 #include "texconv/ktx2.h"
 
 namespace {
@@ -51,13 +52,7 @@ std::vector<std::vector<uint8_t>> PatternLevels(const Ktx2WriteDesc& desc)
 
 std::vector<uint8_t> WriteFile(const Ktx2WriteDesc& desc, const std::vector<std::vector<uint8_t>>& levels)
 {
-    std::vector<const uint8_t*> pointers;
-    for (const auto& level : levels) pointers.push_back(level.data());
-    std::vector<uint8_t> file(GetKtx2FileBound(&desc));
-    uint64_t size = 0;
-    EXPECT_EQ(WriteKtx2File(&desc, pointers.data(), file.data(), file.size(), &size), Ktx2Ok);
-    file.resize(size);
-    return file;
+    return ktx2test::WriteKtx2Bytes(desc, levels);
 }
 
 void CheckRoundTrip(const Ktx2WriteDesc& desc)
