@@ -11,6 +11,7 @@
 
 #include "tests/support/astc_test_images.h"
 #include "tests/support/codec_images.h"
+#include "texconv/buffers/HalfFloat.h"
 #include "texconv/formatnames.h"
 #include "texconv/texconv.h"
 
@@ -347,3 +348,37 @@ TEST(AstcFormats, InvalidBlocksGiveTheErrorColour)
 }
 
 }  // namespace
+
+// rgba16f reaches ASTC through floats: the same blocks as from the floats
+// its halves hold, and decoded, the halves of the float decoding.
+TEST(AstcFormats, HalfFloatsConvertThroughFloats)
+{
+    const uint32_t side = 12;
+    std::vector<float> floats(side * side * 4);
+    for (size_t i = 0; i < floats.size(); ++i) floats[i] = (i % 4 == 3) ? 1.0f : float(i % 37) / 8.0f;
+    std::vector<uint16_t> halves(floats.size());
+    for (size_t i = 0; i < floats.size(); ++i) halves[i] = texconv::FloatToHalf(floats[i]);
+    const TextureDesc fromFloats{sizeof(TextureDesc), side, side, 0, FormatRGBAFloat, uint32_t(floats.size() * 4),
+                                 reinterpret_cast<uint8_t*>(floats.data())};
+    const TextureDesc fromHalves{sizeof(TextureDesc), side, side, 0, FormatRGBAHalf, uint32_t(halves.size() * 2),
+                                 reinterpret_cast<uint8_t*>(halves.data())};
+    TextureDesc blocksA{sizeof(TextureDesc), side, side, 0, FormatASTC4x4HDR, 0, nullptr};
+    std::vector<uint8_t> a(GetTextureDataSize(&blocksA)), b(a.size());
+    blocksA.DataSize = uint32_t(a.size());
+    blocksA.Data = a.data();
+    TextureDesc blocksB = blocksA;
+    blocksB.Data = b.data();
+    ASSERT_EQ(ConvertTexture(&fromFloats, &blocksA, nullptr, nullptr, 0, 0), ConvertOk);
+    ASSERT_EQ(ConvertTexture(&fromHalves, &blocksB, nullptr, nullptr, 0, 0), ConvertOk);
+    EXPECT_EQ(a, b);  // the test's values are all exact halves
+
+    std::vector<float> decoded(floats.size());
+    std::vector<uint16_t> decodedHalves(halves.size());
+    TextureDesc toFloats = fromFloats;
+    toFloats.Data = reinterpret_cast<uint8_t*>(decoded.data());
+    TextureDesc toHalves = fromHalves;
+    toHalves.Data = reinterpret_cast<uint8_t*>(decodedHalves.data());
+    ASSERT_EQ(ConvertTexture(&blocksA, &toFloats, nullptr, nullptr, 0, 0), ConvertOk);
+    ASSERT_EQ(ConvertTexture(&blocksA, &toHalves, nullptr, nullptr, 0, 0), ConvertOk);
+    for (size_t i = 0; i < decoded.size(); ++i) EXPECT_EQ(decodedHalves[i], texconv::FloatToHalf(decoded[i])) << i;
+}

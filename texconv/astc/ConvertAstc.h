@@ -8,7 +8,8 @@
 namespace texconv {
 
 // A conversion between an ASTC format and an uncompressed layout, either way
-// (ConvertTexture copies one format to itself before it comes here).
+// (ConvertTexture copies one format to itself before it comes here); the
+// half-float layout goes through a float copy.
 // Both descriptions are already validated and of equal size.
 ConvertResult ConvertAstc(const TextureDesc& source, const TextureDesc& destination,
                           const ConvertOptions* options, ProgressProc progress, uintptr_t user1, uintptr_t user2);
