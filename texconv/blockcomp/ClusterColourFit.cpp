@@ -4,12 +4,12 @@
 
 #include <cstring>
 
+#include "texconv/blockcomp/ColourLeastSquares.h"
 #include "texconv/blockcomp/FourLanes.h"
 
 namespace texconv {
 namespace {
 
-float Clamp255(float v) { return v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f; }
 
 // Sums over the first k pixels of the order, k = 0..n, per channel; padded
 // with the total so that four consecutive k can always be read.
@@ -109,18 +109,7 @@ bool EndpointsOfSplit(const ColourBlockPixels& pixels, const int32_t* order, int
             xb[c] += t * v[c];
         }
     }
-    const float det = aa * bb - ab * ab;
-    if (!(det > 1e-3f)) return false;
-    const float inverse = 1.0f / det;
-    float first[3];
-    float second[3];
-    for (int32_t c = 0; c < 3; ++c) {
-        first[c] = Clamp255((bb * xa[c] - ab * xb[c]) * inverse);
-        second[c] = Clamp255((aa * xb[c] - ab * xa[c]) * inverse);
-    }
-    fitted = OrderForPalette(Colour565::Nearest(first[0], first[1], first[2]),
-                             Colour565::Nearest(second[0], second[1], second[2]), fourColour);
-    return true;
+    return SolveEndpoints(aa, ab, bb, xa, xb, fourColour, fitted);
 }
 
 }  // namespace

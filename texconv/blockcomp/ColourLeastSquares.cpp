@@ -47,6 +47,12 @@ bool FitEndpointsToShares(const ColourBlockPixels& pixels, const float* t, bool 
     const float bb = SumLanes(sums[2]);
     const float xa[3] = {SumLanes(sums[3]), SumLanes(sums[4]), SumLanes(sums[5])};
     const float xb[3] = {SumLanes(sums[6]), SumLanes(sums[7]), SumLanes(sums[8])};
+    return SolveEndpoints(aa, ab, bb, xa, xb, four, refitted);
+}
+
+bool SolveEndpoints(float aa, float ab, float bb, const float xa[3], const float xb[3], bool fourColour,
+                    ColourCandidate& fitted)
+{
     const float det = aa * bb - ab * ab;
     if (!(det > 1e-3f)) return false;
     const float inverse = 1.0f / det;
@@ -56,8 +62,8 @@ bool FitEndpointsToShares(const ColourBlockPixels& pixels, const float* t, bool 
         first[c] = Clamp255((bb * xa[c] - ab * xb[c]) * inverse);
         second[c] = Clamp255((aa * xb[c] - ab * xa[c]) * inverse);
     }
-    refitted = OrderForPalette(Colour565::Nearest(first[0], first[1], first[2]),
-                               Colour565::Nearest(second[0], second[1], second[2]), four);
+    fitted = OrderForPalette(Colour565::Nearest(first[0], first[1], first[2]),
+                             Colour565::Nearest(second[0], second[1], second[2]), fourColour);
     return true;
 }
 

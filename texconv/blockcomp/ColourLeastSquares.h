@@ -20,4 +20,10 @@ bool RefitEndpoints(const ColourBlockPixels& pixels, ColourCandidate candidate, 
 bool FitEndpointsToShares(const ColourBlockPixels& pixels, const float* shares, bool fourColour,
                           ColourCandidate& fitted);
 
+// The endpoints from the normal equations of a fit: aa, ab, bb the sums of
+// (1 - t)², (1 - t) t and t² over the pixels, xa and xb those of (1 - t) and
+// t times each colour channel. Returns false when the system is singular.
+bool SolveEndpoints(float aa, float ab, float bb, const float xa[3], const float xb[3], bool fourColour,
+                    ColourCandidate& fitted);
+
 }  // namespace texconv
