@@ -15,14 +15,18 @@ std::unique_ptr<uint8_t[]> Allocate(uint64_t size)
     return memory;
 }
 
-constexpr uint64_t kInflationAllowance = 64u << 20;
-
 int32_t DecodedFormat(int32_t format)
 {
     return format == FormatRGBA16 || format == FormatRGBAFloat ? format : FormatRGBA8;
 }
 
 }  // namespace
+
+bool InflatesPlausibly(const Ktx2Info& info, const Ktx2LevelInfo& level)
+{
+    constexpr uint64_t kAllowance = 64u << 20;
+    return info.Supercompression == KTX2_SUPERCOMPRESSION_NONE || level.Size <= kAllowance + 1024 * level.StoredSize;
+}
 
 Ktx2TextureFile::Ktx2TextureFile(const std::string& path) : file(path)
 {
@@ -39,9 +43,7 @@ Ktx2TextureFile::Ktx2TextureFile(const std::string& path) : file(path)
 OwnedTexture Ktx2TextureFile::DecodeLevelTexture(uint32_t level) const
 {
     const Ktx2LevelInfo& stored = info.Levels[level];
-    // A few compressed bytes can declare gigabytes; real textures, even of
-    // one colour, stay far below this ratio.
-    if (info.Supercompression != KTX2_SUPERCOMPRESSION_NONE && stored.Size > kInflationAllowance + 1024 * stored.StoredSize)
+    if (!InflatesPlausibly(info, stored))
         throw InputFailure("unreadable KTX2 level: it would inflate " + std::to_string(stored.StoredSize) +
                            " bytes to " + std::to_string(stored.Size));
     std::unique_ptr<uint8_t[]> levelData = Allocate(stored.Size);

@@ -8,6 +8,11 @@
 #include "MappedFile.h"
 #include "texconv/ktx2.h"
 
+// False for a supercompressed level that would inflate beyond what real
+// textures, even of one colour, reach (64 MiB plus 1024 times its stored
+// bytes): a few compressed bytes can declare gigabytes.
+bool InflatesPlausibly(const Ktx2Info& info, const Ktx2LevelInfo& level);
+
 class Ktx2TextureFile {
 public:
     // Maps and parses the file; InputFailure when it cannot be read or is

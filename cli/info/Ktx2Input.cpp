@@ -3,6 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "Ktx2TextureFile.h"
 #include "LevelDecoding.h"
 #include "texconv/formatnames.h"
 
@@ -10,9 +11,6 @@ namespace {
 
 // The key written by texconv convert: the recipe's words, little-endian.
 constexpr const char* kRecipeKey = "texconv.recipe";
-
-// A few compressed bytes can declare gigabytes; real textures stay far below.
-constexpr uint64_t kInflationAllowance = 64u << 20;
 
 std::string Number(uint64_t value) { return std::to_string(value); }
 
@@ -116,7 +114,7 @@ bool Ktx2Input::RecordedRecipe(MipRecipe* recipe) const
 RgbaImage Ktx2Input::DecodeLevel(size_t index) const
 {
     const Ktx2LevelInfo& level = info.Levels[index];
-    if (info.Supercompression != KTX2_SUPERCOMPRESSION_NONE && level.Size > kInflationAllowance + 1024 * level.StoredSize)
+    if (!InflatesPlausibly(info, level))
         throw std::runtime_error("a KTX2 level would inflate " + Number(level.StoredSize) + " bytes to " +
                                  Number(level.Size));
     std::vector<uint8_t> stored(level.Size);

@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "ContiguousBuffer.h"
+#include "Ktx2TextureFile.h"
 #include "texconv/ktx2.h"
 
 namespace py = pybind11;
 
 namespace {
-
-// A level may declare far more than its compressed bytes; beyond this ratio
-// the file is taken for damaged rather than allocated for.
-constexpr uint64_t kInflationAllowance = 64u << 20;
 
 py::tuple Failure(Ktx2Result result) { return py::make_tuple(static_cast<int>(result), py::none()); }
 
@@ -42,8 +39,7 @@ py::tuple ReadKtx2(py::handle file)
     py::list levels;
     for (uint32_t i = 0; i < info.LevelCount; ++i) {
         const Ktx2LevelInfo& level = info.Levels[i];
-        if (info.Supercompression != KTX2_SUPERCOMPRESSION_NONE &&
-            level.Size > kInflationAllowance + 1024 * level.StoredSize)
+        if (!InflatesPlausibly(info, level))
             return Failure(Ktx2DamagedLevel);
         if (level.Size > static_cast<uint64_t>(PY_SSIZE_T_MAX)) return Failure(Ktx2TooLarge);
         py::array_t<uint8_t> bytes(static_cast<py::ssize_t>(level.Size));
