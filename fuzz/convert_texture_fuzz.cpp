@@ -49,13 +49,13 @@ uint32_t Rows(uint32_t height, int32_t format)
     std::abort();
 }
 
-// Mostly the formats before ASTC (0 to 19), then the 42 ASTC ones; now and
-// then a value out of range.
+// Mostly the formats before ASTC (0 to 19), then the 56 ASTC ones (values
+// 20 to 75); now and then a value out of range.
 int32_t PickFormat(uint8_t byte)
 {
     if (byte < 192) return byte % 20;
-    if (byte < 240) return FormatASTC4x4 + (byte - 192) % 42;
-    static const int32_t kOutOfRange[] = {-1, 64, 62, 255, -2147483647 - 1, 2147483647, 1000, -16};
+    if (byte < 248) return FormatASTC4x4 + (byte - 192);
+    static const int32_t kOutOfRange[] = {-1, 76, 77, 255, -2147483647 - 1, 2147483647, 1000, -16};
     return kOutOfRange[byte % 8];
 }
 

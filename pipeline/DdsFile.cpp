@@ -6,6 +6,7 @@
 #include "DecodeProtocol.h"
 #include "BitmapRows.h"
 #include "DdsFormatText.h"
+#include "HighDynamicRange.h"
 #include "InputFailure.h"
 
 namespace {
@@ -36,14 +37,7 @@ DdsFile::DdsFile(const std::string& path) : file(path)
     }
 }
 
-int32_t DdsFile::DecodedFormat() const
-{
-    if (info.Format == FormatRGBA16 || info.Format == FormatRGBAFloat) return info.Format;
-    // High dynamic range data decodes to floats, which keep values above 1.
-    if (info.Format == FormatRGBAHalf || info.Format == FormatBC6H || info.Format == FormatBC6HSigned)
-        return FormatRGBAFloat;
-    return FormatRGBA8;
-}
+int32_t DdsFile::DecodedFormat() const { return DecodedFormatOf(info.Format); }
 
 FreeImageHandle DdsFile::DecodeLevel(uint32_t level) const { return BitmapFromTopDownRows(DecodeLevelTexture(level).desc); }
 

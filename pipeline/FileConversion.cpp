@@ -11,6 +11,7 @@
 #include "AlphaCoverage.h"
 #include "BitmapRows.h"
 #include "DecoderWarnings.h"
+#include "HighDynamicRange.h"
 #include "DdsOutput.h"
 #include "KindConversion.h"
 #include "Ktx2Output.h"
@@ -129,11 +130,7 @@ void SpawnCompression(FileJob& job, size_t index, std::shared_ptr<const OwnedTex
 }
 
 // Float formats take float pixels as they are; the others want 0..1.
-bool ClampsFloats(int32_t format)
-{
-    return format != FormatRGBAFloat && format != FormatRGBAHalf && format != FormatBC6H &&
-           format != FormatBC6HSigned;
-}
+bool ClampsFloats(int32_t format) { return format != FormatRGBAFloat && !IsHighDynamicRangeFormat(format); }
 
 uint32_t LevelCount(const ConvertSettings& settings, uint32_t width, uint32_t height)
 {

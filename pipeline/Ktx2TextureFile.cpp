@@ -4,6 +4,7 @@
 #include <new>
 
 #include "DecodeProtocol.h"
+#include "HighDynamicRange.h"
 #include "InputFailure.h"
 
 namespace {
@@ -13,11 +14,6 @@ std::unique_ptr<uint8_t[]> Allocate(uint64_t size)
     std::unique_ptr<uint8_t[]> memory(size > SIZE_MAX ? nullptr : new (std::nothrow) uint8_t[size]);
     if (!memory) throw InputFailure("out of memory");
     return memory;
-}
-
-int32_t DecodedFormat(int32_t format)
-{
-    return format == FormatRGBA16 || format == FormatRGBAFloat ? format : FormatRGBA8;
 }
 
 }  // namespace
@@ -53,7 +49,7 @@ OwnedTexture Ktx2TextureFile::DecodeLevelTexture(uint32_t level) const
     TextureDesc source = {sizeof(TextureDesc), stored.Width, stored.Height, 0, info.Format, 0, levelData.get()};
     source.DataSize = GetTextureDataSize(&source);
     OwnedTexture decoded;
-    decoded.desc = {sizeof(TextureDesc), stored.Width, stored.Height, 0, DecodedFormat(info.Format), 0, nullptr};
+    decoded.desc = {sizeof(TextureDesc), stored.Width, stored.Height, 0, DecodedFormatOf(info.Format), 0, nullptr};
     decoded.desc.DataSize = GetTextureDataSize(&decoded.desc);
     if (decoded.desc.DataSize == 0 || source.DataSize == 0) throw InputFailure("KTX2 level too large");
     decoded.data = Allocate(decoded.desc.DataSize);

@@ -1,6 +1,7 @@
 #include "LevelError.h"
 
 #include "FormatChannels.h"
+#include "HighDynamicRange.h"
 
 #include <cmath>
 #include <cstdio>
@@ -99,7 +100,7 @@ bool BlocksEqualSource(const TextureDesc& source, const TextureDesc& blocks, uns
 LevelError::LevelError(int32_t format, bool sourceHasAlpha, int32_t alphaThreshold)
     : channelMask(KeptChannels(format) | (alphaThreshold > 0 ? kChannelA : 0u)),
       alphaThreshold(alphaThreshold),
-      highDynamicRange(format == FormatRGBAHalf || format == FormatBC6H || format == FormatBC6HSigned)
+      highDynamicRange(IsHighDynamicRangeFormat(format))
 {
     if (!sourceHasAlpha) channelMask &= ~kChannelA;
 }

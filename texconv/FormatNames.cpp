@@ -74,6 +74,20 @@ constexpr FormatName kFormatNames[] = {
     {"astc-12x12", "ASTC 12x12: LDR linear colour and alpha, 16 bytes per 12x12 block (0.89 bits per pixel)"},
     {"astc-12x12-srgb", "ASTC 12x12: LDR sRGB colour, linear alpha, 16 bytes per 12x12 block (0.89 bits per pixel)"},
     {"astc-12x12-hdr", "ASTC 12x12: HDR colour, LDR alpha, 16 bytes per 12x12 block (0.89 bits per pixel)"},
+    {"astc-4x4-hdr-alpha", "ASTC 4x4: HDR colour and HDR alpha, 16 bytes per 4x4 block (8.00 bits per pixel)"},
+    {"astc-5x4-hdr-alpha", "ASTC 5x4: HDR colour and HDR alpha, 16 bytes per 5x4 block (6.40 bits per pixel)"},
+    {"astc-5x5-hdr-alpha", "ASTC 5x5: HDR colour and HDR alpha, 16 bytes per 5x5 block (5.12 bits per pixel)"},
+    {"astc-6x5-hdr-alpha", "ASTC 6x5: HDR colour and HDR alpha, 16 bytes per 6x5 block (4.27 bits per pixel)"},
+    {"astc-6x6-hdr-alpha", "ASTC 6x6: HDR colour and HDR alpha, 16 bytes per 6x6 block (3.56 bits per pixel)"},
+    {"astc-8x5-hdr-alpha", "ASTC 8x5: HDR colour and HDR alpha, 16 bytes per 8x5 block (3.20 bits per pixel)"},
+    {"astc-8x6-hdr-alpha", "ASTC 8x6: HDR colour and HDR alpha, 16 bytes per 8x6 block (2.67 bits per pixel)"},
+    {"astc-8x8-hdr-alpha", "ASTC 8x8: HDR colour and HDR alpha, 16 bytes per 8x8 block (2.00 bits per pixel)"},
+    {"astc-10x5-hdr-alpha", "ASTC 10x5: HDR colour and HDR alpha, 16 bytes per 10x5 block (2.56 bits per pixel)"},
+    {"astc-10x6-hdr-alpha", "ASTC 10x6: HDR colour and HDR alpha, 16 bytes per 10x6 block (2.13 bits per pixel)"},
+    {"astc-10x8-hdr-alpha", "ASTC 10x8: HDR colour and HDR alpha, 16 bytes per 10x8 block (1.60 bits per pixel)"},
+    {"astc-10x10-hdr-alpha", "ASTC 10x10: HDR colour and HDR alpha, 16 bytes per 10x10 block (1.28 bits per pixel)"},
+    {"astc-12x10-hdr-alpha", "ASTC 12x10: HDR colour and HDR alpha, 16 bytes per 12x10 block (1.07 bits per pixel)"},
+    {"astc-12x12-hdr-alpha", "ASTC 12x12: HDR colour and HDR alpha, 16 bytes per 12x12 block (0.89 bits per pixel)"},
 };
 
 constexpr int32_t kFormatCount = static_cast<int32_t>(sizeof kFormatNames / sizeof kFormatNames[0]);

@@ -7,7 +7,7 @@
  * The header holds the magic 0x5CA1AB13 (little-endian), the block width,
  * height and depth (one byte each) and the texture's width, height and
  * depth (24-bit little-endian each). It does not say whether the blocks are
- * LDR, sRGB or HDR: the reader of a file must know.
+ * LDR, sRGB, HDR or HDR with HDR alpha: the reader of a file must know.
  *
  * No call allocates memory, prints or keeps state; every input may be
  * hostile. */
@@ -55,8 +55,9 @@ typedef struct AstcFileInfo {
     uint32_t Height;
     uint32_t Depth;
     /* The LDR TextureFormat of the footprint (add 1 for its sRGB format, 2
-     * for its HDR one); -1 for a 3D footprint or a depth above 1, which the
-     * library does not convert. */
+     * for its HDR one; its HDR-alpha one is FormatASTC4x4HDRAlpha +
+     * (Format - FormatASTC4x4) / 3); -1 for a 3D footprint or a depth above
+     * 1, which the library does not convert. */
     int32_t Format;
     uint64_t DataOffset;    /* where the blocks start: ASTC_FILE_HEADER_SIZE */
     uint64_t DataSize;      /* bytes of blocks the header calls for */

@@ -40,8 +40,8 @@ typedef enum TextureFormat {
     FormatBC6H = 18,         /* BC6H, unsigned half floats */
     FormatBC6HSigned = 19,   /* BC6H, signed half floats */
     /* ASTC: 16-byte blocks of the footprint in the name; plain names are LDR
-     * linear, SRGB the sRGB profile, HDR the HDR profile (RGB HDR, alpha
-     * LDR). Values 20 + 3 * footprint + kind. */
+     * linear, SRGB the sRGB profile, HDR the HDR profile with LDR alpha (RGB
+     * HDR, alpha LDR). Values 20 + 3 * footprint + kind. */
     FormatASTC4x4 = 20,
     FormatASTC4x4SRGB = 21,
     FormatASTC4x4HDR = 22,
@@ -83,7 +83,23 @@ typedef enum TextureFormat {
     FormatASTC12x10HDR = 58,
     FormatASTC12x12 = 59,
     FormatASTC12x12SRGB = 60,
-    FormatASTC12x12HDR = 61
+    FormatASTC12x12HDR = 61,
+    /* ASTC of the full HDR profile: HDR colour and HDR alpha, one value per
+     * footprint in the order above: 62 + footprint. */
+    FormatASTC4x4HDRAlpha = 62,
+    FormatASTC5x4HDRAlpha = 63,
+    FormatASTC5x5HDRAlpha = 64,
+    FormatASTC6x5HDRAlpha = 65,
+    FormatASTC6x6HDRAlpha = 66,
+    FormatASTC8x5HDRAlpha = 67,
+    FormatASTC8x6HDRAlpha = 68,
+    FormatASTC8x8HDRAlpha = 69,
+    FormatASTC10x5HDRAlpha = 70,
+    FormatASTC10x6HDRAlpha = 71,
+    FormatASTC10x8HDRAlpha = 72,
+    FormatASTC10x10HDRAlpha = 73,
+    FormatASTC12x10HDRAlpha = 74,
+    FormatASTC12x12HDRAlpha = 75
 } TextureFormat;
 
 /* One texture in memory. StructSize must be sizeof(TextureDesc). */

@@ -94,8 +94,8 @@ CLI::Validator QualityName()
 
 void PrintFormats()
 {
-    // Values without a format (kept for formats still to come) are skipped.
-    for (int32_t format = 0; format < 64; ++format) {
+    // TextureFormat values lie below 256; values without a format are skipped.
+    for (int32_t format = 0; format < 256; ++format) {
         if (GetTextureFormatName(format) == nullptr) continue;
         std::printf("%-9s %s\n", GetTextureFormatName(format), GetTextureFormatSummary(format));
     }

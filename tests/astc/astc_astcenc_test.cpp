@@ -13,6 +13,7 @@
 #include "tests/support/codec_images.h"
 #include "tests/support/dds_test_files.h"
 #include "tests/support/mipbake_run.h"
+#include "texconv/astc/AstcFootprint.h"
 #include "texconv/astcfile.h"
 #include "texconv/formatnames.h"
 
@@ -36,11 +37,27 @@ const AstcencCase kCases[] = {
     {FormatASTC5x4HDR, "5x4", "-ch", "-dh", 13, 6},
     // Full HDR (alpha too) decodes alike: the block says which endpoints are HDR.
     {FormatASTC6x6HDR, "6x6", "-cH", "-dH", 14, 15},
+    // The HDR-alpha formats, with alpha beyond 1.0.
+    {FormatASTC6x6HDRAlpha, "6x6", "-cH", "-dH", 14, 15},
+    {FormatASTC10x8HDRAlpha, "10x8", "-cH", "-dH", 23, 17},
 };
 
 void PrintTo(const AstcencCase& param, std::ostream* out) { *out << GetTextureFormatName(param.format); }
 
 bool IsHdr(const AstcencCase& param) { return param.compress[2] == 'h' || param.compress[2] == 'H'; }
+
+bool HasHdrAlpha(const AstcencCase& param)
+{
+    int kind = texconv::AstcLdr;
+    texconv::GetAstcFootprint(param.format, nullptr, nullptr, &kind);
+    return kind == texconv::AstcHdrAlpha;
+}
+
+// The picture our encoder and astcenc's get: HDR alpha for the HDR-alpha formats.
+astctest::FloatPixels HdrInput(const AstcencCase& param)
+{
+    return astctest::HdrImage(param.width, param.height, HasHdrAlpha(param));
+}
 
 void RunAstcenc(const std::vector<std::string>& argv)
 {
@@ -85,12 +102,16 @@ void ExpectAstcencDecodesAsWe(const std::string& astcFile, const std::vector<uin
         ASSERT_EQ(height, param.height);
         const astctest::FloatPixels ours = OurFloats(blocks, param);
         ASSERT_EQ(theirs.size(), ours.size());
-        float brightest = 0.0f;
+        float brightest = 0.0f, mostOpaque = 0.0f;
         for (size_t i = 0; i < ours.size(); ++i) {
             ASSERT_EQ(theirs[i], ours[i]) << "value " << i;
             brightest = std::fmax(brightest, ours[i]);
+            if (i % 4 == 3) mostOpaque = std::fmax(mostOpaque, ours[i]);
         }
         EXPECT_GT(brightest, 10.0f);  // HDR values came through
+        if (HasHdrAlpha(param)) {
+            EXPECT_GT(mostOpaque, 4.0f);
+        }
     } else {
         const std::string png = dir.File("decoded.png");
         RunAstcenc({"astcenc", param.decompress, astcFile, png});
@@ -110,7 +131,7 @@ TEST_P(AstcencAgreement, AstcencDecodesOurFilesAsWeDo)
     ConvertResult result;
     std::vector<uint8_t> blocks;
     if (IsHdr(param)) {
-        const astctest::FloatPixels image = astctest::HdrImage(param.width, param.height);
+        const astctest::FloatPixels image = HdrInput(param);
         blocks = astctest::Encode(image.data(), FormatRGBAFloat, param.width, param.height, param.format,
                                   ConvertQualityFast, &result);
     } else {
@@ -132,7 +153,7 @@ TEST_P(AstcencAgreement, WeReadAndDecodeAstcencFilesAsItDoes)
     std::string input;
     if (IsHdr(param)) {
         input = dir.File("in.exr");
-        astctest::SaveFloatImage(input, param.width, param.height, astctest::HdrImage(param.width, param.height));
+        astctest::SaveFloatImage(input, param.width, param.height, HdrInput(param));
     } else {
         input = dir.File("in.png");
         ddstest::SavePng(input, param.width, param.height,
@@ -149,7 +170,9 @@ TEST_P(AstcencAgreement, WeReadAndDecodeAstcencFilesAsItDoes)
     EXPECT_EQ(info.Height, param.height);
     EXPECT_EQ(info.Depth, 1u);
     // The file's footprint is the format's; its kind is what we asked astcenc for.
-    EXPECT_EQ(info.Format + (param.format - FormatASTC4x4) % 3, param.format);
+    uint32_t width = 0, height = 0;
+    texconv::GetAstcFootprint(param.format, &width, &height, nullptr);
+    EXPECT_EQ(info.Format, texconv::FindAstcFormat(width, height, texconv::AstcLdr));
     const std::vector<uint8_t> blocks(bytes.begin() + static_cast<std::ptrdiff_t>(info.DataOffset), bytes.end());
     ExpectAstcencDecodesAsWe(file, blocks, param, dir);
 }

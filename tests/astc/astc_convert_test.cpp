@@ -23,9 +23,15 @@ struct Footprint {
 };
 const Footprint kFootprints[] = {{4, 4},  {5, 4},  {5, 5},  {6, 5},   {6, 6},   {8, 5},   {8, 6},
                                  {8, 8},  {10, 5}, {10, 6}, {10, 8},  {10, 10}, {12, 10}, {12, 12}};
-const char* const kKindSuffix[] = {"", "-srgb", "-hdr"};
+const char* const kKindSuffix[] = {"", "-srgb", "-hdr", "-hdr-alpha"};
+constexpr int kHdrAlpha = 3;
 
-int32_t FormatOf(size_t footprint, int kind) { return FormatASTC4x4 + 3 * static_cast<int32_t>(footprint) + kind; }
+// The first three kinds interleave by footprint; HDR alpha's formats follow them.
+int32_t FormatOf(size_t footprint, int kind)
+{
+    const int32_t index = static_cast<int32_t>(footprint);
+    return kind == kHdrAlpha ? FormatASTC4x4HDRAlpha + index : FormatASTC4x4 + 3 * index + kind;
+}
 
 uint32_t SizeOf(uint32_t width, uint32_t height, int32_t format, uint32_t pitch = 0)
 {
@@ -47,21 +53,31 @@ std::vector<float> AsFloats(const std::vector<uint8_t>& memory)
     return values;
 }
 
-double MeanStops(const astctest::FloatPixels& a, const std::vector<float>& b)
+// Mean error in stops of the first `channels` channels.
+double MeanStops(const astctest::FloatPixels& a, const std::vector<float>& b, int channels = 3)
 {
     double stops = 0.0;
     for (size_t p = 0; p < a.size(); p += 4) {
-        for (int c = 0; c < 3; ++c) stops += std::fabs(std::log2(b[p + c] / a[p + c]));
+        for (int c = 0; c < channels; ++c) stops += std::fabs(std::log2(b[p + c] / a[p + c]));
     }
-    return stops / (a.size() / 4 * 3);
+    return stops / (a.size() / 4 * channels);
+}
+
+float Brightest(const std::vector<float>& values, int channel)
+{
+    float brightest = 0.0f;
+    for (size_t p = channel; p < values.size(); p += 4) brightest = std::fmax(brightest, values[p]);
+    return brightest;
 }
 
 TEST(AstcFormats, NamesFollowTheFootprintOrder)
 {
     EXPECT_EQ(FormatASTC4x4, 20);
     EXPECT_EQ(FormatASTC12x12HDR, 61);
+    EXPECT_EQ(FormatASTC4x4HDRAlpha, 62);
+    EXPECT_EQ(FormatASTC12x12HDRAlpha, 75);
     for (size_t i = 0; i < std::size(kFootprints); ++i) {
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < 4; ++kind) {
             const std::string name = "astc-" + std::to_string(kFootprints[i].width) + "x" +
                                      std::to_string(kFootprints[i].height) + kKindSuffix[kind];
             const int32_t format = FormatOf(i, kind);
@@ -72,7 +88,8 @@ TEST(AstcFormats, NamesFollowTheFootprintOrder)
         }
     }
     EXPECT_EQ(FindTextureFormat("ASTC-6X6-SRGB"), FormatASTC6x6SRGB);
-    for (int32_t format : {62, 63})
+    EXPECT_EQ(FindTextureFormat("ASTC-10x8-HDR-Alpha"), FormatASTC10x8HDRAlpha);
+    for (int32_t format : {76, 77})
         EXPECT_EQ(GetTextureFormatName(format), nullptr) << format;
     EXPECT_EQ(FindTextureFormat("astc-3x3"), -1);
 }
@@ -81,6 +98,7 @@ TEST(AstcFormats, DataSizeCountsWholeBlocksAndRowPitch)
 {
     EXPECT_EQ(SizeOf(1, 1, FormatASTC4x4), 16u);
     EXPECT_EQ(SizeOf(1, 1, FormatASTC12x12HDR), 16u);
+    EXPECT_EQ(SizeOf(25, 25, FormatASTC12x12HDRAlpha), 9u * 16);
     EXPECT_EQ(SizeOf(25, 25, FormatASTC12x12), 9u * 16);
     EXPECT_EQ(SizeOf(100, 100, FormatASTC10x5SRGB), 10u * 20 * 16);
     EXPECT_EQ(SizeOf(6, 4, FormatASTC5x4), 2u * 16);
@@ -93,7 +111,8 @@ TEST(AstcFormats, DataSizeCountsWholeBlocksAndRowPitch)
     EXPECT_EQ(SizeOf(65536, 65532, FormatASTC4x4), 16384u * 16383 * 16);
     for (size_t i = 0; i < std::size(kFootprints); ++i) {
         const auto [bw, bh] = kFootprints[i];
-        EXPECT_EQ(SizeOf(2 * bw + 1, bh - 1, FormatOf(i, 1)), 3u * 16) << bw << "x" << bh;
+        for (int kind : {1, kHdrAlpha})
+            EXPECT_EQ(SizeOf(2 * bw + 1, bh - 1, FormatOf(i, kind)), 3u * 16) << bw << "x" << bh << " kind " << kind;
     }
 }
 
@@ -143,21 +162,27 @@ TEST(AstcFormats, EveryFootprintAndKindRoundTrips)
                 ASSERT_EQ(result, ConvertOk);
                 EXPECT_GT(Psnr(image, back), floor) << "kind " << kind;
             }
-            const astctest::FloatPixels hdr = astctest::HdrImage(width, height);
-            ConvertResult result;
-            const std::vector<uint8_t> blocks = astctest::Encode(hdr.data(), FormatRGBAFloat, width, height,
-                                                                 FormatOf(i, 2), ConvertQualityFast, &result);
-            ASSERT_EQ(result, ConvertOk);
-            const std::vector<float> back =
-                AsFloats(astctest::Decode(blocks, width, height, FormatOf(i, 2), FormatRGBAFloat, &result));
-            ASSERT_EQ(result, ConvertOk);
-            // Colour: mean error in stops; alpha: LDR, absolute.
-            double alpha = 0.0;
-            for (size_t p = 0; p < back.size(); p += 4) alpha = std::fmax(alpha, std::fabs(back[p + 3] - hdr[p + 3]));
-            // Tiny HDR images with steep gradients are hard for astcenc: it
-            // measures 0.2 to 0.4 stops here itself (see HdrPrecision).
-            EXPECT_LT(MeanStops(hdr, back), 0.6);
-            EXPECT_LT(alpha, 0.1);
+            for (int kind : {2, kHdrAlpha}) {
+                const bool hdrAlpha = kind == kHdrAlpha;
+                const astctest::FloatPixels hdr = astctest::HdrImage(width, height, hdrAlpha);
+                ConvertResult result;
+                const std::vector<uint8_t> blocks = astctest::Encode(hdr.data(), FormatRGBAFloat, width, height,
+                                                                     FormatOf(i, kind), ConvertQualityFast, &result);
+                ASSERT_EQ(result, ConvertOk);
+                const std::vector<float> back =
+                    AsFloats(astctest::Decode(blocks, width, height, FormatOf(i, kind), FormatRGBAFloat, &result));
+                ASSERT_EQ(result, ConvertOk);
+                // Colour, and HDR alpha: mean error in stops; LDR alpha: absolute.
+                double alpha = 0.0;
+                for (size_t p = 0; p < back.size(); p += 4)
+                    alpha = std::fmax(alpha, std::fabs(back[p + 3] - hdr[p + 3]));
+                // Tiny HDR images with steep gradients are hard for astcenc: it
+                // measures 0.2 to 0.4 stops here itself (see HdrPrecision).
+                EXPECT_LT(MeanStops(hdr, back, hdrAlpha ? 4 : 3), 0.6) << "kind " << kind;
+                if (!hdrAlpha) {
+                    EXPECT_LT(alpha, 0.1);
+                }
+            }
         }
     }
 }
@@ -174,9 +199,45 @@ TEST(AstcFormats, HdrPrecision)
     const std::vector<float> back =
         AsFloats(astctest::Decode(blocks, 32, 32, FormatASTC6x6HDR, FormatRGBAFloat, &result));
     EXPECT_LT(MeanStops(hdr, back), 0.15);
-    float brightest = 0.0f;
-    for (float value : back) brightest = std::fmax(brightest, value);
-    EXPECT_GT(brightest, 15.0f);
+    EXPECT_GT(Brightest(back, 0), 15.0f);
+}
+
+// Alpha beyond 1.0 comes back from the HDR-alpha kind, through floats and
+// half floats; the HDR kind keeps alpha within 0..1.
+TEST(AstcFormats, HdrAlphaSurvivesOnlyInItsKind)
+{
+    const uint32_t side = 32;
+    const astctest::FloatPixels hdr = astctest::HdrImage(side, side, true);
+    std::vector<uint16_t> halves(hdr.size());
+    for (size_t i = 0; i < hdr.size(); ++i) halves[i] = texconv::FloatToHalf(hdr[i]);
+    for (int32_t layout : {FormatRGBAFloat, FormatRGBAHalf}) {
+        const void* pixels = layout == FormatRGBAFloat ? static_cast<const void*>(hdr.data()) : halves.data();
+        for (int32_t format : {FormatASTC6x6HDRAlpha, FormatASTC6x6HDR}) {
+            SCOPED_TRACE(std::string(GetTextureFormatName(format)) + " from " + GetTextureFormatName(layout));
+            ConvertResult result;
+            const std::vector<uint8_t> blocks =
+                astctest::Encode(pixels, layout, side, side, format, ConvertQualityFast, &result);
+            ASSERT_EQ(result, ConvertOk);
+            const std::vector<uint8_t> memory = astctest::Decode(blocks, side, side, format, layout, &result);
+            ASSERT_EQ(result, ConvertOk);
+            std::vector<float> back(hdr.size());
+            for (size_t i = 0; i < back.size(); ++i) {
+                if (layout == FormatRGBAFloat) {
+                    std::memcpy(&back[i], &memory[4 * i], 4);
+                } else {
+                    uint16_t half;
+                    std::memcpy(&half, &memory[2 * i], 2);
+                    back[i] = texconv::HalfToFloat(half);
+                }
+            }
+            if (format == FormatASTC6x6HDRAlpha) {
+                EXPECT_LT(MeanStops(hdr, back, 4), 0.15);
+                EXPECT_GT(Brightest(back, 3), 7.0f);
+            } else {
+                EXPECT_LE(Brightest(back, 3), 1.0f);
+            }
+        }
+    }
 }
 
 TEST(AstcFormats, SrgbDecodesItsOwnWay)
@@ -288,7 +349,7 @@ TEST(AstcFormats, OutOfRangeFloatsInLdr)
     const float odd[] = {-3.0f, 7.5f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
                          0.25f, -std::numeric_limits<float>::infinity(), 1e30f, 0.5f};
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = odd[i % std::size(odd)];
-    for (int32_t format : {FormatASTC8x8, FormatASTC4x4SRGB, FormatASTC4x4HDR}) {
+    for (int32_t format : {FormatASTC8x8, FormatASTC4x4SRGB, FormatASTC4x4HDR, FormatASTC5x5HDRAlpha}) {
         ConvertResult result;
         const std::vector<uint8_t> blocks =
             astctest::Encode(pixels.data(), FormatRGBAFloat, 8, 8, format, ConvertQualityFast, &result);
@@ -310,7 +371,7 @@ TEST(AstcFormats, ArbitraryBlocksDecode)
         byte = static_cast<uint8_t>(state >> 24);
     }
     for (size_t i = 0; i < std::size(kFootprints); ++i) {
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < 4; ++kind) {
             const int32_t format = FormatOf(i, kind);
             // 64 blocks, the last column partly outside
             const uint32_t width = 8 * kFootprints[i].width - 1, height = 8 * kFootprints[i].height;
@@ -333,13 +394,13 @@ namespace {
 TEST(AstcFormats, InvalidBlocksGiveTheErrorColour)
 {
     const std::vector<uint8_t> zero(16, 0);
-    for (int32_t format : {FormatASTC4x4, FormatASTC8x6SRGB, FormatASTC12x12HDR}) {
+    for (int32_t format : {FormatASTC4x4, FormatASTC8x6SRGB, FormatASTC12x12HDR, FormatASTC6x5HDRAlpha}) {
         ConvertResult result;
         EXPECT_EQ(astctest::Decode(zero, 1, 1, format, FormatRGBA8, &result), (std::vector<uint8_t>{255, 0, 255, 255}));
         const std::vector<uint8_t> words = astctest::Decode(zero, 1, 1, format, FormatRGBA16, &result);
         EXPECT_EQ(words, (std::vector<uint8_t>{255, 255, 0, 0, 255, 255, 255, 255})) << format;
         const std::vector<float> floats = AsFloats(astctest::Decode(zero, 1, 1, format, FormatRGBAFloat, &result));
-        if (format == FormatASTC12x12HDR) {
+        if (format == FormatASTC12x12HDR || format == FormatASTC6x5HDRAlpha) {
             for (float value : floats) EXPECT_TRUE(std::isnan(value));
         } else {
             EXPECT_EQ(floats, (std::vector<float>{1.0f, 0.0f, 1.0f, 1.0f})) << format;

@@ -44,7 +44,8 @@ TEST(AstcFile, WriteRefusals)
 {
     uint8_t header[16];
     EXPECT_EQ(WriteAstcFileHeader(FormatBC1, 4, 4, header, 16), AstcFileBadFormat);
-    EXPECT_EQ(WriteAstcFileHeader(62, 4, 4, header, 16), AstcFileBadFormat);
+    EXPECT_EQ(WriteAstcFileHeader(76, 4, 4, header, 16), AstcFileBadFormat);
+    EXPECT_EQ(WriteAstcFileHeader(FormatASTC12x12HDRAlpha, 4, 4, header, 16), AstcFileOk);
     EXPECT_EQ(WriteAstcFileHeader(FormatASTC4x4, 0, 4, header, 16), AstcFileBadSize);
     EXPECT_EQ(WriteAstcFileHeader(FormatASTC4x4, 4, ASTC_FILE_MAX_SIDE + 1, header, 16), AstcFileBadSize);
     EXPECT_EQ(WriteAstcFileHeader(FormatASTC4x4, ASTC_FILE_MAX_SIDE, 1, header, 16), AstcFileOk);

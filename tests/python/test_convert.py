@@ -23,7 +23,7 @@ KEPT_CHANNELS = {
 ASTC_FOOTPRINTS = ["4x4", "5x4", "5x5", "6x5", "6x6", "8x5", "8x6", "8x8", "10x5", "10x6", "10x8", "10x10",
                    "12x10", "12x12"]
 KEPT_CHANNELS.update({f"astc-{footprint}{kind}": "rgba" for footprint in ASTC_FOOTPRINTS
-                      for kind in ("", "-srgb", "-hdr")})
+                      for kind in ("", "-srgb", "-hdr", "-hdr-alpha")})
 # Block formats of high dynamic range, whose error is even in stops rather than in value.
 HIGH_DYNAMIC_RANGE = {"bc6h", "bc6h-sf"}
 # The uncompressed formats and the dtype each holds exactly.

@@ -9,8 +9,20 @@
 #include "texconv/astcfile.h"
 
 namespace astctest {
+namespace {
 
-FloatPixels HdrImage(uint32_t width, uint32_t height)
+uint32_t PixelBytes(int32_t format)
+{
+    switch (format) {
+    case FormatRGBA8: return 4;
+    case FormatRGBA16: case FormatRGBAHalf: return 8;
+    default: return 16;
+    }
+}
+
+}  // namespace
+
+FloatPixels HdrImage(uint32_t width, uint32_t height, bool hdrAlpha)
 {
     FloatPixels pixels(size_t{width} * height * 4);
     for (uint32_t y = 0; y < height; ++y) {
@@ -21,7 +33,7 @@ FloatPixels HdrImage(uint32_t width, uint32_t height)
             p[0] = 0.5f + 4.0f * u + spot;
             p[1] = 0.25f + 2.0f * v + 0.5f * spot;
             p[2] = 1.0f + 8.0f * u * v + 0.2f * spot;
-            p[3] = u;
+            p[3] = hdrAlpha ? 0.5f + 8.0f * v : u;
         }
     }
     return pixels;
@@ -30,8 +42,7 @@ FloatPixels HdrImage(uint32_t width, uint32_t height)
 std::vector<uint8_t> Encode(const void* pixels, int32_t pixelFormat, uint32_t width, uint32_t height,
                             int32_t astcFormat, int32_t quality, ConvertResult* result)
 {
-    static const uint32_t kBytes[] = {4, 8, 16};
-    const uint32_t size = width * height * kBytes[pixelFormat];
+    const uint32_t size = width * height * PixelBytes(pixelFormat);
     TextureDesc source{sizeof(TextureDesc), width, height, 0, pixelFormat, size,
                        static_cast<uint8_t*>(const_cast<void*>(pixels))};
     TextureDesc target{sizeof(TextureDesc), width, height, 0, astcFormat, 0, nullptr};
@@ -47,11 +58,10 @@ std::vector<uint8_t> Encode(const void* pixels, int32_t pixelFormat, uint32_t wi
 std::vector<uint8_t> Decode(const std::vector<uint8_t>& blocks, uint32_t width, uint32_t height,
                             int32_t astcFormat, int32_t pixelFormat, ConvertResult* result)
 {
-    static const uint32_t kBytes[] = {4, 8, 16};
     std::vector<uint8_t> copy = blocks;
     TextureDesc source{sizeof(TextureDesc), width, height, 0, astcFormat, static_cast<uint32_t>(copy.size()),
                        copy.data()};
-    std::vector<uint8_t> pixels(size_t{width} * height * kBytes[pixelFormat]);
+    std::vector<uint8_t> pixels(size_t{width} * height * PixelBytes(pixelFormat));
     TextureDesc target{sizeof(TextureDesc), width, height, 0, pixelFormat, static_cast<uint32_t>(pixels.size()),
                        pixels.data()};
     *result = ConvertTexture(&source, &target, nullptr, nullptr, 0, 0);

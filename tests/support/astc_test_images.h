@@ -13,10 +13,11 @@ namespace astctest {
 // Red-first float pixels, four per pixel, top row first.
 using FloatPixels = std::vector<float>;
 
-// Colour from 0.25 to about 25 (smooth, with a broad bright spot), alpha a 0..1 ramp.
-FloatPixels HdrImage(uint32_t width, uint32_t height);
+// Colour from 0.25 to about 25 (smooth, with a broad bright spot), alpha a
+// 0..1 ramp, or with hdrAlpha a ramp from 0.5 to 8.5 the other way.
+FloatPixels HdrImage(uint32_t width, uint32_t height, bool hdrAlpha = false);
 
-// ConvertTexture of packed memory in an uncompressed format to an ASTC
+// ConvertTexture of packed memory in an uncompressed format (rgba16f too) to an ASTC
 // format; the result goes to *result (the blocks are empty unless ConvertOk).
 std::vector<uint8_t> Encode(const void* pixels, int32_t pixelFormat, uint32_t width, uint32_t height,
                             int32_t astcFormat, int32_t quality, ConvertResult* result);

@@ -78,7 +78,7 @@ ConvertResult CompressAstc(const TextureDesc& source, const TextureDesc& destina
         return ConvertBadTargetFormat;
     AstcPixels pixels(source);
     // The largest finite half-float bounds HDR input.
-    if (!pixels.Load(layout.kind == AstcHdr ? 65504.0f : 1.0f)) return ConvertFailed;
+    if (!pixels.Load(IsAstcHdrKind(layout.kind) ? 65504.0f : 1.0f)) return ConvertFailed;
 
     const uint64_t blocks = uint64_t{layout.across} * layout.down;
     const uint64_t worthwhile = std::max<uint64_t>(blocks / kBlocksPerThread, 1);

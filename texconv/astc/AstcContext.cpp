@@ -5,14 +5,16 @@
 namespace texconv {
 namespace {
 
-// HDR formats use the profile of HDR colour with LDR alpha: alpha in
-// textures is coverage between 0 and 1, which LDR endpoints keep exact at 0
-// and 1; HDR alpha endpoints would round opaque alpha off 1.0.
+// The -hdr formats use the profile of HDR colour with LDR alpha: alpha in
+// textures is mostly coverage between 0 and 1, which LDR endpoints keep
+// exact at 0 and 1, where HDR alpha endpoints would round opaque alpha off
+// 1.0. The -hdr-alpha formats are for alpha that holds HDR values.
 astcenc_profile ProfileOf(int kind)
 {
     switch (kind) {
     case AstcSrgb: return ASTCENC_PRF_LDR_SRGB;
     case AstcHdr: return ASTCENC_PRF_HDR_RGB_LDR_A;
+    case AstcHdrAlpha: return ASTCENC_PRF_HDR;
     default: return ASTCENC_PRF_LDR;
     }
 }

@@ -42,7 +42,7 @@ ConvertResult DecompressAstc(const TextureDesc& source, const TextureDesc& desti
         return ConvertFailed;
     }
     // NaN is the HDR error colour; float destinations of HDR formats keep it.
-    const bool keepNaN = layout.kind == AstcHdr && destination.Format == FormatRGBAFloat;
+    const bool keepNaN = IsAstcHdrKind(layout.kind) && destination.Format == FormatRGBAFloat;
     return pixels.Store(keepNaN) ? ConvertOk : ConvertFailed;
 }
 

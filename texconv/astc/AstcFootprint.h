@@ -6,13 +6,18 @@
 
 namespace texconv {
 
-// What the decoded values of an ASTC format mean; the format's value is
-// FormatASTC4x4 + 3 * (footprint index) + kind.
+// What the decoded values of an ASTC format mean. The first three kinds'
+// formats are FormatASTC4x4 + 3 * (footprint index) + kind; the full HDR
+// kind's, added later, are FormatASTC4x4HDRAlpha + footprint index.
 enum AstcKind : int {
-    AstcLdr = 0,   // LDR, linear
-    AstcSrgb = 1,  // LDR, colour stored as sRGB
-    AstcHdr = 2,   // HDR colour, LDR alpha
+    AstcLdr = 0,        // LDR, linear
+    AstcSrgb = 1,       // LDR, colour stored as sRGB
+    AstcHdr = 2,        // HDR colour, LDR alpha
+    AstcHdrAlpha = 3,   // HDR colour, HDR alpha
 };
+
+// The kinds whose float values may go beyond 1.0.
+inline bool IsAstcHdrKind(int kind) { return kind == AstcHdr || kind == AstcHdrAlpha; }
 
 // Every ASTC block takes 16 bytes, whatever its footprint.
 constexpr uint32_t kAstcBlockBytes = 16;
@@ -25,6 +30,13 @@ inline bool IsAstcFormat(int32_t format) { return GetAstcFootprint(format, nullp
 
 // The format of a 2D footprint and kind; -1 when there is none.
 int32_t FindAstcFormat(uint32_t blockWidth, uint32_t blockHeight, int kind);
+
+// The index of an ASTC format's footprint in the order of the format values
+// (4x4 first, 12x12 last); -1 for other values.
+int32_t AstcFootprintIndex(int32_t format);
+
+// How many footprints there are.
+constexpr int32_t kAstcFootprintCount = 14;
 
 // Where an ASTC texture's blocks lie: rows of blocks from the top, blocks
 // left to right, `pitch` bytes from one row to the next (at least

@@ -78,18 +78,20 @@ constexpr FormatForm kForms[] = {
 // ASTC: VK_FORMAT_ASTC_<w>x<h>_UNORM_BLOCK and _SRGB_BLOCK pair up from 157
 // in the order of the footprints, and their _SFLOAT_BLOCK forms (the
 // extension VK_EXT_texture_compression_astc_hdr) count up from 1000066000.
+// SFLOAT serves both HDR kinds: the blocks themselves say which endpoints
+// are HDR.
 constexpr uint32_t kVkAstcFirst = 157;
 constexpr uint32_t kVkAstcHdrFirst = 1000066000;
-constexpr uint32_t kAstcFootprints = 14;
+constexpr uint32_t kAstcFootprints = kAstcFootprintCount;
 
 bool AstcForm(int32_t format, FormatForm* form)
 {
     uint32_t width = 0, height = 0;
     int kind = 0;
     if (!GetAstcFootprint(format, &width, &height, &kind)) return false;
-    const uint32_t footprint = static_cast<uint32_t>(format - FormatASTC4x4) / 3;
-    const uint32_t vkFormat = kind == AstcHdr ? kVkAstcHdrFirst + footprint
-                                              : kVkAstcFirst + 2 * footprint + (kind == AstcSrgb ? 1 : 0);
+    const uint32_t footprint = static_cast<uint32_t>(AstcFootprintIndex(format));
+    const uint32_t vkFormat = IsAstcHdrKind(kind) ? kVkAstcHdrFirst + footprint
+                                                  : kVkAstcFirst + 2 * footprint + (kind == AstcSrgb ? 1 : 0);
     *form = FormatForm{format, vkFormat, kind == AstcSrgb ? KTX2_FLAG_SRGB : 0u, C::None, 1, kModelAstc,
                        static_cast<uint8_t>(width), static_cast<uint8_t>(height), kAstcBlockBytes, nullptr, true};
     return true;
@@ -109,6 +111,17 @@ int32_t AstcFormatOfVkFormat(uint32_t vkFormat)
 bool SameText(const char* a, const Text& b)
 {
     return b.data != nullptr && std::strlen(a) == b.size && std::memcmp(a, b.data, b.size) == 0;
+}
+
+// An SFLOAT ASTC file of ours that names the footprint's HDR-alpha format
+// holds that format; any other is the -hdr kind.
+int32_t AstcFormatOfFile(uint32_t vkFormat, const Text& formatName)
+{
+    const int32_t format = AstcFormatOfVkFormat(vkFormat);
+    int kind = AstcLdr;
+    if (!GetAstcFootprint(format, nullptr, nullptr, &kind) || kind != AstcHdr) return format;
+    const int32_t hdrAlpha = FormatASTC4x4HDRAlpha + AstcFootprintIndex(format);
+    return SameText(GetTextureFormatName(hdrAlpha), formatName) ? hdrAlpha : format;
 }
 
 constexpr uint8_t kChannelRed = 0;
@@ -165,7 +178,7 @@ bool FindWritableForm(int32_t format, uint32_t flags, FormatForm* form)
 
 bool FindReadableForm(uint32_t vkFormat, const Text& swizzle, const Text& formatName, FormatForm* form)
 {
-    if (AstcForm(AstcFormatOfVkFormat(vkFormat), form)) return true;
+    if (AstcForm(AstcFormatOfFile(vkFormat, formatName), form)) return true;
     // Our own files name the library's format; it wins when it is one of the
     // forms of this vkFormat.
     if (formatName.size != 0) {
@@ -229,7 +242,7 @@ uint32_t DescriptorSamples(const FormatForm& form, Sample samples[4])
         int kind = AstcLdr;
         GetAstcFootprint(form.format, nullptr, nullptr, &kind);
         samples[0] = whole(kChannelRed);
-        if (kind == AstcHdr) samples[0] = Sample{0, 128, kQualifierFloat | kQualifierSigned, kFloatMinusOne, kFloatOne};
+        if (IsAstcHdrKind(kind)) samples[0] = Sample{0, 128, kQualifierFloat | kQualifierSigned, kFloatMinusOne, kFloatOne};
         return 1;
     }
     default:

@@ -103,13 +103,13 @@ TEST(ConvertOptions, ListFormatsPrintsEveryFormatWithItsSummary)
     const ProgramRun run = RunTexconv({"convert", "--list-formats"});
     EXPECT_EQ(run.status, 0);
     size_t lines = 0;
-    for (int32_t format = 0; format < 64; ++format) {
+    for (int32_t format = 0; format < 256; ++format) {
         if (GetTextureFormatName(format) == nullptr) continue;
         ++lines;
         const std::string line = std::string(GetTextureFormatName(format));
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
         EXPECT_NE(run.out.find(GetTextureFormatSummary(format)), std::string::npos) << line;
     }
-    EXPECT_EQ(lines, 62u);  // 0-15, bc7, rgba16f, bc6h, bc6h-sf and the 42 ASTC formats
+    EXPECT_EQ(lines, 76u);  // 0-15, bc7, rgba16f, bc6h, bc6h-sf and the 56 ASTC formats
     EXPECT_EQ(static_cast<size_t>(std::count(run.out.begin(), run.out.end(), '\n')), lines);
 }
