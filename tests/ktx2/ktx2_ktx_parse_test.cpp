@@ -125,6 +125,11 @@ TEST(Ktx2KtxParse, ReadsEveryFileWeWriteAsWeDo)
         EXPECT_EQ(seen["samples"].size(), info.SampleCount);
         EXPECT_EQ(seen["keyValue"]["KTXwriter"], "texconv test");
         EXPECT_EQ(seen["keyValue"]["KTXorientation"], info.Depth != 0 ? "rdi" : "rd");
+        // Our key names the format, which tells the HDR-alpha ASTC formats from the HDR ones.
+        const std::string name = GetTextureFormatName(info.Format);
+        std::vector<uint8_t> nameBytes(name.begin(), name.end());
+        nameBytes.push_back(0);
+        EXPECT_EQ(seen["keyValue"]["texconv.format"], Hex(nameBytes));
         // Keys of other writers come as bytes.
         EXPECT_EQ(seen["keyValue"]["texconv.recipe"], Hex({'f', 'o', 'r', 'm', 'a', 't', '=', 'b', 'c', '1', 0}));
         ASSERT_EQ(seen["levels"].size(), info.LevelCount);
@@ -161,6 +166,42 @@ TEST(Ktx2KtxParse, WeReadWhatItWrites)
     ASSERT_EQ(ReadKtx2Level(&info, file.data(), file.size(), 0, level0.data(), level0.size()), Ktx2Ok);
     EXPECT_EQ(level0[0], 0x21);
     EXPECT_EQ(level0[2], 0x01);
+}
+
+// ASTC's SFLOAT vkFormats serve both HDR kinds: a file that names the
+// HDR-alpha format reads as it, whoever wrote it, and one without our key as
+// the HDR kind.
+TEST(Ktx2KtxParse, AstcSfloatFilesOfOtherWritersAreTheHdrKind)
+{
+    const std::string missing = MissingKtxParse();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const struct {
+        int32_t written;
+        const char* key;
+        int32_t read;
+    } cases[] = {
+        {FormatASTC6x6HDRAlpha, "keep", FormatASTC6x6HDRAlpha},
+        {FormatASTC6x6HDRAlpha, "drop", FormatASTC6x6HDR},
+        {FormatASTC12x10HDR, "keep", FormatASTC12x10HDR},
+    };
+    MipbakeTempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(GetTextureFormatName(c.written)) + " " + c.key);
+        const Written ours = WriteSample("ours", c.written, 0, 1, 0, 0, KTX2_SUPERCOMPRESSION_NONE);
+        const std::string input = dir.File("ours.ktx2"), output = dir.File("theirs.ktx2");
+        ddstest::WriteFileBytes(input, ours.bytes);
+        const ProgramRun run =
+            RunProgram("node", {"node", kScript, NodeModules(), "rewrite", input, output, c.key}, CurrentEnvironment());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<uint8_t> file = ddstest::ReadFileBytes(output);
+        Ktx2Info info{};
+        info.StructSize = sizeof info;
+        ASSERT_EQ(ReadKtx2Info(file.data(), file.size(), &info), Ktx2Ok);
+        EXPECT_EQ(info.Format, c.read);
+        Ktx2KeyValue writer{};
+        ASSERT_EQ(FindKtx2KeyValue(&info, file.data(), file.size(), "KTXwriter", &writer), Ktx2Ok);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(writer.Value), 9), "KTX-Parse");  // its writer names itself
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Reads KTX2 files with ktx-parse (the reader of the glTF tool chains) and
 // prints what it found as one JSON object per file; or writes a small
-// R8G8B8A8 file with ktx-parse's writer.
+// R8G8B8A8 file with ktx-parse's writer; or writes a file read with
+// ktx-parse anew as ktx-parse's own, with or without our texconv.format key.
 //   node ktx_parse_check.mjs <node_modules folder> read <file>...
 //   node ktx_parse_check.mjs <node_modules folder> write <file>
+//   node ktx_parse_check.mjs <node_modules folder> rewrite <in> <out> {keep|drop}
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
@@ -67,4 +69,9 @@ if (mode === 'read') {
     ];
     container.keyValue.KTXwriter = 'ktx-parse';
     writeFileSync(files[0], ktx.write(container));
+} else if (mode === 'rewrite') {
+    const [input, output, key] = files;
+    const container = ktx.read(new Uint8Array(readFileSync(input)));
+    if (key === 'drop') delete container.keyValue['texconv.format'];
+    writeFileSync(output, ktx.write(container));
 }

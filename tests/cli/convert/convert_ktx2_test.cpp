@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "astc_test_images.h"
 #include "mipbake_run.h"
 #include "texconv/formatnames.h"
 #include "texconv/ktx2.h"
@@ -163,6 +164,47 @@ TEST(ConvertKtx2, AstcLevelsAreTheLibrarysBlocks)
                   0);
     }
     EXPECT_EQ(ReadKtx2(dir.File("98.ktx2")).Level(0), ReadKtx2(dir.File("best.ktx2")).Level(0));
+}
+
+// Float input to the HDR kinds keeps its values beyond 1.0: the levels are
+// the library's blocks of the floats as they are, and decoding the file
+// gives floats back, alpha beyond 1.0 in the HDR-alpha kind only.
+TEST(ConvertKtx2, AstcHdrKindsKeepValuesBeyondOne)
+{
+    MipbakeTempDir dir;
+    const uint32_t width = 40, height = 30;
+    astctest::SaveFloatImage(dir.File("in.exr"), width, height, astctest::HdrImage(width, height, true));
+    // The values as the file holds them (OpenEXR keeps half floats).
+    uint32_t inWidth = 0, inHeight = 0;
+    astctest::FloatPixels pixels = astctest::LoadFloatImage(dir.File("in.exr"), &inWidth, &inHeight);
+    for (int32_t format : {FormatASTC6x6HDR, FormatASTC6x6HDRAlpha}) {
+        const std::string name = GetTextureFormatName(format);
+        SCOPED_TRACE(name);
+        const std::string file = dir.File(name + ".ktx2");
+        const ProgramRun run = RunTexconv({"convert", "-f", name, "--no-mips", dir.File("in.exr"), "-o", file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const ParsedKtx2 written = ReadKtx2(file);
+        EXPECT_EQ(written.info.Format, format);
+        ConvertResult result;
+        EXPECT_EQ(written.Level(0), astctest::Encode(pixels.data(), FormatRGBAFloat, width, height, format,
+                                                     ConvertQualityNormal, &result));
+
+        ASSERT_EQ(RunTexconv({"convert", file, "-o", dir.File(name + ".exr")}).status, 0);
+        uint32_t backWidth = 0, backHeight = 0;
+        const astctest::FloatPixels back = astctest::LoadFloatImage(dir.File(name + ".exr"), &backWidth, &backHeight);
+        ASSERT_EQ(back.size(), pixels.size());
+        float brightest = 0.0f, mostOpaque = 0.0f;
+        for (size_t i = 0; i < back.size(); ++i) {
+            float& most = i % 4 == 3 ? mostOpaque : brightest;
+            most = std::max(most, back[i]);
+        }
+        EXPECT_GT(brightest, 10.0f);
+        if (format == FormatASTC6x6HDRAlpha) {
+            EXPECT_GT(mostOpaque, 7.0f);
+        } else {
+            EXPECT_LE(mostOpaque, 1.0f);
+        }
+    }
 }
 
 // A cube map and a volume: each KTX2 level holds every face (or slice) of the
