@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "ChangedOnly.h"
+#include "TaskThreads.h"
 
 namespace {
 
@@ -27,8 +28,10 @@ struct Batch {
 // starts on a thread of its own; only with fewer threads does a thread that
 // waits inside a file's task group take up another lane, and then a stack
 // holds at most every lane, never one frame per file.
-void RunLane(Batch& batch)
+void RunLane(Batch& batch, size_t lanes)
 {
+    // A call that starts threads of its own (ASTC) gets the lane's share of the team.
+    LimitTaskThreads(static_cast<int>(static_cast<size_t>(omp_get_num_threads()) / lanes));
     for (size_t index = batch.next++; index < batch.tasks.size(); index = batch.next++) {
         const FileTask& task = batch.tasks[index];
         const bool done = batch.settings.changedOnly ? ConvertFileIfChanged(task, batch.settings, batch.console)
@@ -49,8 +52,8 @@ size_t ConvertBatch(const std::vector<FileTask>& tasks, const ConvertSettings& s
 #pragma omp single
     {
         for (size_t lane = 0; lane < lanes; ++lane) {
-#pragma omp task default(none) shared(batch)
-            RunLane(batch);
+#pragma omp task default(none) shared(batch, lanes)
+            RunLane(batch, lanes);
         }
     }
     return batch.failed;

@@ -21,6 +21,7 @@
 #include "LevelRescaler.h"
 #include "MipRecipe.h"
 #include "SourceImage.h"
+#include "TaskThreads.h"
 #include "TextureStripes.h"
 #include "texconv/dds.h"
 #include "texconv/astc/AstcFootprint.h"
@@ -95,6 +96,8 @@ void CompressStripe(FileJob& job, const OwnedTexture& pixels, EncodedLevel& leve
     TextureDesc wholeTarget = {sizeof(TextureDesc), level.width, level.height, 0, job.format, level.size,
                                level.data.get()};
     const TextureDesc target = StripeOf(wholeTarget, stripe);
+    // An ASTC level is one stripe, so one call, which needs threads of its own.
+    if (texconv::IsAstcFormat(job.format)) LetTaskCallsStartThreads();
     const ConvertResult result = ConvertTexture(&source, &target, &job.options, nullptr, 0, 0);
     if (result != ConvertOk) throw InputFailure("compression failed (ConvertTexture result " + std::to_string(result) + ")");
     if (reference != nullptr && !job.levelZeroError->Add(StripeOf(reference->desc, stripe), target)) {
@@ -120,7 +123,8 @@ void SpawnCompression(FileJob& job, size_t index, std::shared_ptr<const OwnedTex
     level.data.reset(new uint8_t[level.size]);
     if (index != 0 || !job.levelZeroError) reference.reset();
     // Stripes are rows of 4x4 blocks; ASTC's footprints differ, so its level
-    // goes in one call, which spreads over the library's own threads.
+    // goes in one call, which spreads over the library's own threads (see
+    // CompressStripe).
     const uint64_t wholeLevel = uint64_t{(level.width + 3) / 4} * ((level.height + 3) / 4);
     const uint64_t stripeBlocks = texconv::IsAstcFormat(job.format) ? wholeLevel : kStripeBlocks;
     for (const TextureStripe& stripe : CutIntoStripes(level.width, level.height, stripeBlocks)) {

@@ -24,10 +24,13 @@
 namespace texconv {
 namespace {
 
-// Blocks per thread in a strip: enough that the waits between strips cost
-// little next to the encoding (tens of microseconds per block and more),
-// few enough for a progress report every few rows.
-constexpr uint64_t kStripBlocksPerThread = 32;
+// Blocks per thread in a strip: enough that the end of each strip, where
+// threads that are done wait for the last of astcenc's batches and then for
+// the rows to be stored, costs little next to the encoding (at 32 it took a
+// quarter of the wall time of a 2048x2048 texture on six threads), few
+// enough for a progress report (and a chance to stop) every few milliseconds
+// of the fastest presets.
+constexpr uint64_t kStripBlocksPerThread = 256;
 // The least work worth a thread of its own: starting one costs about as
 // much as encoding a few of the cheapest blocks (4x4, fast preset).
 constexpr uint64_t kBlocksPerThread = 4;

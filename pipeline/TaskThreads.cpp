@@ -1,0 +1,11 @@
+#include "TaskThreads.h"
+
+#include <omp.h>
+
+void LimitTaskThreads(int threads) { omp_set_num_threads(threads > 0 ? threads : 1); }
+
+void LetTaskCallsStartThreads()
+{
+    const int level = omp_get_active_level();
+    if (level > 0) omp_set_max_active_levels(level + 1);
+}
