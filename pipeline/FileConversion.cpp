@@ -67,6 +67,7 @@ struct FileJob {
     MipRecipe recipe;          // how the levels were made, once filtered
     uint64_t totalBlocks = 0;  // of the whole chain, once known
     std::atomic<uint64_t> blocksDone{0};
+    int taskThreads = TaskThreads();  // what the file's tasks may use between them
     FailureSlot failure;
 };
 
@@ -96,8 +97,15 @@ void CompressStripe(FileJob& job, const OwnedTexture& pixels, EncodedLevel& leve
     TextureDesc wholeTarget = {sizeof(TextureDesc), level.width, level.height, 0, job.format, level.size,
                                level.data.get()};
     const TextureDesc target = StripeOf(wholeTarget, stripe);
-    // An ASTC level is one stripe, so one call, which needs threads of its own.
-    if (texconv::IsAstcFormat(job.format)) LetTaskCallsStartThreads();
+    if (texconv::IsAstcFormat(job.format)) {
+        // An ASTC level is one stripe, so one call, which needs threads of its
+        // own: besides its task's, a share of the others in proportion to its
+        // blocks, so that the levels, which overlap, use about the file's
+        // threads between them and end at about the same time.
+        const uint64_t spare = static_cast<uint64_t>(job.taskThreads - 1);
+        const uint64_t share = (spare * stripe.blocks + job.totalBlocks / 2) / job.totalBlocks;
+        LetTaskCallsStartThreads(1 + static_cast<int>(share));
+    }
     const ConvertResult result = ConvertTexture(&source, &target, &job.options, nullptr, 0, 0);
     if (result != ConvertOk) throw InputFailure("compression failed (ConvertTexture result " + std::to_string(result) + ")");
     if (reference != nullptr && !job.levelZeroError->Add(StripeOf(reference->desc, stripe), target)) {

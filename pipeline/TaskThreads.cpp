@@ -4,8 +4,11 @@
 
 void LimitTaskThreads(int threads) { omp_set_num_threads(threads > 0 ? threads : 1); }
 
-void LetTaskCallsStartThreads()
+int TaskThreads() { return omp_get_max_threads(); }
+
+void LetTaskCallsStartThreads(int threads)
 {
     const int level = omp_get_active_level();
     if (level > 0) omp_set_max_active_levels(level + 1);
+    LimitTaskThreads(threads);
 }

@@ -16,7 +16,9 @@
 // converts files alongside others.
 void LimitTaskThreads(int threads);
 
-// Lets a call from this task start as many threads as the task may use
-// (LimitTaskThreads, or else the team's count). Outside any region it
-// changes nothing: there the library already uses what OpenMP allows.
-void LetTaskCallsStartThreads();
+// The threads a call from this task may use: LimitTaskThreads's, or else the
+// team's count (outside any region what OpenMP allows).
+int TaskThreads();
+
+// Lets a call from this task use up to `threads` threads (its own included).
+void LetTaskCallsStartThreads(int threads);

@@ -166,6 +166,31 @@ TEST(ConvertKtx2, AstcLevelsAreTheLibrarysBlocks)
     EXPECT_EQ(ReadKtx2(dir.File("98.ktx2")).Level(0), ReadKtx2(dir.File("best.ktx2")).Level(0));
 }
 
+// An ASTC level is one call that starts threads of its own, a share of the
+// team for each file and level: the files are the same whatever the count.
+TEST(ConvertKtx2, AstcFilesAreTheSameOnAnyThreadCount)
+{
+    MipbakeTempDir dir;
+    const std::vector<std::string> inputs = {dir.File("a.png"), dir.File("b.png")};
+    ddstest::SavePng(inputs[0], 300, 200, Picture(300, 200, true));
+    ddstest::SavePng(inputs[1], 97, 131, Picture(97, 131, false));
+    std::vector<std::vector<uint8_t>> first;
+    for (const char* threads : {"1", "3", "8"}) {
+        SCOPED_TRACE(std::string("OMP_NUM_THREADS=") + threads);
+        const std::string out = dir.File(std::string("out") + threads + "/");
+        std::vector<std::string> environment = CurrentEnvironment();
+        environment.push_back(std::string("OMP_NUM_THREADS=") + threads);
+        const ProgramRun run = RunProgram(TEXCONV_PATH, {"texconv", "convert", "-f", "astc-5x4", "--container", "ktx2",
+                                                         "--quality", "fast", inputs[0], inputs[1], "-o", out},
+                                          environment);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::vector<uint8_t>> files = {ddstest::ReadFileBytes(out + "a.ktx2"),
+                                                         ddstest::ReadFileBytes(out + "b.ktx2")};
+        if (first.empty()) first = files;
+        EXPECT_TRUE(files == first);
+    }
+}
+
 // Float input to the HDR kinds keeps its values beyond 1.0: the levels are
 // the library's blocks of the floats as they are, and decoding the file
 // gives floats back, alpha beyond 1.0 in the HDR-alpha kind only.
