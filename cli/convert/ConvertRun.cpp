@@ -77,9 +77,22 @@ int RunKindEncoding(const ConvertSettings& settings, OutputKind kind)
     return written ? kExitOk : kExitSomeInputsFailed;
 }
 
+// DDS files hold no ASTC: refused before any input is read, not after every
+// one is compressed.
+void CheckContainerHoldsTheFormat(const ConvertSettings& settings, OutputKind kind)
+{
+    const bool dds =
+        kind == OutputKind::DdsFile || (kind == OutputKind::Folder && settings.container == TextureContainer::Dds);
+    if (dds && texconv::IsAstcFormat(settings.format)) {
+        throw UsageError(std::string("-f ") + GetTextureFormatName(settings.format) +
+                         ": DDS files hold no ASTC; write KTX2 (-o <name>.ktx2, or --container ktx2 for a folder)");
+    }
+}
+
 int RunEncoding(const ConvertSettings& settings, OutputKind kind)
 {
     CheckEncodingSettings(settings);
+    CheckContainerHoldsTheFormat(settings, kind);
     CheckKindSettings(settings.kinds, false, settings.inputs.size());
     if (settings.kinds.Builds()) return RunKindEncoding(settings, kind);
     // Made before the folders are walked, which then leave it out.

@@ -49,6 +49,8 @@ TEST(ConvertOptions, UsageErrorsGiveStatus2AndTheUsageLine)
         {{"convert", "@in.png", "-o", "@out.dds", "--alpha-threshold", "128", "-f", "bc3"},
          "only bc1 makes pixels transparent"},
         {{"convert", "@in.dds", "-o", "@out.png", "--quality", "best"}, "apply only to DDS and KTX2 output"},
+        {{"convert", "@in.png", "-o", "@out.dds", "-f", "astc-6x6"}, "DDS files hold no ASTC"},
+        {{"convert", "@in.png", "@in2.png", "-o", "@out/", "-f", "astc-4x4-hdr-alpha"}, "DDS files hold no ASTC"},
     };
     for (const UsageCase& usage : cases) {
         MipbakeTempDir dir;
