@@ -213,11 +213,7 @@ RgbaImage DdsInput::DecodeImage(uint32_t image, uint32_t level, uint32_t slice) 
     return DecodeTextureLevel(info.Format, entry.Width, entry.Height, stored.data(), stored.size());
 }
 
-bool DdsInput::HoldsHighDynamicRange() const
-{
-    return info.Format == FormatRGBAFloat || info.Format == FormatRGBAHalf || info.Format == FormatBC6H ||
-           info.Format == FormatBC6HSigned;
-}
+bool DdsInput::HoldsHighDynamicRange() const { return IsMeasuredAsHighDynamicRange(info.Format); }
 
 FloatImage DdsInput::DecodeLevelFloat(size_t index) const
 {
@@ -227,18 +223,7 @@ FloatImage DdsInput::DecodeLevelFloat(size_t index) const
     const DdsResult read =
         ReadDdsLevel(&info, bytes.data(), bytes.size(), static_cast<uint32_t>(index), stored.data(), level.Size);
     if (read != DdsOk) throw std::runtime_error(std::string("cannot read a DDS level: ") + GetDdsResultMessage(read));
-    FloatImage image;
-    image.width = level.Width;
-    image.height = level.Height;
-    image.pixels.resize(size_t{level.Width} * level.Height * 4);
-    const TextureDesc source = {sizeof(TextureDesc), level.Width, level.Height, 0, info.Format, level.Size,
-                                stored.data()};
-    const TextureDesc target = {sizeof(TextureDesc), level.Width, level.Height, 0, FormatRGBAFloat,
-                                static_cast<uint32_t>(image.pixels.size() * sizeof(float)),
-                                reinterpret_cast<uint8_t*>(image.pixels.data())};
-    const ConvertResult result = ConvertTexture(&source, &target, nullptr, nullptr, 0, 0);
-    if (result != ConvertOk) throw std::runtime_error("cannot decode a DDS level (result " + Number(result) + ")");
-    return image;
+    return DecodeTextureLevelFloat(info.Format, level.Width, level.Height, stored.data(), stored.size());
 }
 
 RgbaImage DdsInput::DecodeLevel(size_t index) const

@@ -111,7 +111,7 @@ bool Ktx2Input::RecordedRecipe(MipRecipe* recipe) const
     return DecodeMipRecipe(words, pair.ValueSize / 4, recipe);
 }
 
-RgbaImage Ktx2Input::DecodeLevel(size_t index) const
+std::vector<uint8_t> Ktx2Input::StoredLevel(size_t index) const
 {
     const Ktx2LevelInfo& level = info.Levels[index];
     if (!InflatesPlausibly(info, level))
@@ -121,8 +121,26 @@ RgbaImage Ktx2Input::DecodeLevel(size_t index) const
     const Ktx2Result read =
         ReadKtx2Level(&info, bytes.data(), bytes.size(), static_cast<uint32_t>(index), stored.data(), stored.size());
     if (read != Ktx2Ok) throw std::runtime_error(std::string("cannot read a KTX2 level: ") + GetKtx2ResultMessage(read));
+    return stored;
+}
+
+RgbaImage Ktx2Input::DecodeLevel(size_t index) const
+{
+    const Ktx2LevelInfo& level = info.Levels[index];
+    std::vector<uint8_t> stored = StoredLevel(index);
     if (info.Format == FormatRGBAFloat) ClampFloatLevel(stored);
     // The first image: as many bytes as one slice of the level's sides.
     TextureDesc image{sizeof(TextureDesc), level.Width, level.Height, 0, info.Format, 0, nullptr};
     return DecodeTextureLevel(info.Format, level.Width, level.Height, stored.data(), GetTextureDataSize(&image));
+}
+
+bool Ktx2Input::HoldsHighDynamicRange() const { return IsMeasuredAsHighDynamicRange(info.Format); }
+
+FloatImage Ktx2Input::DecodeLevelFloat(size_t index) const
+{
+    if (!HoldsHighDynamicRange()) return TextureInput::DecodeLevelFloat(index);
+    const Ktx2LevelInfo& level = info.Levels[index];
+    const std::vector<uint8_t> stored = StoredLevel(index);
+    TextureDesc image{sizeof(TextureDesc), level.Width, level.Height, 0, info.Format, 0, nullptr};
+    return DecodeTextureLevelFloat(info.Format, level.Width, level.Height, stored.data(), GetTextureDataSize(&image));
 }

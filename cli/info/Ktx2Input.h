@@ -17,10 +17,15 @@ public:
     RgbaImage DecodeLevel(size_t index) const override;
     unsigned Channels() const override { return StoredChannels(info.Format); }
     bool RecordedRecipe(MipRecipe* recipe) const override;
+    bool HoldsHighDynamicRange() const override;
+    FloatImage DecodeLevelFloat(size_t index) const override;
 
     const Ktx2Info& Info() const { return info; }
 
 private:
+    // The stored bytes of level `index` (every image of it), inflated.
+    std::vector<uint8_t> StoredLevel(size_t index) const;
+
     std::vector<uint8_t> bytes;
     Ktx2Info info = {};
 };

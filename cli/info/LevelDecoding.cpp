@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "HighDynamicRange.h"
 #include "MipbakeLevelTexture.h"
 #include "texconv/texconv.h"
 
@@ -34,6 +35,32 @@ RgbaImage DecodeTextureLevel(int32_t format, uint32_t width, uint32_t height, co
     }
     SwapRedAndBlue(image);
     return image;
+}
+
+FloatImage DecodeTextureLevelFloat(int32_t format, uint32_t width, uint32_t height, const uint8_t* data,
+                                   size_t size)
+{
+    FloatImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(size_t{width} * height * 4);
+    const TextureDesc source = {sizeof(TextureDesc), width, height, 0, format,
+                                static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX)),
+                                const_cast<uint8_t*>(data)};
+    const TextureDesc target = {sizeof(TextureDesc), width, height, 0, FormatRGBAFloat,
+                                static_cast<uint32_t>(image.pixels.size() * sizeof(float)),
+                                reinterpret_cast<uint8_t*>(image.pixels.data())};
+    const ConvertResult result = ConvertTexture(&source, &target, nullptr, nullptr, 0, 0);
+    if (result != ConvertOk) {
+        throw std::runtime_error("cannot decode a " + std::to_string(width) + "x" + std::to_string(height) +
+                                 " level (texconv result " + std::to_string(result) + ")");
+    }
+    return image;
+}
+
+bool IsMeasuredAsHighDynamicRange(int32_t format)
+{
+    return format == FormatRGBAFloat || IsHighDynamicRangeFormat(format);
 }
 
 RgbaImage DecodeMipbakeLevel(const MipbakeFile& file, size_t index, const uint8_t* fileData)

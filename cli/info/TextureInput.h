@@ -28,7 +28,7 @@ public:
     // How texconv made its levels, when the file records it.
     virtual bool RecordedRecipe(MipRecipe*) const { return false; }
 
-    // True for float formats (rgba32f, rgba16f, BC6H): their levels are
+    // True for float formats (rgba32f, rgba16f, BC6H, HDR ASTC): their levels are
     // measured in high dynamic range figures and can be decoded as floats.
     virtual bool HoldsHighDynamicRange() const { return false; }
     // Level `index` as floats, values kept beyond 0..1; only for inputs that

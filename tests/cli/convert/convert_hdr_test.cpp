@@ -1,6 +1,7 @@
 // High dynamic range on the command line: a float DDS (which keeps values
 // above 1 on its way in) to BC6H of both kinds and to rgba16f, at each
-// --quality, back to floats; `texconv info` figures and the tone-mapped sheet.
+// --quality, back to floats; `texconv info` figures and the tone-mapped sheet
+// of DDS and KTX2 files.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
@@ -122,22 +123,31 @@ TEST(ConvertHdr, DecodedFloatImagesKeepTheSun)
 
 TEST(ConvertHdr, InfoReportsHighDynamicRangeFiguresAndDrawsTheSheet)
 {
+    struct Case {
+        const char* format;
+        const char* file;  // its extension picks the container
+    };
+    const Case cases[] = {{"bc6h", "sky6.dds"}, {"bc6h", "sky6.ktx2"}, {"astc-4x4-hdr", "skya.ktx2"},
+                          {"astc-6x6-hdr-alpha", "skyb.ktx2"}};
     MipbakeTempDir dir;
     WriteFloatDds(dir.File("sky.dds"), Sky());
-    ASSERT_EQ(RunTexconv({"convert", dir.File("sky.dds"), "-f", "bc6h", "--no-mips", "-o", dir.File("sky6.dds")}).status,
-              0);
-    const ProgramRun info = RunTexconv({"info", dir.File("sky6.dds"), "-c", dir.File("sky.dds"), "-s",
-                                        dir.File("sheet.png"), "--exposure", "-3"});
-    ASSERT_EQ(info.status, 0) << info.err;
-    EXPECT_NE(info.out.find("log RMSE"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("mPSNR"), std::string::npos) << info.out;
-    EXPECT_EQ(info.out.find("PSNR in dB:"), std::string::npos) << info.out;
-    EXPECT_EQ(ddstest::LoadImageFile(dir.File("sheet.png")).width > 0, true);
-    const ProgramRun json = RunTexconv({"info", "--json", dir.File("sky6.dds"), "-c", dir.File("sky.dds")});
-    EXPECT_NE(json.out.find("\"logRmse\""), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"mPsnr\""), std::string::npos) << json.out;
-    // The exposure belongs to the sheet.
-    EXPECT_EQ(RunTexconv({"info", dir.File("sky6.dds"), "--exposure", "1"}).status, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string out = dir.File(c.file);
+        ASSERT_EQ(RunTexconv({"convert", dir.File("sky.dds"), "-f", c.format, "--no-mips", "-o", out}).status, 0);
+        const ProgramRun info =
+            RunTexconv({"info", out, "-c", dir.File("sky.dds"), "-s", dir.File("sheet.png"), "--exposure", "-3"});
+        ASSERT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(info.out.find("log RMSE"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("mPSNR"), std::string::npos) << info.out;
+        EXPECT_EQ(info.out.find("PSNR in dB:"), std::string::npos) << info.out;
+        EXPECT_EQ(ddstest::LoadImageFile(dir.File("sheet.png")).width > 0, true);
+        const ProgramRun json = RunTexconv({"info", "--json", out, "-c", dir.File("sky.dds")});
+        EXPECT_NE(json.out.find("\"logRmse\""), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("\"mPsnr\""), std::string::npos) << json.out;
+        // The exposure belongs to the sheet.
+        EXPECT_EQ(RunTexconv({"info", out, "--exposure", "1"}).status, 2);
+    }
 }
 
 TEST(ConvertHdr, QualityMustBeALevelName)
