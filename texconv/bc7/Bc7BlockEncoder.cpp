@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 
 #include "texconv/bc7/Bc7Block.h"
 #include "texconv/bc7/Bc7BlockLayout.h"
@@ -237,6 +238,8 @@ private:
             weights[3] = 0.0f;
             error = alphaLoss_;
         }
+        // Opaque alpha held at 255 decodes exactly: nothing to weigh.
+        if (target.forced[3]) weights[3] = 0.0f;
         Candidate candidate{};
         candidate.block.mode = modeNumber;
         candidate.block.partition = partition;
@@ -292,8 +295,12 @@ private:
         for (int c = 0; c < 3; ++c) colour.bits[c] = mode.colourBits;
         colour.pBits = PBits::kNone;
         colour.indexBits = colourBits;
-        if (opaque_ && rotation != 0) colour.forced[swapped] = true;
         float colourWeights[4] = {weights[0], weights[1], weights[2], 0.0f};
+        if (opaque_ && rotation != 0) {
+            // The opaque alpha held at 255 decodes exactly: nothing to weigh.
+            colour.forced[swapped] = true;
+            colourWeights[swapped] = 0.0f;
+        }
         EndpointFit colourFit;
         FitEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
         if (!(colourFit.error < best_.error)) return;
@@ -303,7 +310,7 @@ private:
         alpha.pBits = PBits::kNone;
         alpha.indexBits = alphaBits;
         alpha.forced[3] = opaque_ && rotation == 0;
-        float alphaWeights[4] = {0.0f, 0.0f, 0.0f, weights[3]};
+        float alphaWeights[4] = {0.0f, 0.0f, 0.0f, alpha.forced[3] ? 0.0f : weights[3]};
         EndpointFit alphaFit;
         FitEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
         const float error = colourFit.error + alphaFit.error;
