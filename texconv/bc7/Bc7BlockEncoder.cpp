@@ -32,11 +32,15 @@ struct Plan {
     int polished;          // how many of the last winners (at most kWinners)
     int nearlySolid;       // blocks whose channels lie within this many steps try modes 6 and 5 only (-1: none)
     float goodEnough;      // a mode 6 fit with at most this error ends the search
+    // Below 4: opaque blocks try only this many of the likeliest rotations
+    // other than none (which rarely beats mode 6 there).
+    int rotationsTried = 4;
+    int spareShortlist = 6;  // partitions beyond twice those kept that the line fit ranks
 };
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 1, false, 2, 1, {2, false, 0}, 1, 1, 1, 12.0f};
+    static constexpr Plan kFast{1, 0, 0, false, 2, 2, {1, false, 0, true}, 1, 1, 1, 12.0f, 2, 3};
     static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1, 4.0f};
     static constexpr Plan kBest{8, 4, 8, true, 2, 2, {3, true, 0}, 4, 2, -1, 0.0f};
     switch (effort) {
@@ -154,30 +158,38 @@ private:
             weights[3] = 0.0f;
             PartitionRanker ranker(settings_.masks, &pixels_[0][0], weights);
             uint8_t ranked[64];
-            const int two = ranker.Rank(2, 64, plan_.partitions2, 8, ranked);
+            const int two = ranker.Rank(2, 64, plan_.partitions2, 8, plan_.spareShortlist, ranked);
             for (int r = 0; r < two; ++r) TryPartition(1, ranked[r]);
             if (plan_.mode3) {
-                const int four = ranker.Rank(2, 64, plan_.partitions2, 4, ranked);
+                const int four = ranker.Rank(2, 64, plan_.partitions2, 4, plan_.spareShortlist, ranked);
                 for (int r = 0; r < four; ++r) TryPartition(3, ranked[r]);
             }
             if (plan_.partitions3 > 0) {
                 // Mode 0 has the first 16 three-subset partitions only.
-                const int first16 = ranker.Rank(3, 16, plan_.partitions3, 8, ranked);
+                const int first16 = ranker.Rank(3, 16, plan_.partitions3, 8, plan_.spareShortlist, ranked);
                 for (int r = 0; r < first16; ++r) TryPartition(0, ranked[r]);
-                const int three = ranker.Rank(3, 64, plan_.partitions3, 4, ranked);
+                const int three = ranker.Rank(3, 64, plan_.partitions3, 4, plan_.spareShortlist, ranked);
                 for (int r = 0; r < three; ++r) TryPartition(2, ranked[r]);
             }
         }
         if (!opaque_) {
             PartitionRanker ranker(settings_.masks, &pixels_[0][0], settings_.weights);
             uint8_t ranked[64];
-            const int two = ranker.Rank(2, 64, plan_.partitionsAlpha, 4, ranked);
+            const int two = ranker.Rank(2, 64, plan_.partitionsAlpha, 4, plan_.spareShortlist, ranked);
             for (int r = 0; r < two; ++r) TryPartition(7, ranked[r]);
         }
         if (plan_.separateAlpha == 2 || (plan_.separateAlpha == 1 && !opaque_)) {
             const bool rotations = plan_.rotations == 2 || (plan_.rotations == 1 && !opaque_);
-            const int lastRotation = rotations ? 3 : 0;
-            for (int rotation = 0; rotation <= lastRotation; ++rotation) {
+            int order[4] = {0, 1, 2, 3};
+            const int* tried = order;
+            int count = rotations ? 4 : 1;
+            if (opaque_ && rotations && plan_.rotationsTried < 4) {
+                LikeliestRotations(order + 1);
+                count = plan_.rotationsTried;
+                tried = order + 1;
+            }
+            for (int t = 0; t < count; ++t) {
+                const int rotation = tried[t];
                 TrySeparateAlpha(5, rotation, 0);
                 if (settings_.effort != Effort::kFast || (rotation == 0 && !opaque_)) {
                     TrySeparateAlpha(4, rotation, 0);
@@ -375,6 +387,44 @@ private:
         candidate.error = error;
         Adopt(candidate);
         return error == 0.0f;
+    }
+
+    // The rotations of modes 4 and 5 by how close the two colour channels
+    // left in place lie to a line, closest first.
+    void LikeliestRotations(int* order) const
+    {
+        float mean[3] = {0, 0, 0};
+        for (int i = 0; i < 16; ++i) {
+            for (int c = 0; c < 3; ++c) mean[c] += pixels_[i][c];
+        }
+        for (int c = 0; c < 3; ++c) mean[c] *= 1.0f / 16.0f;
+        float cov[3][3] = {};
+        for (int i = 0; i < 16; ++i) {
+            float d[3];
+            for (int c = 0; c < 3; ++c) d[c] = pixels_[i][c] - mean[c];
+            for (int a = 0; a < 3; ++a) {
+                for (int b = a; b < 3; ++b) cov[a][b] += d[a] * d[b];
+            }
+        }
+        float residual[3];
+        for (int c = 0; c < 3; ++c) {
+            const int a = c == 0 ? 1 : 0;
+            const int b = c == 2 ? 1 : 2;
+            const float wa = settings_.weights[a];
+            const float wb = settings_.weights[b];
+            const float half = 0.5f * (wa * cov[a][a] - wb * cov[b][b]);
+            const float cross = std::sqrt(wa * wb) * cov[a][b];
+            residual[c] = 0.5f * (wa * cov[a][a] + wb * cov[b][b]) - std::sqrt(half * half + cross * cross);
+        }
+        for (int c = 0; c < 3; ++c) order[c] = c;
+        for (int i = 1; i < 3; ++i) {
+            for (int j = i; j > 0 && residual[order[j]] < residual[order[j - 1]]; --j) {
+                const int t = order[j];
+                order[j] = order[j - 1];
+                order[j - 1] = t;
+            }
+        }
+        for (int c = 0; c < 3; ++c) ++order[c];
     }
 
     // Every channel within `steps` steps (never when steps is negative).

@@ -241,15 +241,24 @@ public:
     }
 
     // Each stored channel one step up or down while that lowers the error.
-    void Perturb(EndpointFit& fit, int rounds) const
+    void Perturb(EndpointFit& fit, int rounds, bool towardsFit) const
     {
         for (int round = 0; round < rounds; ++round) {
             bool improved = false;
+            Endpoints ends;
+            if (towardsFit && !LeastSquares(fit, ends)) break;
             for (int e = 0; e < 2; ++e) {
                 for (int c = 0; c < 4; ++c) {
                     if (!Active(c)) continue;
                     const int maxQ = (1 << target_.bits[c]) - 1;
-                    for (int delta = -1; delta <= 1; delta += 2) {
+                    int firstDelta = -1;
+                    int lastDelta = 1;
+                    if (towardsFit) {
+                        const float at = float(Unquantise(fit.q[e][c], fit.p[e], target_.bits[c], HasPBit(target_)));
+                        if (ends.value[e][c] == at) continue;
+                        firstDelta = lastDelta = ends.value[e][c] > at ? 1 : -1;
+                    }
+                    for (int delta = firstDelta; delta <= lastDelta; delta += 2) {
                         const int q = fit.q[e][c] + delta;
                         if (q < 0 || q > maxQ) continue;
                         EndpointFit candidate = fit;
@@ -306,7 +315,7 @@ void FitEndpoints(const SubsetPixels& pixels, const FitTarget& target, const flo
         fitter.TryPBits(ends, effort.everyPBit, fit);
         if (!(fit.error < before)) break;
     }
-    if (effort.nudges > 0) fitter.Perturb(fit, effort.nudges);
+    if (effort.nudges > 0) fitter.Perturb(fit, effort.nudges, effort.towardsFit);
 }
 
 }  // namespace bc7

@@ -26,6 +26,7 @@ struct FitEffort {
     int refinements;    // least-squares rounds after the first fit
     bool everyPBit;     // try every p-bit combination rather than the nearest
     int nudges;         // rounds of trying each endpoint channel one step up and down
+    bool towardsFit = false;  // nudges only towards the least-squares endpoints of the indices
 };
 
 struct EndpointFit {

@@ -159,14 +159,15 @@ void PartitionRanker::ScoreSpreads(int subsets)
     scored_[subsets - 2] = true;
 }
 
-int PartitionRanker::Rank(int subsets, int count, int keep, int levels, uint8_t* best)
+int PartitionRanker::Rank(int subsets, int count, int keep, int levels, int spare, uint8_t* best)
 {
     if (keep <= 0) return 0;
     if (keep > count) keep = count;
     if (!scored_[subsets - 2]) ScoreSpreads(subsets);
     uint8_t all[64];
     for (int p = 0; p < count; ++p) all[p] = uint8_t(p);
-    const int shortlist = keep * 2 + 6 < count ? keep * 2 + 6 : count;
+    int shortlist = keep * 2 + spare < count ? keep * 2 + spare : count;
+    if (shortlist < keep) shortlist = keep;
     uint8_t promising[64];
     SelectLowest(spreads_[subsets - 2], all, count, shortlist, promising);
     float scores[64];
