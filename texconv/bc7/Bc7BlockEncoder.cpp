@@ -36,11 +36,12 @@ struct Plan {
     // other than none (which rarely beats mode 6 there).
     int rotationsTried = 4;
     int spareShortlist = 6;  // partitions beyond twice those kept that the line fit ranks
+    float partitionedAbove = 0.0f;  // modes 0 to 3 only when mode 6's error exceeds this
 };
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 0, false, 2, 2, {1, false, 0, true}, 1, 1, 1, 12.0f, 2, 3};
+    static constexpr Plan kFast{1, 0, 0, false, 2, 2, {1, false, 0, true}, 1, 1, 1, 12.0f, 2, 3, 50.0f};
     static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1, 4.0f};
     static constexpr Plan kBest{8, 4, 8, true, 2, 2, {3, true, 0}, 4, 2, -1, 0.0f};
     switch (effort) {
@@ -151,7 +152,8 @@ private:
             TrySeparateAlpha(5, 0, 0);
             return;
         }
-        const bool withColourModes = opaque_;
+        // Partitions pay off on blocks that one line fits badly.
+        const bool withColourModes = opaque_ && best_.error > plan_.partitionedAbove;
         if (withColourModes) {
             float weights[4];
             std::memcpy(weights, settings_.weights, sizeof weights);
