@@ -171,23 +171,29 @@ public:
     Endpoints AxisEndpoints() const
     {
         const int n = pixels_.count;
-        float mean[4] = {0, 0, 0, 0};
+        // Sums and products of whole numbers 0..255 over at most 16 pixels
+        // stay whole and below 2^24: exact in any order, so the loops run
+        // four pixels side by side.
+        float sum[4];
+        for (int c = 0; c < 4; ++c) sum[c] = SumOf(pixels_.channel[c], pixels_.channel[c], false);
+        float mean[4];
         float scale[4];
         for (int c = 0; c < 4; ++c) {
-            for (int j = 0; j < n; ++j) mean[c] += pixels_.channel[c][j];
-            mean[c] /= float(n);
+            mean[c] = sum[c] / float(n);
             scale[c] = Active(c) ? std::sqrt(weights_[c]) : 0.0f;
         }
-        float cov[4][4] = {};
-        for (int j = 0; j < n; ++j) {
-            float y[4];
-            for (int c = 0; c < 4; ++c) y[c] = (pixels_.channel[c][j] - mean[c]) * scale[c];
-            for (int a = 0; a < 4; ++a) {
-                for (int b = a; b < 4; ++b) cov[a][b] += y[a] * y[b];
-            }
-        }
+        float cov[4][4];
+        const float count = float(n);
         for (int a = 0; a < 4; ++a) {
-            for (int b = 0; b < a; ++b) cov[a][b] = cov[b][a];
+            for (int b = a; b < 4; ++b) {
+                if (scale[a] == 0.0f || scale[b] == 0.0f) {
+                    cov[a][b] = cov[b][a] = 0.0f;
+                    continue;
+                }
+                // n S_ab - S_a S_b is exact; one rounding when divided.
+                const float spread = count * SumOf(pixels_.channel[a], pixels_.channel[b], true) - sum[a] * sum[b];
+                cov[a][b] = cov[b][a] = spread / count * (scale[a] * scale[b]);
+            }
         }
         float v[4];
         Endpoints ends;
@@ -195,13 +201,16 @@ public:
             for (int c = 0; c < 4; ++c) ends.value[0][c] = ends.value[1][c] = Clamp(mean[c]);
             return ends;
         }
+        float t[16];
+        for (int j = 0; j < 16; ++j) t[j] = 0.0f;
+        for (int c = 0; c < 4; ++c) {
+            for (int j = 0; j < 16; ++j) t[j] += (pixels_.channel[c][j] - mean[c]) * scale[c] * v[c];
+        }
         float tMin = 1e30f;
         float tMax = -1e30f;
         for (int j = 0; j < n; ++j) {
-            float t = 0.0f;
-            for (int c = 0; c < 4; ++c) t += (pixels_.channel[c][j] - mean[c]) * scale[c] * v[c];
-            tMin = t < tMin ? t : tMin;
-            tMax = t > tMax ? t : tMax;
+            tMin = t[j] < tMin ? t[j] : tMin;
+            tMax = t[j] > tMax ? t[j] : tMax;
         }
         for (int c = 0; c < 4; ++c) {
             const float axis = scale[c] > 0.0f ? v[c] / scale[c] : 0.0f;
@@ -209,6 +218,17 @@ public:
             ends.value[1][c] = Clamp(mean[c] + tMax * axis);
         }
         return ends;
+    }
+
+    // The sum over the 16 entries of a, or of a times b; the entries past
+    // the pixel count are 0.
+    static float SumOf(const float* a, const float* b, bool product)
+    {
+        float lanes[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int j = 0; j < 16; j += 4) {
+            for (int k = 0; k < 4; ++k) lanes[k] += product ? a[j + k] * b[j + k] : a[j + k];
+        }
+        return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
     }
 
     // The least-squares endpoints for the indices of fit; false when every
