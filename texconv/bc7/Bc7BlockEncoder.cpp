@@ -37,11 +37,12 @@ struct Plan {
     int rotationsTried = 4;
     int spareShortlist = 6;  // partitions beyond twice those kept that the line fit ranks
     float partitionedAbove = 0.0f;  // modes 0 to 3 only when mode 6's error exceeds this
+    float polishAlphaAbove = 0.0f;  // blocks with alpha are polished only above this error
 };
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 0, false, 2, 2, {1, false, 0, true}, 1, 1, 1, 12.0f, 2, 3, 50.0f};
+    static constexpr Plan kFast{1, 0, 0, false, 2, 2, {1, false, 0, true}, 1, 1, 1, 12.0f, 2, 3, 50.0f, 1000.0f};
     static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1, 4.0f};
     static constexpr Plan kBest{8, 4, 8, true, 2, 2, {3, true, 0}, 4, 2, -1, 0.0f};
     switch (effort) {
@@ -124,6 +125,7 @@ public:
     {
         Search(rgba);
         if (plan_.polish == 0 || best_.error <= plan_.goodEnough) return;
+        if (!opaque_ && best_.error <= plan_.polishAlphaAbove) return;
         FitEffort polished = plan_.fit;
         polished.nudges = plan_.polish;
         // Copies: polishing may add winners of its own.
