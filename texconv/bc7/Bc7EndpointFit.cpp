@@ -124,15 +124,21 @@ public:
         alignas(16) float palette[16 * 4];
         const int entries = 1 << target_.indexBits;
         const uint8_t* weights = WeightsOf(target_.indexBits);
-        int e0[4];
-        int e1[4];
+        float e0[4];
+        float e1[4];
         for (int c = 0; c < 4; ++c) {
             const int bits = target_.bits[c];
-            e0[c] = bits == 0 ? 0 : Unquantise(candidate.q[0][c], candidate.p[0], bits, HasPBit(target_));
-            e1[c] = bits == 0 ? 0 : Unquantise(candidate.q[1][c], candidate.p[1], bits, HasPBit(target_));
+            e0[c] = float(bits == 0 ? 0 : Unquantise(candidate.q[0][c], candidate.p[0], bits, HasPBit(target_)));
+            e1[c] = float(bits == 0 ? 0 : Unquantise(candidate.q[1][c], candidate.p[1], bits, HasPBit(target_)));
         }
+        // Interpolate in floats: the sums are whole numbers below 2^14 and the
+        // division by 64 exact, so truncating gives Interpolate's value.
         for (int k = 0; k < entries; ++k) {
-            for (int c = 0; c < 4; ++c) palette[4 * k + c] = float(Interpolate(e0[c], e1[c], weights[k]));
+            const float w1 = float(weights[k]);
+            const float w0 = 64.0f - w1;
+            for (int c = 0; c < 4; ++c) {
+                palette[4 * k + c] = float(int((w0 * e0[c] + w1 * e1[c] + 32.0f) * (1.0f / 64.0f)));
+            }
         }
         candidate.error = FindIndices(path_, pixels_, palette, entries, weights_, candidate.indices);
     }
