@@ -134,10 +134,15 @@ public:
         for (int w = 0; w < count; ++w) winners[w] = winners_[w];
         for (int w = 0; w < count; ++w) {
             const Choice& winner = winners[w];
+            // The best so far (the first winner) is nudged from its own fits.
+            Candidate from;
+            const bool fitted = w == 0 && best_.fitted;
+            if (fitted) from = best_;
+            const EndpointFit* start = fitted ? from.fits : nullptr;
             if (winner.mode == 4 || winner.mode == 5) {
-                TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished);
+                TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished, start);
             } else {
-                TryPartition(winner.mode, winner.partition, polished);
+                TryPartition(winner.mode, winner.partition, polished, start);
             }
         }
     }
@@ -214,6 +219,8 @@ private:
     struct Candidate {
         Block block;
         float error;
+        bool fitted;  // fits holds the fits of each subset, or of colour and alpha
+        EndpointFit fits[3];
     };
 
     void Adopt(const Candidate& candidate);
@@ -243,7 +250,9 @@ private:
     // Modes with one set of indices: 0, 1, 2, 3, 6 and 7.
     void TryPartition(int modeNumber, int partition) { TryPartition(modeNumber, partition, plan_.fit); }
 
-    void TryPartition(int modeNumber, int partition, const FitEffort& effort)
+    // start: when given, fits of each subset made without the effort's
+    // nudges, to be nudged rather than fitted afresh.
+    void TryPartition(int modeNumber, int partition, const FitEffort& effort, const EndpointFit* start = nullptr)
     {
         const ModeInfo& mode = kModes[modeNumber];
         const FitTarget target = TargetOf(mode);
@@ -262,8 +271,13 @@ private:
         for (int s = 0; s < mode.subsets && error < best_.error; ++s) {
             SubsetPixels pixels;
             Gather(mode.subsets, partition, s, pixels);
-            EndpointFit fit;
-            FitEndpoints(pixels, target, weights, effort, settings_.path, fit);
+            EndpointFit& fit = candidate.fits[s];
+            if (start != nullptr) {
+                fit = start[s];
+                NudgeEndpoints(pixels, target, weights, effort, settings_.path, fit);
+            } else {
+                FitEndpoints(pixels, target, weights, effort, settings_.path, fit);
+            }
             error += fit.error;
             std::memcpy(candidate.block.endpoints[s], fit.q, sizeof fit.q);
             candidate.block.pBits[s][0] = fit.p[0];
@@ -273,6 +287,7 @@ private:
         if (!(error < best_.error)) return;
         FixAnchors(candidate.block, mode);
         candidate.error = error;
+        candidate.fitted = true;
         Adopt(candidate);
     }
 
@@ -285,7 +300,8 @@ private:
         TrySeparateAlpha(modeNumber, rotation, indexSelection, plan_.fit);
     }
 
-    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection, const FitEffort& effort)
+    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection, const FitEffort& effort,
+                          const EndpointFit* start = nullptr)
     {
         const ModeInfo& mode = kModes[modeNumber];
         const int swapped = rotation - 1;  // the colour channel stored as alpha
@@ -318,7 +334,12 @@ private:
             colourWeights[swapped] = 0.0f;
         }
         EndpointFit colourFit;
-        FitEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
+        if (start != nullptr) {
+            colourFit = start[0];
+            NudgeEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
+        } else {
+            FitEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
+        }
         if (!(colourFit.error < best_.error)) return;
 
         FitTarget alpha{};
@@ -328,7 +349,12 @@ private:
         alpha.forced[3] = opaque_ && rotation == 0;
         float alphaWeights[4] = {0.0f, 0.0f, 0.0f, alpha.forced[3] ? 0.0f : weights[3]};
         EndpointFit alphaFit;
-        FitEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
+        if (start != nullptr) {
+            alphaFit = start[1];
+            NudgeEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
+        } else {
+            FitEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
+        }
         const float error = colourFit.error + alphaFit.error;
         if (!(error < best_.error)) return;
 
@@ -347,6 +373,9 @@ private:
         std::memcpy(alphaIndices, alphaFit.indices, 16);
         FixAnchor(block, colourIndices, colourBits, 0, 2);
         FixAnchor(block, alphaIndices, alphaBits, 3, 3);
+        candidate.fitted = true;
+        candidate.fits[0] = colourFit;
+        candidate.fits[1] = alphaFit;
         const bool colourFirst = indexSelection == 0;
         std::memcpy(block.indices, colourFirst ? colourIndices : alphaIndices, 16);
         std::memcpy(block.secondaryIndices, colourFirst ? alphaIndices : colourIndices, 16);

@@ -344,5 +344,11 @@ void FitEndpoints(const SubsetPixels& pixels, const FitTarget& target, const flo
     if (effort.nudges > 0) fitter.Perturb(fit, effort.nudges, effort.towardsFit);
 }
 
+void NudgeEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights,
+                    const FitEffort& effort, SimdPath path, EndpointFit& fit)
+{
+    if (effort.nudges > 0) Fitter(pixels, target, weights, path).Perturb(fit, effort.nudges, effort.towardsFit);
+}
+
 }  // namespace bc7
 }  // namespace texconv

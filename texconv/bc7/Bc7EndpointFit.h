@@ -41,5 +41,10 @@ struct EndpointFit {
 void FitEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights,
                   const FitEffort& effort, SimdPath path, EndpointFit& fit);
 
+// The effort's nudges alone, on a fit FitEndpoints made of the same pixels
+// without them: the same result as fitting with them.
+void NudgeEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights,
+                    const FitEffort& effort, SimdPath path, EndpointFit& fit);
+
 }  // namespace bc7
 }  // namespace texconv
