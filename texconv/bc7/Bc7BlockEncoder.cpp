@@ -42,7 +42,7 @@ struct Plan {
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 0, false, 2, 2, {1, false, 0, true}, 1, 1, 1, 12.0f, 2, 3, 50.0f, 1000.0f};
+    static constexpr Plan kFast{1, 0, 0, false, 2, 2, {1, false, 0, true}, 1, 1, 1, 10.0f, 2, 3, 80.0f, 1000.0f};
     static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1, 4.0f};
     static constexpr Plan kBest{8, 4, 8, true, 2, 2, {3, true, 0}, 4, 2, -1, 0.0f};
     switch (effort) {
