@@ -227,6 +227,14 @@ private:
 
     void Gather(int subsets, int partition, int s, SubsetPixels& out) const
     {
+        if (subsets == 1) {
+            for (int i = 0; i < 16; ++i) {
+                for (int c = 0; c < 4; ++c) out.channel[c][i] = pixels_[i][c];
+                out.position[i] = uint8_t(i);
+            }
+            out.count = 16;
+            return;
+        }
         std::memset(out.channel, 0, sizeof out.channel);
         out.count = 0;
         for (int i = 0; i < 16; ++i) {
