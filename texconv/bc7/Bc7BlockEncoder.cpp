@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <cstdio>
 
 #include "texconv/bc7/Bc7Block.h"
 #include "texconv/bc7/Bc7BlockLayout.h"
