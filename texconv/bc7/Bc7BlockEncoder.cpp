@@ -31,11 +31,17 @@ struct Plan {
     int polished;          // how many of the last winners (at most kWinners)
     int nearlySolid;       // blocks whose channels lie within this many steps try modes 6 and 5 only (-1: none)
     float goodEnough;      // a mode 6 fit with at most this error ends the search
+    // Below 4: opaque blocks try only this many of the likeliest rotations
+    // other than none (which rarely beats mode 6 there).
+    int rotationsTried = 4;
+    int spareShortlist = 6;  // partitions beyond twice those kept that the line fit ranks
+    float partitionedAbove = 0.0f;  // modes 0 to 3 only when mode 6's error exceeds this
+    float polishAlphaAbove = 0.0f;  // blocks with alpha are polished only above this error
 };
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 1, false, 2, 1, {2, false, 0}, 1, 1, 1, 12.0f};
+    static constexpr Plan kFast{1, 0, 0, false, 2, 2, {1, false, 0, true}, 1, 1, 1, 10.0f, 2, 3, 80.0f, 1000.0f};
     static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1, 4.0f};
     static constexpr Plan kBest{8, 4, 8, true, 2, 2, {3, true, 0}, 4, 2, -1, 0.0f};
     switch (effort) {
@@ -118,6 +124,7 @@ public:
     {
         Search(rgba);
         if (plan_.polish == 0 || best_.error <= plan_.goodEnough) return;
+        if (!opaque_ && best_.error <= plan_.polishAlphaAbove) return;
         FitEffort polished = plan_.fit;
         polished.nudges = plan_.polish;
         // Copies: polishing may add winners of its own.
@@ -126,10 +133,15 @@ public:
         for (int w = 0; w < count; ++w) winners[w] = winners_[w];
         for (int w = 0; w < count; ++w) {
             const Choice& winner = winners[w];
+            // The best so far (the first winner) is nudged from its own fits.
+            Candidate from;
+            const bool fitted = w == 0 && best_.fitted;
+            if (fitted) from = best_;
+            const EndpointFit* start = fitted ? from.fits : nullptr;
             if (winner.mode == 4 || winner.mode == 5) {
-                TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished);
+                TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished, start);
             } else {
-                TryPartition(winner.mode, winner.partition, polished);
+                TryPartition(winner.mode, winner.partition, polished, start);
             }
         }
     }
@@ -146,37 +158,46 @@ private:
             TrySeparateAlpha(5, 0, 0);
             return;
         }
-        const bool withColourModes = opaque_;
+        // Partitions pay off on blocks that one line fits badly.
+        const bool withColourModes = opaque_ && best_.error > plan_.partitionedAbove;
         if (withColourModes) {
             float weights[4];
             std::memcpy(weights, settings_.weights, sizeof weights);
             weights[3] = 0.0f;
             PartitionRanker ranker(settings_.masks, &pixels_[0][0], weights);
             uint8_t ranked[64];
-            const int two = ranker.Rank(2, 64, plan_.partitions2, 8, ranked);
+            const int two = ranker.Rank(2, 64, plan_.partitions2, 8, plan_.spareShortlist, ranked);
             for (int r = 0; r < two; ++r) TryPartition(1, ranked[r]);
             if (plan_.mode3) {
-                const int four = ranker.Rank(2, 64, plan_.partitions2, 4, ranked);
+                const int four = ranker.Rank(2, 64, plan_.partitions2, 4, plan_.spareShortlist, ranked);
                 for (int r = 0; r < four; ++r) TryPartition(3, ranked[r]);
             }
             if (plan_.partitions3 > 0) {
                 // Mode 0 has the first 16 three-subset partitions only.
-                const int first16 = ranker.Rank(3, 16, plan_.partitions3, 8, ranked);
+                const int first16 = ranker.Rank(3, 16, plan_.partitions3, 8, plan_.spareShortlist, ranked);
                 for (int r = 0; r < first16; ++r) TryPartition(0, ranked[r]);
-                const int three = ranker.Rank(3, 64, plan_.partitions3, 4, ranked);
+                const int three = ranker.Rank(3, 64, plan_.partitions3, 4, plan_.spareShortlist, ranked);
                 for (int r = 0; r < three; ++r) TryPartition(2, ranked[r]);
             }
         }
         if (!opaque_) {
             PartitionRanker ranker(settings_.masks, &pixels_[0][0], settings_.weights);
             uint8_t ranked[64];
-            const int two = ranker.Rank(2, 64, plan_.partitionsAlpha, 4, ranked);
+            const int two = ranker.Rank(2, 64, plan_.partitionsAlpha, 4, plan_.spareShortlist, ranked);
             for (int r = 0; r < two; ++r) TryPartition(7, ranked[r]);
         }
         if (plan_.separateAlpha == 2 || (plan_.separateAlpha == 1 && !opaque_)) {
             const bool rotations = plan_.rotations == 2 || (plan_.rotations == 1 && !opaque_);
-            const int lastRotation = rotations ? 3 : 0;
-            for (int rotation = 0; rotation <= lastRotation; ++rotation) {
+            int order[4] = {0, 1, 2, 3};
+            const int* tried = order;
+            int count = rotations ? 4 : 1;
+            if (opaque_ && rotations && plan_.rotationsTried < 4) {
+                LikeliestRotations(order + 1);
+                count = plan_.rotationsTried;
+                tried = order + 1;
+            }
+            for (int t = 0; t < count; ++t) {
+                const int rotation = tried[t];
                 TrySeparateAlpha(5, rotation, 0);
                 if (settings_.effort != Effort::kFast || (rotation == 0 && !opaque_)) {
                     TrySeparateAlpha(4, rotation, 0);
@@ -197,12 +218,22 @@ private:
     struct Candidate {
         Block block;
         float error;
+        bool fitted;  // fits holds the fits of each subset, or of colour and alpha
+        EndpointFit fits[3];
     };
 
     void Adopt(const Candidate& candidate);
 
     void Gather(int subsets, int partition, int s, SubsetPixels& out) const
     {
+        if (subsets == 1) {
+            for (int i = 0; i < 16; ++i) {
+                for (int c = 0; c < 4; ++c) out.channel[c][i] = pixels_[i][c];
+                out.position[i] = uint8_t(i);
+            }
+            out.count = 16;
+            return;
+        }
         std::memset(out.channel, 0, sizeof out.channel);
         out.count = 0;
         for (int i = 0; i < 16; ++i) {
@@ -226,7 +257,9 @@ private:
     // Modes with one set of indices: 0, 1, 2, 3, 6 and 7.
     void TryPartition(int modeNumber, int partition) { TryPartition(modeNumber, partition, plan_.fit); }
 
-    void TryPartition(int modeNumber, int partition, const FitEffort& effort)
+    // start: when given, fits of each subset made without the effort's
+    // nudges, to be nudged rather than fitted afresh.
+    void TryPartition(int modeNumber, int partition, const FitEffort& effort, const EndpointFit* start = nullptr)
     {
         const ModeInfo& mode = kModes[modeNumber];
         const FitTarget target = TargetOf(mode);
@@ -237,14 +270,21 @@ private:
             weights[3] = 0.0f;
             error = alphaLoss_;
         }
+        // Opaque alpha held at 255 decodes exactly: nothing to weigh.
+        if (target.forced[3]) weights[3] = 0.0f;
         Candidate candidate{};
         candidate.block.mode = modeNumber;
         candidate.block.partition = partition;
         for (int s = 0; s < mode.subsets && error < best_.error; ++s) {
             SubsetPixels pixels;
             Gather(mode.subsets, partition, s, pixels);
-            EndpointFit fit;
-            FitEndpoints(pixels, target, weights, effort, settings_.path, fit);
+            EndpointFit& fit = candidate.fits[s];
+            if (start != nullptr) {
+                fit = start[s];
+                NudgeEndpoints(pixels, target, weights, effort, settings_.path, fit);
+            } else {
+                FitEndpoints(pixels, target, weights, effort, settings_.path, fit);
+            }
             error += fit.error;
             std::memcpy(candidate.block.endpoints[s], fit.q, sizeof fit.q);
             candidate.block.pBits[s][0] = fit.p[0];
@@ -254,6 +294,7 @@ private:
         if (!(error < best_.error)) return;
         FixAnchors(candidate.block, mode);
         candidate.error = error;
+        candidate.fitted = true;
         Adopt(candidate);
     }
 
@@ -266,7 +307,8 @@ private:
         TrySeparateAlpha(modeNumber, rotation, indexSelection, plan_.fit);
     }
 
-    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection, const FitEffort& effort)
+    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection, const FitEffort& effort,
+                          const EndpointFit* start = nullptr)
     {
         const ModeInfo& mode = kModes[modeNumber];
         const int swapped = rotation - 1;  // the colour channel stored as alpha
@@ -292,10 +334,19 @@ private:
         for (int c = 0; c < 3; ++c) colour.bits[c] = mode.colourBits;
         colour.pBits = PBits::kNone;
         colour.indexBits = colourBits;
-        if (opaque_ && rotation != 0) colour.forced[swapped] = true;
         float colourWeights[4] = {weights[0], weights[1], weights[2], 0.0f};
+        if (opaque_ && rotation != 0) {
+            // The opaque alpha held at 255 decodes exactly: nothing to weigh.
+            colour.forced[swapped] = true;
+            colourWeights[swapped] = 0.0f;
+        }
         EndpointFit colourFit;
-        FitEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
+        if (start != nullptr) {
+            colourFit = start[0];
+            NudgeEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
+        } else {
+            FitEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
+        }
         if (!(colourFit.error < best_.error)) return;
 
         FitTarget alpha{};
@@ -303,9 +354,14 @@ private:
         alpha.pBits = PBits::kNone;
         alpha.indexBits = alphaBits;
         alpha.forced[3] = opaque_ && rotation == 0;
-        float alphaWeights[4] = {0.0f, 0.0f, 0.0f, weights[3]};
+        float alphaWeights[4] = {0.0f, 0.0f, 0.0f, alpha.forced[3] ? 0.0f : weights[3]};
         EndpointFit alphaFit;
-        FitEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
+        if (start != nullptr) {
+            alphaFit = start[1];
+            NudgeEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
+        } else {
+            FitEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
+        }
         const float error = colourFit.error + alphaFit.error;
         if (!(error < best_.error)) return;
 
@@ -324,6 +380,9 @@ private:
         std::memcpy(alphaIndices, alphaFit.indices, 16);
         FixAnchor(block, colourIndices, colourBits, 0, 2);
         FixAnchor(block, alphaIndices, alphaBits, 3, 3);
+        candidate.fitted = true;
+        candidate.fits[0] = colourFit;
+        candidate.fits[1] = alphaFit;
         const bool colourFirst = indexSelection == 0;
         std::memcpy(block.indices, colourFirst ? colourIndices : alphaIndices, 16);
         std::memcpy(block.secondaryIndices, colourFirst ? alphaIndices : colourIndices, 16);
@@ -368,6 +427,44 @@ private:
         candidate.error = error;
         Adopt(candidate);
         return error == 0.0f;
+    }
+
+    // The rotations of modes 4 and 5 by how close the two colour channels
+    // left in place lie to a line, closest first.
+    void LikeliestRotations(int* order) const
+    {
+        float mean[3] = {0, 0, 0};
+        for (int i = 0; i < 16; ++i) {
+            for (int c = 0; c < 3; ++c) mean[c] += pixels_[i][c];
+        }
+        for (int c = 0; c < 3; ++c) mean[c] *= 1.0f / 16.0f;
+        float cov[3][3] = {};
+        for (int i = 0; i < 16; ++i) {
+            float d[3];
+            for (int c = 0; c < 3; ++c) d[c] = pixels_[i][c] - mean[c];
+            for (int a = 0; a < 3; ++a) {
+                for (int b = a; b < 3; ++b) cov[a][b] += d[a] * d[b];
+            }
+        }
+        float residual[3];
+        for (int c = 0; c < 3; ++c) {
+            const int a = c == 0 ? 1 : 0;
+            const int b = c == 2 ? 1 : 2;
+            const float wa = settings_.weights[a];
+            const float wb = settings_.weights[b];
+            const float half = 0.5f * (wa * cov[a][a] - wb * cov[b][b]);
+            const float cross = std::sqrt(wa * wb) * cov[a][b];
+            residual[c] = 0.5f * (wa * cov[a][a] + wb * cov[b][b]) - std::sqrt(half * half + cross * cross);
+        }
+        for (int c = 0; c < 3; ++c) order[c] = c;
+        for (int i = 1; i < 3; ++i) {
+            for (int j = i; j > 0 && residual[order[j]] < residual[order[j - 1]]; --j) {
+                const int t = order[j];
+                order[j] = order[j - 1];
+                order[j - 1] = t;
+            }
+        }
+        for (int c = 0; c < 3; ++c) ++order[c];
     }
 
     // Every channel within `steps` steps (never when steps is negative).

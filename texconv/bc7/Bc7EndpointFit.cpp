@@ -124,15 +124,21 @@ public:
         alignas(16) float palette[16 * 4];
         const int entries = 1 << target_.indexBits;
         const uint8_t* weights = WeightsOf(target_.indexBits);
-        int e0[4];
-        int e1[4];
+        float e0[4];
+        float e1[4];
         for (int c = 0; c < 4; ++c) {
             const int bits = target_.bits[c];
-            e0[c] = bits == 0 ? 0 : Unquantise(candidate.q[0][c], candidate.p[0], bits, HasPBit(target_));
-            e1[c] = bits == 0 ? 0 : Unquantise(candidate.q[1][c], candidate.p[1], bits, HasPBit(target_));
+            e0[c] = float(bits == 0 ? 0 : Unquantise(candidate.q[0][c], candidate.p[0], bits, HasPBit(target_)));
+            e1[c] = float(bits == 0 ? 0 : Unquantise(candidate.q[1][c], candidate.p[1], bits, HasPBit(target_)));
         }
+        // Interpolate in floats: the sums are whole numbers below 2^14 and the
+        // division by 64 exact, so truncating gives Interpolate's value.
         for (int k = 0; k < entries; ++k) {
-            for (int c = 0; c < 4; ++c) palette[4 * k + c] = float(Interpolate(e0[c], e1[c], weights[k]));
+            const float w1 = float(weights[k]);
+            const float w0 = 64.0f - w1;
+            for (int c = 0; c < 4; ++c) {
+                palette[4 * k + c] = float(int((w0 * e0[c] + w1 * e1[c] + 32.0f) * (1.0f / 64.0f)));
+            }
         }
         candidate.error = FindIndices(path_, pixels_, palette, entries, weights_, candidate.indices);
     }
@@ -171,23 +177,29 @@ public:
     Endpoints AxisEndpoints() const
     {
         const int n = pixels_.count;
-        float mean[4] = {0, 0, 0, 0};
+        // Sums and products of whole numbers 0..255 over at most 16 pixels
+        // stay whole and below 2^24: exact in any order, so the loops run
+        // four pixels side by side.
+        float sum[4];
+        for (int c = 0; c < 4; ++c) sum[c] = SumOf(pixels_.channel[c], pixels_.channel[c], false);
+        float mean[4];
         float scale[4];
         for (int c = 0; c < 4; ++c) {
-            for (int j = 0; j < n; ++j) mean[c] += pixels_.channel[c][j];
-            mean[c] /= float(n);
+            mean[c] = sum[c] / float(n);
             scale[c] = Active(c) ? std::sqrt(weights_[c]) : 0.0f;
         }
-        float cov[4][4] = {};
-        for (int j = 0; j < n; ++j) {
-            float y[4];
-            for (int c = 0; c < 4; ++c) y[c] = (pixels_.channel[c][j] - mean[c]) * scale[c];
-            for (int a = 0; a < 4; ++a) {
-                for (int b = a; b < 4; ++b) cov[a][b] += y[a] * y[b];
-            }
-        }
+        float cov[4][4];
+        const float count = float(n);
         for (int a = 0; a < 4; ++a) {
-            for (int b = 0; b < a; ++b) cov[a][b] = cov[b][a];
+            for (int b = a; b < 4; ++b) {
+                if (scale[a] == 0.0f || scale[b] == 0.0f) {
+                    cov[a][b] = cov[b][a] = 0.0f;
+                    continue;
+                }
+                // n S_ab - S_a S_b is exact; one rounding when divided.
+                const float spread = count * SumOf(pixels_.channel[a], pixels_.channel[b], true) - sum[a] * sum[b];
+                cov[a][b] = cov[b][a] = spread / count * (scale[a] * scale[b]);
+            }
         }
         float v[4];
         Endpoints ends;
@@ -195,13 +207,16 @@ public:
             for (int c = 0; c < 4; ++c) ends.value[0][c] = ends.value[1][c] = Clamp(mean[c]);
             return ends;
         }
+        float t[16];
+        for (int j = 0; j < 16; ++j) t[j] = 0.0f;
+        for (int c = 0; c < 4; ++c) {
+            for (int j = 0; j < 16; ++j) t[j] += (pixels_.channel[c][j] - mean[c]) * scale[c] * v[c];
+        }
         float tMin = 1e30f;
         float tMax = -1e30f;
         for (int j = 0; j < n; ++j) {
-            float t = 0.0f;
-            for (int c = 0; c < 4; ++c) t += (pixels_.channel[c][j] - mean[c]) * scale[c] * v[c];
-            tMin = t < tMin ? t : tMin;
-            tMax = t > tMax ? t : tMax;
+            tMin = t[j] < tMin ? t[j] : tMin;
+            tMax = t[j] > tMax ? t[j] : tMax;
         }
         for (int c = 0; c < 4; ++c) {
             const float axis = scale[c] > 0.0f ? v[c] / scale[c] : 0.0f;
@@ -209,6 +224,17 @@ public:
             ends.value[1][c] = Clamp(mean[c] + tMax * axis);
         }
         return ends;
+    }
+
+    // The sum over the 16 entries of a, or of a times b; the entries past
+    // the pixel count are 0.
+    static float SumOf(const float* a, const float* b, bool product)
+    {
+        float lanes[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int j = 0; j < 16; j += 4) {
+            for (int k = 0; k < 4; ++k) lanes[k] += product ? a[j + k] * b[j + k] : a[j + k];
+        }
+        return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
     }
 
     // The least-squares endpoints for the indices of fit; false when every
@@ -241,15 +267,24 @@ public:
     }
 
     // Each stored channel one step up or down while that lowers the error.
-    void Perturb(EndpointFit& fit, int rounds) const
+    void Perturb(EndpointFit& fit, int rounds, bool towardsFit) const
     {
         for (int round = 0; round < rounds; ++round) {
             bool improved = false;
+            Endpoints ends;
+            if (towardsFit && !LeastSquares(fit, ends)) break;
             for (int e = 0; e < 2; ++e) {
                 for (int c = 0; c < 4; ++c) {
                     if (!Active(c)) continue;
                     const int maxQ = (1 << target_.bits[c]) - 1;
-                    for (int delta = -1; delta <= 1; delta += 2) {
+                    int firstDelta = -1;
+                    int lastDelta = 1;
+                    if (towardsFit) {
+                        const float at = float(Unquantise(fit.q[e][c], fit.p[e], target_.bits[c], HasPBit(target_)));
+                        if (ends.value[e][c] == at) continue;
+                        firstDelta = lastDelta = ends.value[e][c] > at ? 1 : -1;
+                    }
+                    for (int delta = firstDelta; delta <= lastDelta; delta += 2) {
                         const int q = fit.q[e][c] + delta;
                         if (q < 0 || q > maxQ) continue;
                         EndpointFit candidate = fit;
@@ -306,7 +341,13 @@ void FitEndpoints(const SubsetPixels& pixels, const FitTarget& target, const flo
         fitter.TryPBits(ends, effort.everyPBit, fit);
         if (!(fit.error < before)) break;
     }
-    if (effort.nudges > 0) fitter.Perturb(fit, effort.nudges);
+    if (effort.nudges > 0) fitter.Perturb(fit, effort.nudges, effort.towardsFit);
+}
+
+void NudgeEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights,
+                    const FitEffort& effort, SimdPath path, EndpointFit& fit)
+{
+    if (effort.nudges > 0) Fitter(pixels, target, weights, path).Perturb(fit, effort.nudges, effort.towardsFit);
 }
 
 }  // namespace bc7

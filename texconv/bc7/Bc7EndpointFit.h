@@ -26,6 +26,7 @@ struct FitEffort {
     int refinements;    // least-squares rounds after the first fit
     bool everyPBit;     // try every p-bit combination rather than the nearest
     int nudges;         // rounds of trying each endpoint channel one step up and down
+    bool towardsFit = false;  // nudges only towards the least-squares endpoints of the indices
 };
 
 struct EndpointFit {
@@ -39,6 +40,11 @@ struct EndpointFit {
 // carry 0.
 void FitEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights,
                   const FitEffort& effort, SimdPath path, EndpointFit& fit);
+
+// The effort's nudges alone, on a fit FitEndpoints made of the same pixels
+// without them: the same result as fitting with them.
+void NudgeEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights,
+                    const FitEffort& effort, SimdPath path, EndpointFit& fit);
 
 }  // namespace bc7
 }  // namespace texconv

@@ -13,10 +13,13 @@ float FindIndicesScalar(const SubsetPixels& pixels, const float* palette, int en
         for (int k = 0; k < entries; ++k) {
             const float* entry = palette + 4 * k;
             float error = 0.0f;
+            bool first = true;
             for (int c = 0; c < 4; ++c) {
+                if (weights[c] == 0.0f) continue;
                 const float d = pixels.channel[c][j] - entry[c];
                 const float term = weights[c] * (d * d);
-                error = c == 0 ? term : error + term;
+                error = first ? term : error + term;
+                first = false;
             }
             if (k == 0 || error < best) {
                 best = error;

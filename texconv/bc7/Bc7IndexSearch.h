@@ -20,8 +20,8 @@ namespace bc7 {
 // palette: entries x 4 floats (red, green, blue, alpha), entries <= 16;
 // weights: 4 floats. Writes each pixel's index and returns the sum of the
 // pixels' errors, added in pixel order. Every build gives the same bits: each
-// pixel's error is ((w0 d0 d0 + w1 d1 d1) + w2 d2 d2) + w3 d3 d3 and ties keep
-// the lower index.
+// pixel's error is ((w0 d0 d0 + w1 d1 d1) + w2 d2 d2) + w3 d3 d3 (channels of
+// weight 0 skipped: they add exact zeros) and ties keep the lower index.
 float FindIndicesScalar(const SubsetPixels& pixels, const float* palette, int entries, const float* weights,
                         uint8_t* indices);
 float FindIndicesSse2(const SubsetPixels& pixels, const float* palette, int entries, const float* weights,

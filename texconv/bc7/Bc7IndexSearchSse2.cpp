@@ -45,35 +45,30 @@ struct Lanes {
 };
 #endif
 
-}  // namespace
-
-float FindIndicesSse2(const texconv::bc7::SubsetPixels& pixels, const float* palette, int entries, const float* weights,
-                      uint8_t* indices)
+// The search over the channels that carry weight, `kActive` of them: the
+// others would only add zeros.
+template <int kActive>
+float Search(const texconv::bc7::SubsetPixels& pixels, const float* palette, int entries, const int* active,
+             const float* weights, uint8_t* indices)
 {
     using Floats = Lanes::Floats;
-    const Floats w0 = Lanes::Set(weights[0]);
-    const Floats w1 = Lanes::Set(weights[1]);
-    const Floats w2 = Lanes::Set(weights[2]);
-    const Floats w3 = Lanes::Set(weights[3]);
+    Floats w[kActive > 0 ? kActive : 1];
+    for (int c = 0; c < kActive; ++c) w[c] = Lanes::Set(weights[active[c]]);
     alignas(32) float errors[16];
     alignas(32) float chosen[16];
     for (int j = 0; j < pixels.count; j += Lanes::kWidth) {
-        const Floats p0 = Lanes::Load(pixels.channel[0] + j);
-        const Floats p1 = Lanes::Load(pixels.channel[1] + j);
-        const Floats p2 = Lanes::Load(pixels.channel[2] + j);
-        const Floats p3 = Lanes::Load(pixels.channel[3] + j);
+        Floats p[kActive > 0 ? kActive : 1];
+        for (int c = 0; c < kActive; ++c) p[c] = Lanes::Load(pixels.channel[active[c]] + j);
         Floats best = Lanes::Set(0.0f);
         Floats bestIndex = Lanes::Set(0.0f);
         for (int k = 0; k < entries; ++k) {
             const float* entry = palette + 4 * k;
-            const Floats d0 = Lanes::Sub(p0, Lanes::Set(entry[0]));
-            const Floats d1 = Lanes::Sub(p1, Lanes::Set(entry[1]));
-            const Floats d2 = Lanes::Sub(p2, Lanes::Set(entry[2]));
-            const Floats d3 = Lanes::Sub(p3, Lanes::Set(entry[3]));
-            Floats error = Lanes::Mul(w0, Lanes::Mul(d0, d0));
-            error = Lanes::Add(error, Lanes::Mul(w1, Lanes::Mul(d1, d1)));
-            error = Lanes::Add(error, Lanes::Mul(w2, Lanes::Mul(d2, d2)));
-            error = Lanes::Add(error, Lanes::Mul(w3, Lanes::Mul(d3, d3)));
+            Floats error = Lanes::Set(0.0f);
+            for (int c = 0; c < kActive; ++c) {
+                const Floats d = Lanes::Sub(p[c], Lanes::Set(entry[active[c]]));
+                const Floats term = Lanes::Mul(w[c], Lanes::Mul(d, d));
+                error = c == 0 ? term : Lanes::Add(error, term);
+            }
             if (k == 0) {
                 best = error;
                 continue;
@@ -91,6 +86,26 @@ float FindIndicesSse2(const texconv::bc7::SubsetPixels& pixels, const float* pal
         total += errors[j];
     }
     return total;
+}
+
+}  // namespace
+
+float FindIndicesSse2(const texconv::bc7::SubsetPixels& pixels, const float* palette, int entries, const float* weights,
+                      uint8_t* indices)
+{
+    int active[4];
+    int count = 0;
+    for (int c = 0; c < 4; ++c) {
+        if (weights[c] != 0.0f) active[count++] = c;
+    }
+    switch (count) {
+    case 0: return Search<0>(pixels, palette, entries, active, weights, indices);
+    case 1: return Search<1>(pixels, palette, entries, active, weights, indices);
+    case 2: return Search<2>(pixels, palette, entries, active, weights, indices);
+    case 3: return Search<3>(pixels, palette, entries, active, weights, indices);
+    default: break;
+    }
+    return Search<4>(pixels, palette, entries, active, weights, indices);
 }
 
 #else

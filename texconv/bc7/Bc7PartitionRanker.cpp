@@ -68,6 +68,9 @@ constexpr float kInverse[17] = {0.0f,        1.0f,        1.0f / 2,  1.0f / 3,  
                                 1.0f / 6,    1.0f / 7,    1.0f / 8,  1.0f / 9,  1.0f / 10, 1.0f / 11,
                                 1.0f / 12,   1.0f / 13,   1.0f / 14, 1.0f / 15, 1.0f / 16};
 
+// The number of bits set in each four-bit value.
+constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 }  // namespace
 
 void PartitionRanker::Moments::Add(const Moments& other, float sign)
@@ -114,41 +117,57 @@ void PartitionRanker::PartsOf(int subsets, int partition, Moments* parts) const
 }
 
 // The spread of every partition's subsets about their means, from the channel
-// sums and squares of the subsets other than 0 (subset 0 is the rest).
+// sums and squares of the subsets other than 0 (subset 0 is the rest). A
+// subset's sums come from the sums of every subset of each four pixels, four
+// tables of 16; with whole weights the values are whole numbers far below
+// 2^24, so any order of adding gives the same sums.
 void PartitionRanker::ScoreSpreads(int subsets)
 {
+    float quarters[4][16][8];
+    for (int q = 0; q < 4; ++q) {
+        for (int k = 0; k < 8; ++k) quarters[q][0][k] = 0.0f;
+        for (int m = 1; m < 16; ++m) {
+            const float* rest = quarters[q][m & (m - 1)];
+            const float* row = rows_[4 * q + __builtin_ctz(unsigned(m))];
+            for (int k = 0; k < 8; ++k) quarters[q][m][k] = rest[k] + row[k];
+        }
+    }
     float* scores = spreads_[subsets - 2];
     for (int p = 0; p < 64; ++p) {
-        float sums[3][8] = {};
+        float sums[3][8];
         int n[3] = {16, 0, 0};
-        for (int s = 1; s < subsets; ++s) {
-            const unsigned mask = subsets == 2 ? masks_.two[p] : masks_.three[p][s - 1];
-            for (unsigned m = mask; m != 0; m &= m - 1) {
-                const float* row = rows_[__builtin_ctz(m)];
-                for (int k = 0; k < 8; ++k) sums[s][k] += row[k];
-                ++n[s];
-            }
+        for (int s = 1; s < 3; ++s) {
+            const unsigned mask = s >= subsets ? 0u : subsets == 2 ? masks_.two[p] : masks_.three[p][s - 1];
+            const float* a = quarters[0][mask & 15];
+            const float* b = quarters[1][(mask >> 4) & 15];
+            const float* c = quarters[2][(mask >> 8) & 15];
+            const float* d = quarters[3][mask >> 12];
+            for (int k = 0; k < 8; ++k) sums[s][k] = (a[k] + b[k]) + (c[k] + d[k]);
+            n[s] = kBits[mask & 15] + kBits[(mask >> 4) & 15] + kBits[(mask >> 8) & 15] + kBits[mask >> 12];
             n[0] -= n[s];
         }
         for (int k = 0; k < 8; ++k) sums[0][k] = totals_[k] - sums[1][k] - sums[2][k];
         float score = 0.0f;
         for (int s = 0; s < subsets; ++s) {
             const float inverse = kInverse[n[s]];
-            for (int c = 0; c < 4; ++c) score += sums[s][4 + c] - sums[s][c] * sums[s][c] * inverse;
+            float terms[4];
+            for (int c = 0; c < 4; ++c) terms[c] = sums[s][4 + c] - sums[s][c] * sums[s][c] * inverse;
+            for (int c = 0; c < 4; ++c) score += terms[c];
         }
         scores[p] = score;
     }
     scored_[subsets - 2] = true;
 }
 
-int PartitionRanker::Rank(int subsets, int count, int keep, int levels, uint8_t* best)
+int PartitionRanker::Rank(int subsets, int count, int keep, int levels, int spare, uint8_t* best)
 {
     if (keep <= 0) return 0;
     if (keep > count) keep = count;
     if (!scored_[subsets - 2]) ScoreSpreads(subsets);
     uint8_t all[64];
     for (int p = 0; p < count; ++p) all[p] = uint8_t(p);
-    const int shortlist = keep * 2 + 6 < count ? keep * 2 + 6 : count;
+    int shortlist = keep * 2 + spare < count ? keep * 2 + spare : count;
+    if (shortlist < keep) shortlist = keep;
     uint8_t promising[64];
     SelectLowest(spreads_[subsets - 2], all, count, shortlist, promising);
     float scores[64];

@@ -20,8 +20,9 @@ public:
 
     // Writes the `keep` best of partitions 0..count-1 of `subsets` subsets
     // (2 or 3) for indices of `levels` steps, best first (ties: lower number
-    // first); returns how many.
-    int Rank(int subsets, int count, int keep, int levels, uint8_t* best);
+    // first); returns how many. The line fit ranks the 2 keep + spare
+    // (at least keep) of least spread.
+    int Rank(int subsets, int count, int keep, int levels, int spare, uint8_t* best);
 
     // Sums of a set of pixels: count, the four channels and their ten products.
     struct Moments {

@@ -1,9 +1,27 @@
 #include "texconv/bc7/Bc7PrincipalAxis.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace texconv {
 namespace bc7 {
+namespace {
+
+// A power of two near 1 / sqrt(length) (length a positive normal float):
+// scaling by it is exact and keeps the vector's size near 1.
+float PowerOfTwoNear(float length)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &length, sizeof bits);
+    const int exponent = int((bits >> 23) & 0xff) - 127;
+    const uint32_t scaleBits = uint32_t(127 - (exponent >> 1)) << 23;
+    float scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    return scale;
+}
+
+}  // namespace
 
 bool PrincipalAxis(const float (&scatter)[4][4], int rounds, float* v)
 {
@@ -20,8 +38,10 @@ bool PrincipalAxis(const float (&scatter)[4][4], int rounds, float* v)
             length += next[a] * next[a];
         }
         if (!(length > 1e-20f)) return false;
-        const float inverse = 1.0f / std::sqrt(length);
-        for (int a = 0; a < 4; ++a) v[a] = next[a] * inverse;
+        // Only the direction matters until the last round: exact scaling
+        // keeps the values in range without a square root each round.
+        const float scale = round + 1 < rounds ? PowerOfTwoNear(length) : 1.0f / std::sqrt(length);
+        for (int a = 0; a < 4; ++a) v[a] = next[a] * scale;
     }
     return true;
 }
