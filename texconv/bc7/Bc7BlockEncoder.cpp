@@ -6,6 +6,7 @@
 #include "texconv/bc7/Bc7Block.h"
 #include "texconv/bc7/Bc7BlockLayout.h"
 #include "texconv/bc7/Bc7EndpointFit.h"
+#include "texconv/bc7/Bc7EndpointPolish.h"
 #include "texconv/bc7/Bc7Modes.h"
 #include "texconv/bc7/Bc7PartitionRanker.h"
 #include "texconv/bc7/Bc7Values.h"
@@ -14,8 +15,7 @@ namespace texconv {
 namespace bc7 {
 namespace {
 
-// The candidates that were best in turn, most recent (best) first, that are
-// kept for polishing.
+// How many of the best candidates are kept for polishing.
 constexpr int kWinners = 4;
 
 // What each effort tries.
@@ -27,17 +27,19 @@ struct Plan {
     int separateAlpha;     // modes 4 and 5: 0 never, 1 for blocks with alpha, 2 for every block
     int rotations;         // rotations tried: 0 none, 1 for blocks with alpha, 2 for every block
     FitEffort fit;
-    int polish;            // rounds of nudges for the last winners, fitted once more
-    int polished;          // how many of the last winners (at most kWinners)
+    int polish;            // rounds of nudges for the best candidates, fitted once more
+    int polished;          // how many of the best candidates (at most kWinners)
+    float nearBest;        // and of those only the ones within this factor of the best error
+    int joint;             // rounds of PolishEndpoints for them
     int nearlySolid;       // blocks whose channels lie within this many steps try modes 6 and 5 only (-1: none)
     float goodEnough;      // a mode 6 fit with at most this error ends the search
 };
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 1, false, 2, 1, {2, false, 0}, 1, 1, 1, 12.0f};
-    static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1, 4.0f};
-    static constexpr Plan kBest{8, 4, 8, true, 2, 2, {3, true, 0}, 4, 2, -1, 0.0f};
+    static constexpr Plan kFast{1, 0, 1, false, 2, 1, {2, false, 0}, 1, 1, 1.0f, 0, 1, 12.0f};
+    static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, 1.0f, 0, -1, 4.0f};
+    static constexpr Plan kBest{4, 2, 8, true, 2, 2, {1, true, 0}, 1, 4, 1.1f, 3, -1, 0.0f};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
@@ -117,19 +119,19 @@ public:
     void Run(const uint8_t* rgba)
     {
         Search(rgba);
-        if (plan_.polish == 0 || best_.error <= plan_.goodEnough) return;
+        if ((plan_.polish == 0 && plan_.joint == 0) || best_.error <= plan_.goodEnough) return;
         FitEffort polished = plan_.fit;
         polished.nudges = plan_.polish;
         // Copies: polishing may add winners of its own.
         Choice winners[kWinners];
-        const int count = winnerCount_ < plan_.polished ? winnerCount_ : plan_.polished;
+        const int count = winnerCount_;
         for (int w = 0; w < count; ++w) winners[w] = winners_[w];
         for (int w = 0; w < count; ++w) {
             const Choice& winner = winners[w];
             if (winner.mode == 4 || winner.mode == 5) {
-                TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished);
+                TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished, plan_.joint);
             } else {
-                TryPartition(winner.mode, winner.partition, polished);
+                TryPartition(winner.mode, winner.partition, polished, plan_.joint);
             }
         }
     }
@@ -201,6 +203,16 @@ private:
 
     void Adopt(const Candidate& candidate);
 
+    // The error a candidate must stay below to be kept: that of the last of
+    // the best candidates once there are enough of them.
+    float Bound() const
+    {
+        const int keep = plan_.polished > 1 ? plan_.polished : 1;
+        const float last = winnerCount_ < keep ? INFINITY : winnerErrors_[keep - 1];
+        const float near = best_.error * plan_.nearBest;
+        return near < last ? near : last;
+    }
+
     void Gather(int subsets, int partition, int s, SubsetPixels& out) const
     {
         std::memset(out.channel, 0, sizeof out.channel);
@@ -224,9 +236,9 @@ private:
     }
 
     // Modes with one set of indices: 0, 1, 2, 3, 6 and 7.
-    void TryPartition(int modeNumber, int partition) { TryPartition(modeNumber, partition, plan_.fit); }
+    void TryPartition(int modeNumber, int partition) { TryPartition(modeNumber, partition, plan_.fit, 0); }
 
-    void TryPartition(int modeNumber, int partition, const FitEffort& effort)
+    void TryPartition(int modeNumber, int partition, const FitEffort& effort, int joint)
     {
         const ModeInfo& mode = kModes[modeNumber];
         const FitTarget target = TargetOf(mode);
@@ -240,18 +252,20 @@ private:
         Candidate candidate{};
         candidate.block.mode = modeNumber;
         candidate.block.partition = partition;
-        for (int s = 0; s < mode.subsets && error < best_.error; ++s) {
+        const float bound = Bound();
+        for (int s = 0; s < mode.subsets && error < bound; ++s) {
             SubsetPixels pixels;
             Gather(mode.subsets, partition, s, pixels);
             EndpointFit fit;
             FitEndpoints(pixels, target, weights, effort, settings_.path, fit);
+            if (joint > 0) PolishEndpoints(pixels, target, weights, joint, settings_.path, fit);
             error += fit.error;
             std::memcpy(candidate.block.endpoints[s], fit.q, sizeof fit.q);
             candidate.block.pBits[s][0] = fit.p[0];
             candidate.block.pBits[s][1] = fit.p[1];
             for (int j = 0; j < pixels.count; ++j) candidate.block.indices[pixels.position[j]] = fit.indices[j];
         }
-        if (!(error < best_.error)) return;
+        if (!(error < bound)) return;
         FixAnchors(candidate.block, mode);
         candidate.error = error;
         Adopt(candidate);
@@ -263,10 +277,10 @@ private:
     // possibly exchanged with alpha first.
     void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection)
     {
-        TrySeparateAlpha(modeNumber, rotation, indexSelection, plan_.fit);
+        TrySeparateAlpha(modeNumber, rotation, indexSelection, plan_.fit, 0);
     }
 
-    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection, const FitEffort& effort)
+    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection, const FitEffort& effort, int joint)
     {
         const ModeInfo& mode = kModes[modeNumber];
         const int swapped = rotation - 1;  // the colour channel stored as alpha
@@ -296,7 +310,9 @@ private:
         float colourWeights[4] = {weights[0], weights[1], weights[2], 0.0f};
         EndpointFit colourFit;
         FitEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
-        if (!(colourFit.error < best_.error)) return;
+        if (joint > 0) PolishEndpoints(pixels, colour, colourWeights, joint, settings_.path, colourFit);
+        const float bound = Bound();
+        if (!(colourFit.error < bound)) return;
 
         FitTarget alpha{};
         alpha.bits[3] = mode.alphaBits;
@@ -307,7 +323,7 @@ private:
         EndpointFit alphaFit;
         FitEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
         const float error = colourFit.error + alphaFit.error;
-        if (!(error < best_.error)) return;
+        if (!(error < bound)) return;
 
         Candidate candidate{};
         Block& block = candidate.block;
@@ -393,17 +409,25 @@ private:
     bool opaque_;
     float alphaLoss_;
     Candidate best_;
-    Choice winners_[kWinners] = {};
+    Choice winners_[kWinners] = {};  // the best candidates, best first
+    float winnerErrors_[kWinners] = {};
     int winnerCount_ = 0;
 };
 
+// Keeps the candidate among the best and as the block when it is the best.
 void BlockSearch::Adopt(const Candidate& candidate)
 {
-    best_ = candidate;
+    if (candidate.error < best_.error) best_ = candidate;
+    const int keep = plan_.polished > 1 ? plan_.polished : 1;
+    // Callers stay below Bound(): a full list gives up its last.
+    int at = winnerCount_ < keep ? winnerCount_++ : keep - 1;
+    for (; at > 0 && candidate.error < winnerErrors_[at - 1]; --at) {
+        winners_[at] = winners_[at - 1];
+        winnerErrors_[at] = winnerErrors_[at - 1];
+    }
     const Block& block = candidate.block;
-    for (int w = kWinners - 1; w > 0; --w) winners_[w] = winners_[w - 1];
-    winners_[0] = Choice{block.mode, block.partition, block.rotation, block.indexSelection};
-    if (winnerCount_ < kWinners) ++winnerCount_;
+    winners_[at] = Choice{block.mode, block.partition, block.rotation, block.indexSelection};
+    winnerErrors_[at] = candidate.error;
 }
 
 }  // namespace

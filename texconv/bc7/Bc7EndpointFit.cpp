@@ -309,5 +309,11 @@ void FitEndpoints(const SubsetPixels& pixels, const FitTarget& target, const flo
     if (effort.nudges > 0) fitter.Perturb(fit, effort.nudges);
 }
 
+void MeasureEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights, SimdPath path,
+                      EndpointFit& fit)
+{
+    Fitter(pixels, target, weights, path).Measure(fit);
+}
+
 }  // namespace bc7
 }  // namespace texconv
