@@ -9,6 +9,7 @@
 #include "texconv/bc7/Bc7EndpointPolish.h"
 #include "texconv/bc7/Bc7Modes.h"
 #include "texconv/bc7/Bc7PartitionRanker.h"
+#include "texconv/bc7/Bc7SingleColourFit.h"
 #include "texconv/bc7/Bc7Values.h"
 
 namespace texconv {
@@ -24,6 +25,7 @@ struct Plan {
     int partitions3;       // modes 0 and 2: three-subset partitions fitted (0: modes left out)
     int partitionsAlpha;   // mode 7, blocks with alpha
     bool mode3;
+    bool sharedRanking;    // mode 3 fits mode 1's partitions rather than ranking its own
     int separateAlpha;     // modes 4 and 5: 0 never, 1 for blocks with alpha, 2 for every block
     int rotations;         // rotations tried: 0 none, 1 for blocks with alpha, 2 for every block
     FitEffort fit;
@@ -31,15 +33,16 @@ struct Plan {
     int polished;          // how many of the best candidates (at most kWinners)
     float nearBest;        // and of those only the ones within this factor of the best error
     int joint;             // rounds of PolishEndpoints for them
+    bool singleColour;     // nearly flat subsets also try TrySingleColour
     int nearlySolid;       // blocks whose channels lie within this many steps try modes 6 and 5 only (-1: none)
     float goodEnough;      // a mode 6 fit with at most this error ends the search
 };
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 1, false, 2, 1, {2, false, 0}, 1, 1, 1.0f, 0, 1, 12.0f};
-    static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, 1.0f, 0, -1, 4.0f};
-    static constexpr Plan kBest{4, 2, 8, true, 2, 2, {1, true, 0}, 1, 4, 1.1f, 3, -1, 0.0f};
+    static constexpr Plan kFast{1, 0, 1, false, false, 2, 1, {2, false, 0}, 1, 1, 1.0f, 0, false, 1, 12.0f};
+    static constexpr Plan kNormal{2, 1, 2, true, false, 2, 1, {2, true, 0}, 2, 1, 1.0f, 0, false, -1, 4.0f};
+    static constexpr Plan kBest{6, 2, 4, true, true, 2, 2, {1, true, 0}, 1, 4, 1.1f, 3, true, -1, 0.0f};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
@@ -158,7 +161,7 @@ private:
             const int two = ranker.Rank(2, 64, plan_.partitions2, 8, ranked);
             for (int r = 0; r < two; ++r) TryPartition(1, ranked[r]);
             if (plan_.mode3) {
-                const int four = ranker.Rank(2, 64, plan_.partitions2, 4, ranked);
+                const int four = plan_.sharedRanking ? two : ranker.Rank(2, 64, plan_.partitions2, 4, ranked);
                 for (int r = 0; r < four; ++r) TryPartition(3, ranked[r]);
             }
             if (plan_.partitions3 > 0) {
@@ -258,6 +261,7 @@ private:
             Gather(mode.subsets, partition, s, pixels);
             EndpointFit fit;
             FitEndpoints(pixels, target, weights, effort, settings_.path, fit);
+            if (plan_.singleColour) TrySingleColour(pixels, target, weights, settings_.path, fit);
             if (joint > 0) PolishEndpoints(pixels, target, weights, joint, settings_.path, fit);
             error += fit.error;
             std::memcpy(candidate.block.endpoints[s], fit.q, sizeof fit.q);
@@ -310,6 +314,7 @@ private:
         float colourWeights[4] = {weights[0], weights[1], weights[2], 0.0f};
         EndpointFit colourFit;
         FitEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
+        if (plan_.singleColour) TrySingleColour(pixels, colour, colourWeights, settings_.path, colourFit);
         if (joint > 0) PolishEndpoints(pixels, colour, colourWeights, joint, settings_.path, colourFit);
         const float bound = Bound();
         if (!(colourFit.error < bound)) return;
@@ -322,6 +327,7 @@ private:
         float alphaWeights[4] = {0.0f, 0.0f, 0.0f, weights[3]};
         EndpointFit alphaFit;
         FitEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
+        if (plan_.singleColour) TrySingleColour(pixels, alpha, alphaWeights, settings_.path, alphaFit);
         const float error = colourFit.error + alphaFit.error;
         if (!(error < bound)) return;
 

@@ -26,48 +26,104 @@ bool Tried(const MoveKind& kind, int stepping, int count)
     return count < 4 || (stepping & (stepping - 1)) == 0;
 }
 
+struct Channels {
+    int active[4];
+    int count;
+};
+
+// Steps every active channel of endpoint e by `step` (-1, 0 or 1); false
+// when one leaves its range.
+bool StepAll(const FitTarget& target, const Channels& channels, int e, int step, EndpointFit& fit)
+{
+    for (int k = 0; k < channels.count; ++k) {
+        const int c = channels.active[k];
+        const int q = fit.q[e][c] + step;
+        if (q < 0 || q >= (1 << target.bits[c])) return false;
+        fit.q[e][c] = uint8_t(q);
+    }
+    return true;
+}
+
+// The moves of the kinds above; true when one lowered the error.
+bool StepEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights, SimdPath path,
+                   const Channels& channels, EndpointFit& fit)
+{
+    bool improved = false;
+    const int masks = 1 << channels.count;
+    for (const MoveKind& kind : kKinds) {
+        EndpointFit best = fit;
+        for (int m = 2; m < 2 * masks; ++m) {
+            const int step = (m & 1) != 0 ? 1 : -1;
+            const int stepping = m >> 1;
+            if (!Tried(kind, stepping, channels.count)) continue;
+            EndpointFit candidate = fit;
+            bool inside = true;
+            for (int k = 0; k < channels.count; ++k) {
+                if ((stepping & (1 << k)) == 0) continue;
+                const int c = channels.active[k];
+                const int q0 = fit.q[0][c] + kind.first * step;
+                const int q1 = fit.q[1][c] + kind.second * step;
+                const int top = (1 << target.bits[c]) - 1;
+                inside = inside && q0 >= 0 && q0 <= top && q1 >= 0 && q1 <= top;
+                candidate.q[0][c] = uint8_t(q0);
+                candidate.q[1][c] = uint8_t(q1);
+            }
+            if (!inside) continue;
+            MeasureEndpoints(pixels, target, weights, path, candidate);
+            if (candidate.error < best.error) best = candidate;
+        }
+        if (best.error < fit.error) {
+            fit = best;
+            improved = true;
+        }
+    }
+    return improved;
+}
+
+// The p-bits flipped (one endpoint's, the other's, both, or the shared one),
+// each with one endpoint's channels stepped all together or not: a p-bit and
+// a step the other way move an endpoint by half a step.
+bool FlipPBits(const SubsetPixels& pixels, const FitTarget& target, const float* weights, SimdPath path,
+               const Channels& channels, EndpointFit& fit)
+{
+    if (target.pBits == PBits::kNone) return false;
+    for (int c = 0; c < 4; ++c) {
+        if (target.forced[c]) return false;
+    }
+    const bool shared = target.pBits == PBits::kShared;
+    EndpointFit best = fit;
+    for (int flip = 1; flip <= (shared ? 1 : 3); ++flip) {
+        for (int step = -1; step <= 1; ++step) {
+            for (int e = 0; e < 2; ++e) {
+                if (step == 0 && e == 1) continue;
+                EndpointFit candidate = fit;
+                candidate.p[0] = uint8_t(candidate.p[0] ^ (shared || (flip & 1) != 0 ? 1 : 0));
+                candidate.p[1] = uint8_t(candidate.p[1] ^ (shared || (flip & 2) != 0 ? 1 : 0));
+                if (!StepAll(target, channels, e, step, candidate)) continue;
+                MeasureEndpoints(pixels, target, weights, path, candidate);
+                if (candidate.error < best.error) best = candidate;
+            }
+        }
+    }
+    if (!(best.error < fit.error)) return false;
+    fit = best;
+    return true;
+}
+
 }  // namespace
 
 void PolishEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights, int rounds,
                      SimdPath path, EndpointFit& fit)
 {
-    int active[4];
-    int count = 0;
+    Channels channels{};
     for (int c = 0; c < 4; ++c) {
-        if (target.bits[c] != 0 && !target.forced[c]) active[count++] = c;
+        if (target.bits[c] != 0 && !target.forced[c]) channels.active[channels.count++] = c;
     }
-    if (count == 0) return;
-    const int masks = 1 << count;
+    if (channels.count == 0) return;
     for (int round = 0; round < rounds; ++round) {
-        bool improved = false;
-        for (const MoveKind& kind : kKinds) {
-            EndpointFit best = fit;
-            for (int m = 2; m < 2 * masks; ++m) {
-                const int step = (m & 1) != 0 ? 1 : -1;
-                const int stepping = m >> 1;
-                if (!Tried(kind, stepping, count)) continue;
-                EndpointFit candidate = fit;
-                bool inside = true;
-                for (int k = 0; k < count; ++k) {
-                    if ((stepping & (1 << k)) == 0) continue;
-                    const int c = active[k];
-                    const int q0 = fit.q[0][c] + kind.first * step;
-                    const int q1 = fit.q[1][c] + kind.second * step;
-                    const int top = (1 << target.bits[c]) - 1;
-                    inside = inside && q0 >= 0 && q0 <= top && q1 >= 0 && q1 <= top;
-                    candidate.q[0][c] = uint8_t(q0);
-                    candidate.q[1][c] = uint8_t(q1);
-                }
-                if (!inside) continue;
-                MeasureEndpoints(pixels, target, weights, path, candidate);
-                if (candidate.error < best.error) best = candidate;
-            }
-            if (best.error < fit.error) {
-                fit = best;
-                improved = true;
-            }
-        }
-        if (!improved) break;
+        const bool stepped = StepEndpoints(pixels, target, weights, path, channels, fit);
+        const bool flipped = FlipPBits(pixels, target, weights, path, channels, fit);
+        if (!stepped && !flipped) break;
     }
 }
 

@@ -1,7 +1,7 @@
 // A last search around fitted endpoints: the channels of one endpoint
 // stepped at once, or of both endpoints together (the line shifted, or
-// stretched and shrunk). It finds the moves along and across the line that
-// nudging one channel at a time misses.
+// stretched and shrunk), and the p-bits flipped. It finds the moves along and
+// across the line that nudging one channel at a time misses.
 #pragma once
 
 #include "texconv/bc7/Bc7EndpointFit.h"
