@@ -29,10 +29,10 @@ struct Plan {
     int separateAlpha;     // modes 4 and 5: 0 never, 1 for blocks with alpha, 2 for every block
     int rotations;         // rotations tried: 0 none, 1 for blocks with alpha, 2 for every block
     FitEffort fit;
-    int polish;            // rounds of nudges for the best candidates, fitted once more
+    int polish;            // rounds of nudges for the best candidates, fitted once more...
     int polished;          // how many of the best candidates (at most kWinners)
     float nearBest;        // and of those only the ones within this factor of the best error
-    int joint;             // rounds of PolishEndpoints for them
+    int joint;             // ... or else rounds of PolishEndpoints from their own endpoints
     bool singleColour;     // nearly flat subsets also try TrySingleColour
     int nearlySolid;       // blocks whose channels lie within this many steps try modes 6 and 5 only (-1: none)
     float goodEnough;      // a mode 6 fit with at most this error ends the search
@@ -42,7 +42,7 @@ const Plan& PlanOf(Effort effort)
 {
     static constexpr Plan kFast{1, 0, 1, false, false, 2, 1, {2, false, 0}, 1, 1, 1.0f, 0, false, 1, 12.0f};
     static constexpr Plan kNormal{2, 1, 2, true, false, 2, 1, {2, true, 0}, 2, 1, 1.0f, 0, false, -1, 4.0f};
-    static constexpr Plan kBest{6, 2, 4, true, true, 2, 2, {1, true, 0}, 1, 4, 1.1f, 3, true, -1, 0.0f};
+    static constexpr Plan kBest{6, 2, 4, true, true, 2, 2, {1, true, 0}, 0, 4, 1.1f, 3, true, -1, 0.0f};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
@@ -126,15 +126,17 @@ public:
         FitEffort polished = plan_.fit;
         polished.nudges = plan_.polish;
         // Copies: polishing may add winners of its own.
-        Choice winners[kWinners];
+        Candidate winners[kWinners];
         const int count = winnerCount_;
         for (int w = 0; w < count; ++w) winners[w] = winners_[w];
         for (int w = 0; w < count; ++w) {
-            const Choice& winner = winners[w];
-            if (winner.mode == 4 || winner.mode == 5) {
-                TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished, plan_.joint);
+            const Block& winner = winners[w].block;
+            if (plan_.joint > 0) {
+                PolishKept(winners[w]);
+            } else if (winner.mode == 4 || winner.mode == 5) {
+                TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished);
             } else {
-                TryPartition(winner.mode, winner.partition, polished, plan_.joint);
+                TryPartition(winner.mode, winner.partition, polished);
             }
         }
     }
@@ -191,14 +193,6 @@ private:
         }
     }
 
-    // What identifies a candidate: its mode and the choices of the mode.
-    struct Choice {
-        int mode;
-        int partition;
-        int rotation;
-        int indexSelection;
-    };
-
     struct Candidate {
         Block block;
         float error;
@@ -206,12 +200,14 @@ private:
 
     void Adopt(const Candidate& candidate);
 
+    int Kept() const { return plan_.polished < 1 ? 1 : (plan_.polished > kWinners ? kWinners : plan_.polished); }
+
     // The error a candidate must stay below to be kept: that of the last of
     // the best candidates once there are enough of them.
     float Bound() const
     {
-        const int keep = plan_.polished > 1 ? plan_.polished : 1;
-        const float last = winnerCount_ < keep ? INFINITY : winnerErrors_[keep - 1];
+        const int keep = Kept();
+        const float last = winnerCount_ < keep ? INFINITY : winners_[keep - 1].error;
         const float near = best_.error * plan_.nearBest;
         return near < last ? near : last;
     }
@@ -239,19 +235,24 @@ private:
     }
 
     // Modes with one set of indices: 0, 1, 2, 3, 6 and 7.
-    void TryPartition(int modeNumber, int partition) { TryPartition(modeNumber, partition, plan_.fit, 0); }
+    void TryPartition(int modeNumber, int partition) { TryPartition(modeNumber, partition, plan_.fit); }
 
-    void TryPartition(int modeNumber, int partition, const FitEffort& effort, int joint)
+    // The weights of a mode with one set of indices; returns the error it
+    // starts from (what a mode without alpha loses of it).
+    float WeightsOf(const ModeInfo& mode, float* weights) const
+    {
+        std::memcpy(weights, settings_.weights, 4 * sizeof(float));
+        if (mode.alphaBits != 0) return 0.0f;
+        weights[3] = 0.0f;
+        return alphaLoss_;
+    }
+
+    void TryPartition(int modeNumber, int partition, const FitEffort& effort)
     {
         const ModeInfo& mode = kModes[modeNumber];
         const FitTarget target = TargetOf(mode);
         float weights[4];
-        std::memcpy(weights, settings_.weights, sizeof weights);
-        float error = 0.0f;
-        if (mode.alphaBits == 0) {
-            weights[3] = 0.0f;
-            error = alphaLoss_;
-        }
+        float error = WeightsOf(mode, weights);
         Candidate candidate{};
         candidate.block.mode = modeNumber;
         candidate.block.partition = partition;
@@ -262,7 +263,6 @@ private:
             EndpointFit fit;
             FitEndpoints(pixels, target, weights, effort, settings_.path, fit);
             if (plan_.singleColour) TrySingleColour(pixels, target, weights, settings_.path, fit);
-            if (joint > 0) PolishEndpoints(pixels, target, weights, joint, settings_.path, fit);
             error += fit.error;
             std::memcpy(candidate.block.endpoints[s], fit.q, sizeof fit.q);
             candidate.block.pBits[s][0] = fit.p[0];
@@ -281,56 +281,75 @@ private:
     // possibly exchanged with alpha first.
     void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection)
     {
-        TrySeparateAlpha(modeNumber, rotation, indexSelection, plan_.fit, 0);
+        TrySeparateAlpha(modeNumber, rotation, indexSelection, plan_.fit);
     }
 
-    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection, const FitEffort& effort, int joint)
+    // What modes 4 and 5 fit for one rotation and index selection.
+    struct SeparateAlpha {
+        SubsetPixels pixels;  // the rotated channel exchanged with alpha
+        FitTarget colour;
+        FitTarget alpha;
+        float colourWeights[4];
+        float alphaWeights[4];
+    };
+
+    void Prepare(int modeNumber, int rotation, int indexSelection, SeparateAlpha& out) const
     {
         const ModeInfo& mode = kModes[modeNumber];
         const int swapped = rotation - 1;  // the colour channel stored as alpha
-        SubsetPixels pixels;
-        Gather(1, 0, 0, pixels);
+        Gather(1, 0, 0, out.pixels);
         float weights[4];
         std::memcpy(weights, settings_.weights, sizeof weights);
         if (rotation != 0) {
             for (int j = 0; j < 16; ++j) {
-                const float t = pixels.channel[swapped][j];
-                pixels.channel[swapped][j] = pixels.channel[3][j];
-                pixels.channel[3][j] = t;
+                const float t = out.pixels.channel[swapped][j];
+                out.pixels.channel[swapped][j] = out.pixels.channel[3][j];
+                out.pixels.channel[3][j] = t;
             }
             const float w = weights[swapped];
             weights[swapped] = weights[3];
             weights[3] = w;
         }
-        const int colourBits = indexSelection != 0 ? mode.secondaryIndexBits : mode.indexBits;
-        const int alphaBits = mode.secondaryIndexBits == 0 || indexSelection != 0 ? mode.indexBits
-                                                                                : mode.secondaryIndexBits;
+        out.colour = FitTarget{};
+        for (int c = 0; c < 3; ++c) out.colour.bits[c] = mode.colourBits;
+        out.colour.pBits = PBits::kNone;
+        out.colour.indexBits = indexSelection != 0 ? mode.secondaryIndexBits : mode.indexBits;
+        if (opaque_ && rotation != 0) out.colour.forced[swapped] = true;
+        out.alpha = FitTarget{};
+        out.alpha.bits[3] = mode.alphaBits;
+        out.alpha.pBits = PBits::kNone;
+        out.alpha.indexBits =
+            mode.secondaryIndexBits == 0 || indexSelection != 0 ? mode.indexBits : mode.secondaryIndexBits;
+        out.alpha.forced[3] = opaque_ && rotation == 0;
+        for (int c = 0; c < 4; ++c) {
+            out.colourWeights[c] = c < 3 ? weights[c] : 0.0f;
+            out.alphaWeights[c] = c < 3 ? 0.0f : weights[3];
+        }
+    }
 
-        FitTarget colour{};
-        for (int c = 0; c < 3; ++c) colour.bits[c] = mode.colourBits;
-        colour.pBits = PBits::kNone;
-        colour.indexBits = colourBits;
-        if (opaque_ && rotation != 0) colour.forced[swapped] = true;
-        float colourWeights[4] = {weights[0], weights[1], weights[2], 0.0f};
+    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection, const FitEffort& effort)
+    {
+        SeparateAlpha setup;
+        Prepare(modeNumber, rotation, indexSelection, setup);
         EndpointFit colourFit;
-        FitEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
-        if (plan_.singleColour) TrySingleColour(pixels, colour, colourWeights, settings_.path, colourFit);
-        if (joint > 0) PolishEndpoints(pixels, colour, colourWeights, joint, settings_.path, colourFit);
+        FitEndpoints(setup.pixels, setup.colour, setup.colourWeights, effort, settings_.path, colourFit);
+        if (plan_.singleColour) {
+            TrySingleColour(setup.pixels, setup.colour, setup.colourWeights, settings_.path, colourFit);
+        }
         const float bound = Bound();
         if (!(colourFit.error < bound)) return;
-
-        FitTarget alpha{};
-        alpha.bits[3] = mode.alphaBits;
-        alpha.pBits = PBits::kNone;
-        alpha.indexBits = alphaBits;
-        alpha.forced[3] = opaque_ && rotation == 0;
-        float alphaWeights[4] = {0.0f, 0.0f, 0.0f, weights[3]};
         EndpointFit alphaFit;
-        FitEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
-        if (plan_.singleColour) TrySingleColour(pixels, alpha, alphaWeights, settings_.path, alphaFit);
-        const float error = colourFit.error + alphaFit.error;
-        if (!(error < bound)) return;
+        FitEndpoints(setup.pixels, setup.alpha, setup.alphaWeights, effort, settings_.path, alphaFit);
+        if (plan_.singleColour) {
+            TrySingleColour(setup.pixels, setup.alpha, setup.alphaWeights, settings_.path, alphaFit);
+        }
+        if (!(colourFit.error + alphaFit.error < bound)) return;
+        AdoptSeparateAlpha(modeNumber, rotation, indexSelection, setup, colourFit, alphaFit);
+    }
 
+    void AdoptSeparateAlpha(int modeNumber, int rotation, int indexSelection, const SeparateAlpha& setup,
+                            const EndpointFit& colourFit, const EndpointFit& alphaFit)
+    {
         Candidate candidate{};
         Block& block = candidate.block;
         block.mode = modeNumber;
@@ -344,13 +363,64 @@ private:
         uint8_t alphaIndices[16];
         std::memcpy(colourIndices, colourFit.indices, 16);
         std::memcpy(alphaIndices, alphaFit.indices, 16);
-        FixAnchor(block, colourIndices, colourBits, 0, 2);
-        FixAnchor(block, alphaIndices, alphaBits, 3, 3);
+        FixAnchor(block, colourIndices, setup.colour.indexBits, 0, 2);
+        FixAnchor(block, alphaIndices, setup.alpha.indexBits, 3, 3);
         const bool colourFirst = indexSelection == 0;
         std::memcpy(block.indices, colourFirst ? colourIndices : alphaIndices, 16);
         std::memcpy(block.secondaryIndices, colourFirst ? alphaIndices : colourIndices, 16);
+        candidate.error = colourFit.error + alphaFit.error;
+        Adopt(candidate);
+    }
+
+    // Polishes a kept candidate from its own endpoints and indices.
+    void PolishKept(const Candidate& kept)
+    {
+        const Block& block = kept.block;
+        if (block.mode == 4 || block.mode == 5) {
+            SeparateAlpha setup;
+            Prepare(block.mode, block.rotation, block.indexSelection, setup);
+            EndpointFit colourFit{};
+            EndpointFit alphaFit{};
+            for (int e = 0; e < 2; ++e) {
+                for (int c = 0; c < 3; ++c) colourFit.q[e][c] = block.endpoints[0][e][c];
+                alphaFit.q[e][3] = block.endpoints[0][e][3];
+            }
+            Polish(setup.pixels, setup.colour, setup.colourWeights, colourFit);
+            Polish(setup.pixels, setup.alpha, setup.alphaWeights, alphaFit);
+            if (!(colourFit.error + alphaFit.error < best_.error)) return;
+            AdoptSeparateAlpha(block.mode, block.rotation, block.indexSelection, setup, colourFit, alphaFit);
+            return;
+        }
+        const ModeInfo& mode = kModes[block.mode];
+        const FitTarget target = TargetOf(mode);
+        float weights[4];
+        float error = WeightsOf(mode, weights);
+        Candidate candidate = kept;
+        for (int s = 0; s < mode.subsets; ++s) {
+            SubsetPixels pixels;
+            Gather(mode.subsets, block.partition, s, pixels);
+            EndpointFit fit{};
+            std::memcpy(fit.q, block.endpoints[s], sizeof fit.q);
+            fit.p[0] = block.pBits[s][0];
+            fit.p[1] = block.pBits[s][1];
+            Polish(pixels, target, weights, fit);
+            error += fit.error;
+            std::memcpy(candidate.block.endpoints[s], fit.q, sizeof fit.q);
+            candidate.block.pBits[s][0] = fit.p[0];
+            candidate.block.pBits[s][1] = fit.p[1];
+            for (int j = 0; j < pixels.count; ++j) candidate.block.indices[pixels.position[j]] = fit.indices[j];
+        }
+        if (!(error < best_.error)) return;
+        FixAnchors(candidate.block, mode);
         candidate.error = error;
         Adopt(candidate);
+    }
+
+    // Measures the stored endpoints of fit, then polishes them.
+    void Polish(const SubsetPixels& pixels, const FitTarget& target, const float* weights, EndpointFit& fit) const
+    {
+        MeasureEndpoints(pixels, target, weights, settings_.path, fit);
+        PolishEndpoints(pixels, target, weights, plan_.joint, settings_.path, fit);
     }
 
     // A block of one colour: mode 5 reaches nearly every colour exactly with
@@ -415,8 +485,7 @@ private:
     bool opaque_;
     float alphaLoss_;
     Candidate best_;
-    Choice winners_[kWinners] = {};  // the best candidates, best first
-    float winnerErrors_[kWinners] = {};
+    Candidate winners_[kWinners] = {};  // the best candidates, best first
     int winnerCount_ = 0;
 };
 
@@ -424,16 +493,11 @@ private:
 void BlockSearch::Adopt(const Candidate& candidate)
 {
     if (candidate.error < best_.error) best_ = candidate;
-    const int keep = plan_.polished > 1 ? plan_.polished : 1;
+    const int keep = Kept();
     // Callers stay below Bound(): a full list gives up its last.
     int at = winnerCount_ < keep ? winnerCount_++ : keep - 1;
-    for (; at > 0 && candidate.error < winnerErrors_[at - 1]; --at) {
-        winners_[at] = winners_[at - 1];
-        winnerErrors_[at] = winnerErrors_[at - 1];
-    }
-    const Block& block = candidate.block;
-    winners_[at] = Choice{block.mode, block.partition, block.rotation, block.indexSelection};
-    winnerErrors_[at] = candidate.error;
+    for (; at > 0 && candidate.error < winners_[at - 1].error; --at) winners_[at] = winners_[at - 1];
+    winners_[at] = candidate;
 }
 
 }  // namespace
