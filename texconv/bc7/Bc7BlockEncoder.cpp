@@ -129,6 +129,11 @@ public:
         Candidate winners[kWinners];
         const int count = winnerCount_;
         for (int w = 0; w < count; ++w) winners[w] = winners_[w];
+        // Mode 6's first fit gains most from polishing: it is polished even
+        // when not kept.
+        bool singleKept = false;
+        for (int w = 0; w < count; ++w) singleKept = singleKept || winners[w].block.mode == 6;
+        if (plan_.joint > 0 && !singleKept && singleFit_.block.mode == 6) PolishKept(singleFit_);
         for (int w = 0; w < count; ++w) {
             const Block& winner = winners[w].block;
             if (plan_.joint > 0) {
@@ -148,6 +153,9 @@ private:
     {
         if (TrySolid(rgba)) return;
         TrySingleSubset(6);
+        for (int w = 0; w < winnerCount_; ++w) {
+            if (winners_[w].block.mode == 6) singleFit_ = winners_[w];
+        }
         if (best_.error <= plan_.goodEnough) return;
         if (IsNearlySolid(rgba, plan_.nearlySolid)) {
             TrySeparateAlpha(5, 0, 0);
@@ -212,12 +220,22 @@ private:
         return near < last ? near : last;
     }
 
+    // The pixels of subset s, a bit each.
+    unsigned SubsetMask(int subsets, int partition, int s) const
+    {
+        const PartitionMasks& masks = settings_.masks;
+        if (subsets == 1) return 0xFFFFu;
+        if (subsets == 2) return s == 1 ? masks.two[partition] : 0xFFFFu & ~unsigned(masks.two[partition]);
+        if (s != 0) return masks.three[partition][s - 1];
+        return 0xFFFFu & ~unsigned(masks.three[partition][0] | masks.three[partition][1]);
+    }
+
     void Gather(int subsets, int partition, int s, SubsetPixels& out) const
     {
         std::memset(out.channel, 0, sizeof out.channel);
         out.count = 0;
-        for (int i = 0; i < 16; ++i) {
-            if (SubsetOf(subsets, partition, i) != s) continue;
+        for (unsigned m = SubsetMask(subsets, partition, s); m != 0; m &= m - 1) {
+            const int i = __builtin_ctz(m);
             for (int c = 0; c < 4; ++c) out.channel[c][out.count] = pixels_[i][c];
             out.position[out.count++] = uint8_t(i);
         }
@@ -486,6 +504,7 @@ private:
     float alphaLoss_;
     Candidate best_;
     Candidate winners_[kWinners] = {};  // the best candidates, best first
+    Candidate singleFit_ = {};  // mode 6 as first fitted (mode 0 when there is none)
     int winnerCount_ = 0;
 };
 
