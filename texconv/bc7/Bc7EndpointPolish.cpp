@@ -44,40 +44,35 @@ bool StepAll(const FitTarget& target, const Channels& channels, int e, int step,
     return true;
 }
 
-// The moves of the kinds above; true when one lowered the error.
+// The best move of one kind; true when it lowered the error.
 bool StepEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights, SimdPath path,
-                   const Channels& channels, EndpointFit& fit)
+                   const Channels& channels, const MoveKind& kind, EndpointFit& fit)
 {
-    bool improved = false;
     const int masks = 1 << channels.count;
-    for (const MoveKind& kind : kKinds) {
-        EndpointFit best = fit;
-        for (int m = 2; m < 2 * masks; ++m) {
-            const int step = (m & 1) != 0 ? 1 : -1;
-            const int stepping = m >> 1;
-            if (!Tried(kind, stepping, channels.count)) continue;
-            EndpointFit candidate = fit;
-            bool inside = true;
-            for (int k = 0; k < channels.count; ++k) {
-                if ((stepping & (1 << k)) == 0) continue;
-                const int c = channels.active[k];
-                const int q0 = fit.q[0][c] + kind.first * step;
-                const int q1 = fit.q[1][c] + kind.second * step;
-                const int top = (1 << target.bits[c]) - 1;
-                inside = inside && q0 >= 0 && q0 <= top && q1 >= 0 && q1 <= top;
-                candidate.q[0][c] = uint8_t(q0);
-                candidate.q[1][c] = uint8_t(q1);
-            }
-            if (!inside) continue;
-            MeasureEndpoints(pixels, target, weights, path, candidate);
-            if (candidate.error < best.error) best = candidate;
+    EndpointFit best = fit;
+    for (int m = 2; m < 2 * masks; ++m) {
+        const int step = (m & 1) != 0 ? 1 : -1;
+        const int stepping = m >> 1;
+        if (!Tried(kind, stepping, channels.count)) continue;
+        EndpointFit candidate = fit;
+        bool inside = true;
+        for (int k = 0; k < channels.count; ++k) {
+            if ((stepping & (1 << k)) == 0) continue;
+            const int c = channels.active[k];
+            const int q0 = fit.q[0][c] + kind.first * step;
+            const int q1 = fit.q[1][c] + kind.second * step;
+            const int top = (1 << target.bits[c]) - 1;
+            inside = inside && q0 >= 0 && q0 <= top && q1 >= 0 && q1 <= top;
+            candidate.q[0][c] = uint8_t(q0);
+            candidate.q[1][c] = uint8_t(q1);
         }
-        if (best.error < fit.error) {
-            fit = best;
-            improved = true;
-        }
+        if (!inside) continue;
+        MeasureEndpoints(pixels, target, weights, path, candidate);
+        if (candidate.error < best.error) best = candidate;
     }
-    return improved;
+    if (!(best.error < fit.error)) return false;
+    fit = best;
+    return true;
 }
 
 // The p-bits flipped (one endpoint's, the other's, both, or the shared one),
@@ -120,10 +115,24 @@ void PolishEndpoints(const SubsetPixels& pixels, const FitTarget& target, const 
         if (target.bits[c] != 0 && !target.forced[c]) channels.active[channels.count++] = c;
     }
     if (channels.count == 0) return;
+    // The four kinds of step, then the p-bits. A search that found nothing
+    // in the fit as it still is would find nothing again: it is left out.
+    constexpr int kSearches = 5;
+    int fruitless[kSearches] = {-1, -1, -1, -1, -1};  // the change each last found nothing after
+    int changes = 0;
     for (int round = 0; round < rounds; ++round) {
-        const bool stepped = StepEndpoints(pixels, target, weights, path, channels, fit);
-        const bool flipped = FlipPBits(pixels, target, weights, path, channels, fit);
-        if (!stepped && !flipped) break;
+        const int before = changes;
+        for (int k = 0; k < kSearches; ++k) {
+            if (fruitless[k] == changes) continue;
+            const bool improved = k < 4 ? StepEndpoints(pixels, target, weights, path, channels, kKinds[k], fit)
+                                        : FlipPBits(pixels, target, weights, path, channels, fit);
+            if (improved) {
+                ++changes;
+            } else {
+                fruitless[k] = changes;
+            }
+        }
+        if (changes == before) break;
     }
 }
 
