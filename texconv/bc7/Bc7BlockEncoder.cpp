@@ -17,7 +17,7 @@ namespace bc7 {
 namespace {
 
 // How many of the best candidates are kept for polishing.
-constexpr int kWinners = 5;
+constexpr int kWinners = 7;
 
 // What each effort tries.
 struct Plan {
@@ -42,7 +42,7 @@ const Plan& PlanOf(Effort effort)
 {
     static constexpr Plan kFast{1, 0, 1, false, false, 2, 1, {2, false, 0}, 1, 1, 1.0f, 0, false, 1, 12.0f};
     static constexpr Plan kNormal{2, 1, 2, true, true, 2, 1, {1, true, 0}, 0, 1, 1.0f, 2, true, -1, 4.0f};
-    static constexpr Plan kBest{6, 2, 4, true, true, 2, 2, {1, true, 0}, 0, 5, 1.15f, 3, true, -1, 0.0f};
+    static constexpr Plan kBest{4, 2, 4, true, true, 2, 2, {1, true, 0}, 0, 7, 1.25f, 2, true, -1, 0.0f};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
