@@ -29,10 +29,10 @@ struct Plan {
     int separateAlpha;     // modes 4 and 5: 0 never, 1 for blocks with alpha, 2 for every block
     int rotations;         // rotations tried: 0 none, 1 for blocks with alpha, 2 for every block
     FitEffort fit;
-    int polish;            // rounds of nudges for the best candidates, fitted once more...
+    int polish;            // rounds of nudges for the best candidates fitted once more (when joint is 0)
     int polished;          // how many of the best candidates (at most kWinners)
     float nearBest;        // and of those only the ones within this factor of the best error
-    int joint;             // ... or else rounds of PolishEndpoints from their own endpoints
+    int joint;             // rounds of PolishEndpoints for them, from their own endpoints (0: fitted again)
     bool singleColour;     // nearly flat subsets also try TrySingleColour
     int nearlySolid;       // blocks whose channels lie within this many steps try modes 6 and 5 only (-1: none)
     float goodEnough;      // a mode 6 fit with at most this error ends the search
@@ -257,7 +257,7 @@ private:
 
     // The weights of a mode with one set of indices; returns the error it
     // starts from (what a mode without alpha loses of it).
-    float WeightsOf(const ModeInfo& mode, float* weights) const
+    float ModeWeights(const ModeInfo& mode, float* weights) const
     {
         std::memcpy(weights, settings_.weights, 4 * sizeof(float));
         if (mode.alphaBits != 0) return 0.0f;
@@ -270,7 +270,7 @@ private:
         const ModeInfo& mode = kModes[modeNumber];
         const FitTarget target = TargetOf(mode);
         float weights[4];
-        float error = WeightsOf(mode, weights);
+        float error = ModeWeights(mode, weights);
         Candidate candidate{};
         candidate.block.mode = modeNumber;
         candidate.block.partition = partition;
@@ -412,7 +412,7 @@ private:
         const ModeInfo& mode = kModes[block.mode];
         const FitTarget target = TargetOf(mode);
         float weights[4];
-        float error = WeightsOf(mode, weights);
+        float error = ModeWeights(mode, weights);
         Candidate candidate = kept;
         for (int s = 0; s < mode.subsets; ++s) {
             SubsetPixels pixels;

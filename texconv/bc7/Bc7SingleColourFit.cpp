@@ -94,7 +94,6 @@ const Tables& TablesOnce()
 void TrySingleColour(const SubsetPixels& pixels, const FitTarget& target, const float* weights, SimdPath path,
                      EndpointFit& fit)
 {
-    const Tables& tables = TablesOnce();
     const int n = pixels.count;
     float mean[4] = {0, 0, 0, 0};
     int value[4] = {0, 0, 0, 0};
@@ -134,6 +133,7 @@ void TrySingleColour(const SubsetPixels& pixels, const FitTarget& target, const 
         }
         break;
     }
+    const Tables& tables = TablesOnce();
     const uint8_t* indexWeights = WeightsOf(target.indexBits);
     const int middle = 1 << (target.indexBits - 1);
     float bestEstimate = INFINITY;
