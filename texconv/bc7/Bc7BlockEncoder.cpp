@@ -41,7 +41,7 @@ struct Plan {
 const Plan& PlanOf(Effort effort)
 {
     static constexpr Plan kFast{1, 0, 1, false, false, 2, 1, {2, false, 0}, 1, 1, 1.0f, 0, false, 1, 12.0f};
-    static constexpr Plan kNormal{2, 1, 2, true, true, 2, 1, {1, true, 0}, 0, 1, 1.0f, 2, true, -1, 4.0f};
+    static constexpr Plan kNormal{1, 1, 2, true, true, 2, 2, {1, true, 0}, 0, 1, 1.0f, 2, true, -1, 4.0f};
     static constexpr Plan kBest{4, 2, 4, true, true, 2, 2, {1, true, 0}, 0, 7, 1.25f, 2, true, -1, 0.0f};
     switch (effort) {
     case Effort::kFast: return kFast;
