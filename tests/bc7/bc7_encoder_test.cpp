@@ -98,11 +98,11 @@ TEST(Bc7Encoder, QualityFloorsPerEffort)
 {
     const FloorCase cases[] = {
         {"gradient", codectest::SmoothImage(32, 32), {45.4, 45.3, 45.3}},
-        {"noise", codectest::NoisyImage(32, 32, 5), {25.4, 25.4, 25.4}},
+        {"noise", codectest::NoisyImage(32, 32, 5), {25.4, 25.6, 25.6}},
         {"sharp edges", SharpEdges(), {52.9, 90.0, 90.0}},
-        {"crops", Crops(), {45.0, 45.1, 45.4}},
-        {"alpha ramp", AlphaRamp(), {41.6, 41.7, 41.7}},
-        {"punch-through alpha", PunchThrough(), {40.8, 40.9, 40.9}},
+        {"crops", Crops(), {45.0, 45.4, 45.6}},
+        {"alpha ramp", AlphaRamp(), {41.6, 41.9, 42.0}},
+        {"punch-through alpha", PunchThrough(), {40.8, 41.2, 41.2}},
     };
     for (const FloorCase& c : cases) {
         double previous = 0.0;

@@ -6,17 +6,18 @@
 #include "texconv/bc7/Bc7Block.h"
 #include "texconv/bc7/Bc7BlockLayout.h"
 #include "texconv/bc7/Bc7EndpointFit.h"
+#include "texconv/bc7/Bc7EndpointPolish.h"
 #include "texconv/bc7/Bc7Modes.h"
 #include "texconv/bc7/Bc7PartitionRanker.h"
+#include "texconv/bc7/Bc7SingleColourFit.h"
 #include "texconv/bc7/Bc7Values.h"
 
 namespace texconv {
 namespace bc7 {
 namespace {
 
-// The candidates that were best in turn, most recent (best) first, that are
-// kept for polishing.
-constexpr int kWinners = 4;
+// How many of the best candidates are kept for polishing.
+constexpr int kWinners = 7;
 
 // What each effort tries.
 struct Plan {
@@ -24,11 +25,15 @@ struct Plan {
     int partitions3;       // modes 0 and 2: three-subset partitions fitted (0: modes left out)
     int partitionsAlpha;   // mode 7, blocks with alpha
     bool mode3;
+    bool sharedRanking;    // mode 3 fits mode 1's partitions rather than ranking its own
     int separateAlpha;     // modes 4 and 5: 0 never, 1 for blocks with alpha, 2 for every block
     int rotations;         // rotations tried: 0 none, 1 for blocks with alpha, 2 for every block
     FitEffort fit;
-    int polish;            // rounds of nudges for the last winners, fitted once more
-    int polished;          // how many of the last winners (at most kWinners)
+    int polish;            // rounds of nudges for the best candidates fitted once more (when joint is 0)
+    int polished;          // how many of the best candidates (at most kWinners)
+    float nearBest;        // and of those only the ones within this factor of the best error
+    int joint;             // rounds of PolishEndpoints for them, from their own endpoints (0: fitted again)
+    bool singleColour;     // nearly flat subsets also try TrySingleColour
     int nearlySolid;       // blocks whose channels lie within this many steps try modes 6 and 5 only (-1: none)
     float goodEnough;      // a mode 6 fit with at most this error ends the search
     // Below 4: opaque blocks try only this many of the likeliest rotations
@@ -41,9 +46,10 @@ struct Plan {
 
 const Plan& PlanOf(Effort effort)
 {
-    static constexpr Plan kFast{1, 0, 0, false, 2, 2, {1, false, 0, true}, 1, 1, 1, 10.0f, 2, 3, 80.0f, 1000.0f};
-    static constexpr Plan kNormal{2, 1, 2, true, 2, 1, {2, true, 0}, 2, 1, -1, 4.0f};
-    static constexpr Plan kBest{8, 4, 8, true, 2, 2, {3, true, 0}, 4, 2, -1, 0.0f};
+    static constexpr Plan kFast{1, 0, 0, false, false, 2, 2, {1, false, 0, true}, 1, 1, 1.0f, 0, false, 1, 10.0f,
+                                2, 3, 80.0f, 1000.0f};
+    static constexpr Plan kNormal{1, 1, 2, true, true, 2, 2, {1, true, 0}, 0, 1, 1.0f, 2, true, -1, 4.0f};
+    static constexpr Plan kBest{4, 2, 4, true, true, 2, 2, {1, true, 0}, 0, 7, 1.25f, 2, true, -1, 0.0f};
     switch (effort) {
     case Effort::kFast: return kFast;
     case Effort::kBest: return kBest;
@@ -123,22 +129,26 @@ public:
     void Run(const uint8_t* rgba)
     {
         Search(rgba);
-        if (plan_.polish == 0 || best_.error <= plan_.goodEnough) return;
+        if ((plan_.polish == 0 && plan_.joint == 0) || best_.error <= plan_.goodEnough) return;
         if (!opaque_ && best_.error <= plan_.polishAlphaAbove) return;
         FitEffort polished = plan_.fit;
         polished.nudges = plan_.polish;
         // Copies: polishing may add winners of its own.
-        Choice winners[kWinners];
-        const int count = winnerCount_ < plan_.polished ? winnerCount_ : plan_.polished;
+        Candidate winners[kWinners];
+        const int count = winnerCount_;
         for (int w = 0; w < count; ++w) winners[w] = winners_[w];
+        // Mode 6's first fit gains most from polishing: it is polished even
+        // when not kept.
+        bool singleKept = false;
+        for (int w = 0; w < count; ++w) singleKept = singleKept || winners[w].block.mode == 6;
+        if (plan_.joint > 0 && !singleKept && singleFit_.block.mode == 6) PolishKept(singleFit_);
         for (int w = 0; w < count; ++w) {
-            const Choice& winner = winners[w];
-            // The best so far (the first winner) is nudged from its own fits.
-            Candidate from;
-            const bool fitted = w == 0 && best_.fitted;
-            if (fitted) from = best_;
-            const EndpointFit* start = fitted ? from.fits : nullptr;
-            if (winner.mode == 4 || winner.mode == 5) {
+            const Block& winner = winners[w].block;
+            // The best (the first) is nudged from its own fits.
+            const EndpointFit* start = w == 0 && winners[w].fitted ? winners[w].fits : nullptr;
+            if (plan_.joint > 0) {
+                PolishKept(winners[w]);
+            } else if (winner.mode == 4 || winner.mode == 5) {
                 TrySeparateAlpha(winner.mode, winner.rotation, winner.indexSelection, polished, start);
             } else {
                 TryPartition(winner.mode, winner.partition, polished, start);
@@ -153,6 +163,9 @@ private:
     {
         if (TrySolid(rgba)) return;
         TrySingleSubset(6);
+        for (int w = 0; w < winnerCount_; ++w) {
+            if (winners_[w].block.mode == 6) singleFit_ = winners_[w];
+        }
         if (best_.error <= plan_.goodEnough) return;
         if (IsNearlySolid(rgba, plan_.nearlySolid)) {
             TrySeparateAlpha(5, 0, 0);
@@ -169,7 +182,7 @@ private:
             const int two = ranker.Rank(2, 64, plan_.partitions2, 8, plan_.spareShortlist, ranked);
             for (int r = 0; r < two; ++r) TryPartition(1, ranked[r]);
             if (plan_.mode3) {
-                const int four = ranker.Rank(2, 64, plan_.partitions2, 4, plan_.spareShortlist, ranked);
+                const int four = plan_.sharedRanking ? two : ranker.Rank(2, 64, plan_.partitions2, 4, plan_.spareShortlist, ranked);
                 for (int r = 0; r < four; ++r) TryPartition(3, ranked[r]);
             }
             if (plan_.partitions3 > 0) {
@@ -207,14 +220,6 @@ private:
         }
     }
 
-    // What identifies a candidate: its mode and the choices of the mode.
-    struct Choice {
-        int mode;
-        int partition;
-        int rotation;
-        int indexSelection;
-    };
-
     struct Candidate {
         Block block;
         float error;
@@ -224,20 +229,34 @@ private:
 
     void Adopt(const Candidate& candidate);
 
+    int Kept() const { return plan_.polished < 1 ? 1 : (plan_.polished > kWinners ? kWinners : plan_.polished); }
+
+    // The error a candidate must stay below to be kept: that of the last of
+    // the best candidates once there are enough of them.
+    float Bound() const
+    {
+        const int keep = Kept();
+        const float last = winnerCount_ < keep ? INFINITY : winners_[keep - 1].error;
+        const float near = best_.error * plan_.nearBest;
+        return near < last ? near : last;
+    }
+
+    // The pixels of subset s, a bit each.
+    unsigned SubsetMask(int subsets, int partition, int s) const
+    {
+        const PartitionMasks& masks = settings_.masks;
+        if (subsets == 1) return 0xFFFFu;
+        if (subsets == 2) return s == 1 ? masks.two[partition] : 0xFFFFu & ~unsigned(masks.two[partition]);
+        if (s != 0) return masks.three[partition][s - 1];
+        return 0xFFFFu & ~unsigned(masks.three[partition][0] | masks.three[partition][1]);
+    }
+
     void Gather(int subsets, int partition, int s, SubsetPixels& out) const
     {
-        if (subsets == 1) {
-            for (int i = 0; i < 16; ++i) {
-                for (int c = 0; c < 4; ++c) out.channel[c][i] = pixels_[i][c];
-                out.position[i] = uint8_t(i);
-            }
-            out.count = 16;
-            return;
-        }
         std::memset(out.channel, 0, sizeof out.channel);
         out.count = 0;
-        for (int i = 0; i < 16; ++i) {
-            if (SubsetOf(subsets, partition, i) != s) continue;
+        for (unsigned m = SubsetMask(subsets, partition, s); m != 0; m &= m - 1) {
+            const int i = __builtin_ctz(m);
             for (int c = 0; c < 4; ++c) out.channel[c][out.count] = pixels_[i][c];
             out.position[out.count++] = uint8_t(i);
         }
@@ -257,6 +276,20 @@ private:
     // Modes with one set of indices: 0, 1, 2, 3, 6 and 7.
     void TryPartition(int modeNumber, int partition) { TryPartition(modeNumber, partition, plan_.fit); }
 
+    // The weights of a mode with one set of indices; returns the error it
+    // starts from (what a mode without alpha loses of it).
+    float ModeWeights(const ModeInfo& mode, float* weights) const
+    {
+        std::memcpy(weights, settings_.weights, 4 * sizeof(float));
+        if (mode.alphaBits != 0) {
+            // Opaque alpha held at 255 decodes exactly: nothing to weigh.
+            if (opaque_) weights[3] = 0.0f;
+            return 0.0f;
+        }
+        weights[3] = 0.0f;
+        return alphaLoss_;
+    }
+
     // start: when given, fits of each subset made without the effort's
     // nudges, to be nudged rather than fitted afresh.
     void TryPartition(int modeNumber, int partition, const FitEffort& effort, const EndpointFit* start = nullptr)
@@ -264,18 +297,12 @@ private:
         const ModeInfo& mode = kModes[modeNumber];
         const FitTarget target = TargetOf(mode);
         float weights[4];
-        std::memcpy(weights, settings_.weights, sizeof weights);
-        float error = 0.0f;
-        if (mode.alphaBits == 0) {
-            weights[3] = 0.0f;
-            error = alphaLoss_;
-        }
-        // Opaque alpha held at 255 decodes exactly: nothing to weigh.
-        if (target.forced[3]) weights[3] = 0.0f;
+        float error = ModeWeights(mode, weights);
         Candidate candidate{};
         candidate.block.mode = modeNumber;
         candidate.block.partition = partition;
-        for (int s = 0; s < mode.subsets && error < best_.error; ++s) {
+        const float bound = Bound();
+        for (int s = 0; s < mode.subsets && error < bound; ++s) {
             SubsetPixels pixels;
             Gather(mode.subsets, partition, s, pixels);
             EndpointFit& fit = candidate.fits[s];
@@ -284,6 +311,7 @@ private:
                 NudgeEndpoints(pixels, target, weights, effort, settings_.path, fit);
             } else {
                 FitEndpoints(pixels, target, weights, effort, settings_.path, fit);
+                if (plan_.singleColour) TrySingleColour(pixels, target, weights, settings_.path, fit);
             }
             error += fit.error;
             std::memcpy(candidate.block.endpoints[s], fit.q, sizeof fit.q);
@@ -291,7 +319,7 @@ private:
             candidate.block.pBits[s][1] = fit.p[1];
             for (int j = 0; j < pixels.count; ++j) candidate.block.indices[pixels.position[j]] = fit.indices[j];
         }
-        if (!(error < best_.error)) return;
+        if (!(error < bound)) return;
         FixAnchors(candidate.block, mode);
         candidate.error = error;
         candidate.fitted = true;
@@ -307,64 +335,87 @@ private:
         TrySeparateAlpha(modeNumber, rotation, indexSelection, plan_.fit);
     }
 
-    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection, const FitEffort& effort,
-                          const EndpointFit* start = nullptr)
+    // What modes 4 and 5 fit for one rotation and index selection.
+    struct SeparateAlpha {
+        SubsetPixels pixels;  // the rotated channel exchanged with alpha
+        FitTarget colour;
+        FitTarget alpha;
+        float colourWeights[4];
+        float alphaWeights[4];
+    };
+
+    void Prepare(int modeNumber, int rotation, int indexSelection, SeparateAlpha& out) const
     {
         const ModeInfo& mode = kModes[modeNumber];
         const int swapped = rotation - 1;  // the colour channel stored as alpha
-        SubsetPixels pixels;
-        Gather(1, 0, 0, pixels);
+        Gather(1, 0, 0, out.pixels);
         float weights[4];
         std::memcpy(weights, settings_.weights, sizeof weights);
         if (rotation != 0) {
             for (int j = 0; j < 16; ++j) {
-                const float t = pixels.channel[swapped][j];
-                pixels.channel[swapped][j] = pixels.channel[3][j];
-                pixels.channel[3][j] = t;
+                const float t = out.pixels.channel[swapped][j];
+                out.pixels.channel[swapped][j] = out.pixels.channel[3][j];
+                out.pixels.channel[3][j] = t;
             }
             const float w = weights[swapped];
             weights[swapped] = weights[3];
             weights[3] = w;
         }
-        const int colourBits = indexSelection != 0 ? mode.secondaryIndexBits : mode.indexBits;
-        const int alphaBits = mode.secondaryIndexBits == 0 || indexSelection != 0 ? mode.indexBits
-                                                                                : mode.secondaryIndexBits;
-
-        FitTarget colour{};
-        for (int c = 0; c < 3; ++c) colour.bits[c] = mode.colourBits;
-        colour.pBits = PBits::kNone;
-        colour.indexBits = colourBits;
-        float colourWeights[4] = {weights[0], weights[1], weights[2], 0.0f};
-        if (opaque_ && rotation != 0) {
-            // The opaque alpha held at 255 decodes exactly: nothing to weigh.
-            colour.forced[swapped] = true;
-            colourWeights[swapped] = 0.0f;
+        out.colour = FitTarget{};
+        for (int c = 0; c < 3; ++c) out.colour.bits[c] = mode.colourBits;
+        out.colour.pBits = PBits::kNone;
+        out.colour.indexBits = indexSelection != 0 ? mode.secondaryIndexBits : mode.indexBits;
+        const bool heldColour = opaque_ && rotation != 0;
+        if (heldColour) out.colour.forced[swapped] = true;
+        out.alpha = FitTarget{};
+        out.alpha.bits[3] = mode.alphaBits;
+        out.alpha.pBits = PBits::kNone;
+        out.alpha.indexBits =
+            mode.secondaryIndexBits == 0 || indexSelection != 0 ? mode.indexBits : mode.secondaryIndexBits;
+        out.alpha.forced[3] = opaque_ && rotation == 0;
+        for (int c = 0; c < 4; ++c) {
+            out.colourWeights[c] = c < 3 ? weights[c] : 0.0f;
+            out.alphaWeights[c] = c < 3 ? 0.0f : weights[3];
         }
+        // Opaque alpha held at 255 decodes exactly: nothing to weigh.
+        if (heldColour) out.colourWeights[swapped] = 0.0f;
+        if (out.alpha.forced[3]) out.alphaWeights[3] = 0.0f;
+    }
+
+    // start: when given, the colour and alpha fits made without the
+    // effort's nudges, to be nudged rather than fitted afresh.
+    void TrySeparateAlpha(int modeNumber, int rotation, int indexSelection, const FitEffort& effort,
+                          const EndpointFit* start = nullptr)
+    {
+        SeparateAlpha setup;
+        Prepare(modeNumber, rotation, indexSelection, setup);
         EndpointFit colourFit;
-        if (start != nullptr) {
-            colourFit = start[0];
-            NudgeEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
-        } else {
-            FitEndpoints(pixels, colour, colourWeights, effort, settings_.path, colourFit);
-        }
-        if (!(colourFit.error < best_.error)) return;
-
-        FitTarget alpha{};
-        alpha.bits[3] = mode.alphaBits;
-        alpha.pBits = PBits::kNone;
-        alpha.indexBits = alphaBits;
-        alpha.forced[3] = opaque_ && rotation == 0;
-        float alphaWeights[4] = {0.0f, 0.0f, 0.0f, alpha.forced[3] ? 0.0f : weights[3]};
+        FitPart(setup.pixels, setup.colour, setup.colourWeights, effort, start, 0, colourFit);
+        const float bound = Bound();
+        if (!(colourFit.error < bound)) return;
         EndpointFit alphaFit;
-        if (start != nullptr) {
-            alphaFit = start[1];
-            NudgeEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
-        } else {
-            FitEndpoints(pixels, alpha, alphaWeights, effort, settings_.path, alphaFit);
-        }
-        const float error = colourFit.error + alphaFit.error;
-        if (!(error < best_.error)) return;
+        FitPart(setup.pixels, setup.alpha, setup.alphaWeights, effort, start, 1, alphaFit);
+        if (!(colourFit.error + alphaFit.error < bound)) return;
+        AdoptSeparateAlpha(modeNumber, rotation, indexSelection, setup, colourFit, alphaFit);
+    }
 
+    // One of the colour and alpha fits of modes 4 and 5: fitted, or nudged
+    // from start[part] when given.
+    void FitPart(const SubsetPixels& pixels, const FitTarget& target, const float* weights, const FitEffort& effort,
+                 const EndpointFit* start, int part, EndpointFit& fit) const
+    {
+        if (start != nullptr) {
+            fit = start[part];
+            NudgeEndpoints(pixels, target, weights, effort, settings_.path, fit);
+            return;
+        }
+        FitEndpoints(pixels, target, weights, effort, settings_.path, fit);
+        if (plan_.singleColour) TrySingleColour(pixels, target, weights, settings_.path, fit);
+    }
+
+    void AdoptSeparateAlpha(int modeNumber, int rotation, int indexSelection, const SeparateAlpha& setup,
+                            const EndpointFit& colourFit, const EndpointFit& alphaFit)
+    {
         Candidate candidate{};
         Block& block = candidate.block;
         block.mode = modeNumber;
@@ -378,16 +429,68 @@ private:
         uint8_t alphaIndices[16];
         std::memcpy(colourIndices, colourFit.indices, 16);
         std::memcpy(alphaIndices, alphaFit.indices, 16);
-        FixAnchor(block, colourIndices, colourBits, 0, 2);
-        FixAnchor(block, alphaIndices, alphaBits, 3, 3);
-        candidate.fitted = true;
-        candidate.fits[0] = colourFit;
-        candidate.fits[1] = alphaFit;
+        FixAnchor(block, colourIndices, setup.colour.indexBits, 0, 2);
+        FixAnchor(block, alphaIndices, setup.alpha.indexBits, 3, 3);
         const bool colourFirst = indexSelection == 0;
         std::memcpy(block.indices, colourFirst ? colourIndices : alphaIndices, 16);
         std::memcpy(block.secondaryIndices, colourFirst ? alphaIndices : colourIndices, 16);
+        candidate.error = colourFit.error + alphaFit.error;
+        candidate.fitted = true;
+        candidate.fits[0] = colourFit;
+        candidate.fits[1] = alphaFit;
+        Adopt(candidate);
+    }
+
+    // Polishes a kept candidate from its own endpoints and indices.
+    void PolishKept(const Candidate& kept)
+    {
+        const Block& block = kept.block;
+        if (block.mode == 4 || block.mode == 5) {
+            SeparateAlpha setup;
+            Prepare(block.mode, block.rotation, block.indexSelection, setup);
+            EndpointFit colourFit{};
+            EndpointFit alphaFit{};
+            for (int e = 0; e < 2; ++e) {
+                for (int c = 0; c < 3; ++c) colourFit.q[e][c] = block.endpoints[0][e][c];
+                alphaFit.q[e][3] = block.endpoints[0][e][3];
+            }
+            Polish(setup.pixels, setup.colour, setup.colourWeights, colourFit);
+            Polish(setup.pixels, setup.alpha, setup.alphaWeights, alphaFit);
+            if (!(colourFit.error + alphaFit.error < best_.error)) return;
+            AdoptSeparateAlpha(block.mode, block.rotation, block.indexSelection, setup, colourFit, alphaFit);
+            return;
+        }
+        const ModeInfo& mode = kModes[block.mode];
+        const FitTarget target = TargetOf(mode);
+        float weights[4];
+        float error = ModeWeights(mode, weights);
+        Candidate candidate = kept;
+        for (int s = 0; s < mode.subsets; ++s) {
+            SubsetPixels pixels;
+            Gather(mode.subsets, block.partition, s, pixels);
+            EndpointFit fit{};
+            std::memcpy(fit.q, block.endpoints[s], sizeof fit.q);
+            fit.p[0] = block.pBits[s][0];
+            fit.p[1] = block.pBits[s][1];
+            Polish(pixels, target, weights, fit);
+            candidate.fits[s] = fit;
+            error += fit.error;
+            std::memcpy(candidate.block.endpoints[s], fit.q, sizeof fit.q);
+            candidate.block.pBits[s][0] = fit.p[0];
+            candidate.block.pBits[s][1] = fit.p[1];
+            for (int j = 0; j < pixels.count; ++j) candidate.block.indices[pixels.position[j]] = fit.indices[j];
+        }
+        if (!(error < best_.error)) return;
+        FixAnchors(candidate.block, mode);
         candidate.error = error;
         Adopt(candidate);
+    }
+
+    // Measures the stored endpoints of fit, then polishes them.
+    void Polish(const SubsetPixels& pixels, const FitTarget& target, const float* weights, EndpointFit& fit) const
+    {
+        MeasureEndpoints(pixels, target, weights, settings_.path, fit);
+        PolishEndpoints(pixels, target, weights, plan_.joint, settings_.path, fit);
     }
 
     // A block of one colour: mode 5 reaches nearly every colour exactly with
@@ -490,17 +593,20 @@ private:
     bool opaque_;
     float alphaLoss_;
     Candidate best_;
-    Choice winners_[kWinners] = {};
+    Candidate winners_[kWinners] = {};  // the best candidates, best first
+    Candidate singleFit_ = {};  // mode 6 as first fitted (mode 0 when there is none)
     int winnerCount_ = 0;
 };
 
+// Keeps the candidate among the best and as the block when it is the best.
 void BlockSearch::Adopt(const Candidate& candidate)
 {
-    best_ = candidate;
-    const Block& block = candidate.block;
-    for (int w = kWinners - 1; w > 0; --w) winners_[w] = winners_[w - 1];
-    winners_[0] = Choice{block.mode, block.partition, block.rotation, block.indexSelection};
-    if (winnerCount_ < kWinners) ++winnerCount_;
+    if (candidate.error < best_.error) best_ = candidate;
+    const int keep = Kept();
+    // Callers stay below Bound(): a full list gives up its last.
+    int at = winnerCount_ < keep ? winnerCount_++ : keep - 1;
+    for (; at > 0 && candidate.error < winners_[at - 1].error; --at) winners_[at] = winners_[at - 1];
+    winners_[at] = candidate;
 }
 
 }  // namespace

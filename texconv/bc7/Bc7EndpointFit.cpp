@@ -350,5 +350,11 @@ void NudgeEndpoints(const SubsetPixels& pixels, const FitTarget& target, const f
     if (effort.nudges > 0) Fitter(pixels, target, weights, path).Perturb(fit, effort.nudges, effort.towardsFit);
 }
 
+void MeasureEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights, SimdPath path,
+                      EndpointFit& fit)
+{
+    Fitter(pixels, target, weights, path).Measure(fit);
+}
+
 }  // namespace bc7
 }  // namespace texconv

@@ -46,5 +46,9 @@ void FitEndpoints(const SubsetPixels& pixels, const FitTarget& target, const flo
 void NudgeEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights,
                     const FitEffort& effort, SimdPath path, EndpointFit& fit);
 
+// The indices and error of the stored endpoints and p-bits already in fit.
+void MeasureEndpoints(const SubsetPixels& pixels, const FitTarget& target, const float* weights, SimdPath path,
+                      EndpointFit& fit);
+
 }  // namespace bc7
 }  // namespace texconv
