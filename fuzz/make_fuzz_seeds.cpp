@@ -469,7 +469,8 @@ void AstcSeeds(const fs::path& directory, std::mt19937& rng)
     const struct {
         int32_t format;
         uint32_t width, height;
-    } files[] = {{FormatASTC4x4, 9, 7}, {FormatASTC6x6SRGB, 13, 6}, {FormatASTC12x10HDR, 25, 11}, {FormatASTC5x4, 1, 1}};
+    } files[] = {{FormatASTC4x4, 9, 7}, {FormatASTC6x6SRGB, 13, 6}, {FormatASTC12x10HDR, 25, 11},
+                 {FormatASTC5x4, 1, 1}, {FormatASTC8x6HDRAlpha, 17, 9}};
     for (const auto& file : files) {
         Bytes pixels(size_t{file.width} * file.height * 4);
         for (uint8_t& byte : pixels) byte = static_cast<uint8_t>(rng());
