@@ -72,6 +72,11 @@ TEST(ConvertPremultiplied, LevelsAreAPlainFilterOfThePremultipliedColour)
             }
         }
     }
+    // --resize filters the premultiplied image the same way.
+    Convert({dir.File("in.png"), "--premultiply", "--resize", "1x1", "-r", "box", "-f", "rgba8", "-o",
+             dir.File("resized.dds")});
+    const ddstest::Pixels resized = Rgba8Level(ReadDds(dir.File("resized.dds")), 0);
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(resized[0][c], 64, 1) << c;
     // Without --premultiply the colour stays straight (weighted by alpha).
     Convert({dir.File("in.png"), "-r", "box", "-f", "rgba8", "-o", dir.File("straight.dds")});
     const ddstest::Pixels straight = Rgba8Level(ReadDds(dir.File("straight.dds")), 2);
