@@ -26,14 +26,18 @@ DecodeStatus CheckSize(uint32_t width, uint32_t height, bool fitThirtyTwoBits)
 // sizes are checked on it first, so that no pixel memory is taken for an
 // image that would be refused, and the address space is cut down to what the
 // declared size needs.
-DecodeOutcome LoadChecked(InputImage& input, DeclaredSizeProc declared, bool fitThirtyTwoBits,
+// storedValues: the values as the file stores them (texconv); otherwise as
+// FreeImage's readers give them by default (mipbake), which for a PNG with a
+// gAMA chunk means gamma-corrected values, and for a PFM rows upside down.
+DecodeOutcome LoadChecked(InputImage& input, DeclaredSizeProc declared, bool fitThirtyTwoBits, bool storedValues,
                           FreeImageHandle& loaded)
 {
     DecodeOutcome outcome;
     const FREE_IMAGE_FORMAT format = input.DetectFormat();
+    const int flags = storedValues && format == FIF_PNG ? PNG_IGNOREGAMMA : 0;
     if (!IsSafelyReadable(format)) return outcome;
     if (FreeImage_FIFSupportsNoPixels(format)) {
-        FreeImageHandle header(input.Load(format, FIF_LOAD_NOPIXELS));
+        FreeImageHandle header(input.Load(format, FIF_LOAD_NOPIXELS | flags));
         if (!header) return outcome;
         outcome.width = FreeImage_GetWidth(header.get());
         outcome.height = FreeImage_GetHeight(header.get());
@@ -47,8 +51,15 @@ DecodeOutcome LoadChecked(InputImage& input, DeclaredSizeProc declared, bool fit
             declared(uint64_t{outcome.width} * outcome.height);
         }
     }
-    if (!loaded) loaded.reset(input.Load(format, 0));
+    if (!loaded) loaded.reset(input.Load(format, flags));
     if (!loaded) {
+        outcome.status = DecodeStatus::Unreadable;
+        return outcome;
+    }
+    // PFM rows run bottom to top, as FreeImage's bitmaps do, yet FreeImage's
+    // reader takes the first stored row for the top one.
+    if (storedValues && format == FIF_PFM && !FreeImage_FlipVertical(loaded.get())) {
+        loaded.reset();
         outcome.status = DecodeStatus::Unreadable;
         return outcome;
     }
@@ -83,7 +94,7 @@ bool IsNativeForm(FIBITMAP* image)
 DecodeOutcome DecodeForMipbake(InputImage& input, DeclaredSizeProc declared)
 {
     FreeImageHandle loaded;
-    DecodeOutcome outcome = LoadChecked(input, declared, true, loaded);
+    DecodeOutcome outcome = LoadChecked(input, declared, true, false, loaded);
     if (outcome.status != DecodeStatus::Ok) return outcome;
 
     // Asked before the conversion: a 24-bit copy never reports transparency,
@@ -113,7 +124,7 @@ DecodeOutcome DecodeForMipbake(InputImage& input, DeclaredSizeProc declared)
 DecodeOutcome DecodeNative(InputImage& input, DeclaredSizeProc declared)
 {
     FreeImageHandle loaded;
-    DecodeOutcome outcome = LoadChecked(input, declared, false, loaded);
+    DecodeOutcome outcome = LoadChecked(input, declared, false, true, loaded);
     if (outcome.status != DecodeStatus::Ok) return outcome;
 
     outcome.hadAlpha = HasAlpha(loaded.get());

@@ -13,6 +13,7 @@
 #include "DecoderWarnings.h"
 #include "HighDynamicRange.h"
 #include "DdsOutput.h"
+#include "FormatChannels.h"
 #include "KindConversion.h"
 #include "Ktx2Output.h"
 #include "ImageTransforms.h"
@@ -289,13 +290,19 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
             job.levelZeroError.reset(
                 new LevelError(job.format, image.hasAlpha, job.format == FormatBC1 ? settings.alphaThreshold : 0));
         }
-        ConvertLoaded(job, image, settings);
+        ConvertSettings filtered = settings;
+        filtered.filtering = FilteringAfter(settings.transforms, settings.filtering);
+        ConvertLoaded(job, image, filtered);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());
 
         image.bitmap.reset();
         DdsContent content;
         content.format = job.format;
         content.flags = settings.filtering.srgb ? DDS_FLAG_SRGB : 0;
+        // Only alpha that is stored can say how the colour was weighted.
+        if (settings.transforms.premultiply && KeepsAlpha(job.format, oneBitAlpha)) {
+            content.flags |= DDS_FLAG_PREMULTIPLIED;
+        }
         content.tagWords.resize(kMipRecipeWords);
         EncodeMipRecipe(job.recipe, content.tagWords.data());
         content.levels = std::move(job.levels);

@@ -115,6 +115,13 @@ void TransformedSize(const ImageTransforms& t, uint32_t width, uint32_t height, 
     outHeight = PowerOfTwoSide(height, t.pow2);
 }
 
+LevelFiltering FilteringAfter(const ImageTransforms& t, const LevelFiltering& filtering)
+{
+    LevelFiltering after = filtering;
+    if (t.premultiply) after.alphaWeighting = false;
+    return after;
+}
+
 FreeImageHandle TransformImage(FreeImageHandle image, bool& hasAlpha, const ImageTransforms& t,
                                const LevelFiltering& filtering)
 {
@@ -142,7 +149,7 @@ FreeImageHandle TransformImage(FreeImageHandle image, bool& hasAlpha, const Imag
     uint32_t newHeight = height;
     TransformedSize(t, width, height, newWidth, newHeight);
     if (newWidth != width || newHeight != height) {
-        image = Resized(std::move(image), hasAlpha, newWidth, newHeight, filtering);
+        image = Resized(std::move(image), hasAlpha, newWidth, newHeight, FilteringAfter(t, filtering));
     }
     return image;
 }

@@ -36,6 +36,11 @@ uint32_t PowerOfTwoSide(uint32_t side, PowerOfTwo rounding);
 void TransformedSize(const ImageTransforms& transforms, uint32_t width, uint32_t height, uint32_t& outWidth,
                      uint32_t& outHeight);
 
+// How the transformed image is filtered: as asked, except that colour
+// premultiplied by --premultiply is not weighted by alpha again (the weighting
+// would divide the filtered colour by alpha, undoing the premultiplication).
+LevelFiltering FilteringAfter(const ImageTransforms& transforms, const LevelFiltering& filtering);
+
 // Applies the transforms to a bitmap (32-bit FIT_BITMAP, FIT_RGBA16 or
 // FIT_RGBAF, bottom row first), keeping its type; the size change is
 // filtered as the levels are (filter, sRGB, alpha weighting). hasAlpha is

@@ -19,6 +19,7 @@ namespace {
 uint32_t Ktx2Flags(const DdsContent& content)
 {
     uint32_t flags = (content.flags & DDS_FLAG_SRGB) ? KTX2_FLAG_SRGB : 0;
+    if (content.flags & DDS_FLAG_PREMULTIPLIED) flags |= KTX2_FLAG_PREMULTIPLIED;
     if (content.format == FormatBC1) {
         // BC1 blocks that use the transparent colour need the RGBA vkFormat.
         for (const EncodedLevel& level : content.levels) {

@@ -14,7 +14,8 @@ constexpr const char* kKtx2RecipeKey = "texconv.recipe";
 // True for a file name ending in ".ktx2" (case ignored).
 bool NamesKtx2File(const std::string& path);
 
-// content.flags holds DDS_FLAG_SRGB when the colour is sRGB; zstdLevel < 0
+// content.flags holds DDS_FLAG_SRGB when the colour is sRGB (DDS_FLAG_PREMULTIPLIED
+// when premultiplied: the descriptor says so); zstdLevel < 0
 // stores the levels plainly, otherwise Zstandard-compressed at that level.
 // The file's size; InputFailure (naming the output) when it cannot be written.
 uint64_t WriteKtx2TextureFile(const std::string& path, const DdsContent& content, int zstdLevel);

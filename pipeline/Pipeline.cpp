@@ -7,6 +7,7 @@
 #include "BatchConversion.h"
 #include "DdsOutput.h"
 #include "FilterNames.h"
+#include "SrgbRule.h"
 #include "texconv/formatnames.h"
 
 namespace {
@@ -140,10 +141,8 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
     settings.filtering.normalMap = request.normalMap;
     // Alpha in a normal map is no coverage: it never weights the vectors.
     settings.filtering.alphaWeighting = request.alphaWeighting && !request.normalMap;
-    if (settings.filtering.srgb && settings.format >= 0 && !HasSrgbForm(settings.format)) {
-        throw RequestError(std::string("--srgb: format ") + GetTextureFormatName(settings.format) +
-                           " has no sRGB form in DDS files (rgba8, bc1, bc2 and bc3 have)");
-    }
+    const std::string srgbRefusal = ApplySrgbRule(settings);
+    if (!srgbRefusal.empty()) throw RequestError(srgbRefusal);
     settings.verbose = request.measureError;
     settings.changedOnly = request.changedOnly;
     return settings;

@@ -57,7 +57,7 @@ extern "C" {
 /* DdsWriteDesc.Flags and DdsInfo.Flags. */
 #define DDS_FLAG_SRGB 0x1u          /* colour is sRGB (written as a DX10 _SRGB format) */
 #define DDS_FLAG_NORMAL_MAP 0x2u    /* the pixel format's normal-map flag is set */
-#define DDS_FLAG_PREMULTIPLIED 0x4u /* read only: DXT2/DXT4, or DX10 alpha mode 2 */
+#define DDS_FLAG_PREMULTIPLIED 0x4u /* colour is premultiplied by alpha: DXT2/DXT4, or DX10 alpha mode 2 */
 #define DDS_FLAG_DX10 0x8u          /* read only: the file has the DX10 extension header */
 #define DDS_FLAG_TAG 0x10u          /* read only: the tag area holds our tag words */
 
@@ -108,7 +108,8 @@ typedef struct DdsWriteDesc {
     uint32_t Height;
     uint32_t LevelCount;       /* 1 .. GetDdsFullLevelCount(Width, Height) */
     int32_t Format;            /* a TextureFormat, as the levels are held in the library */
-    uint32_t Flags;            /* DDS_FLAG_SRGB; DDS_FLAG_NORMAL_MAP is implied for two-channel formats */
+    uint32_t Flags;            /* DDS_FLAG_SRGB, DDS_FLAG_PREMULTIPLIED (formats that store alpha only);
+                                  DDS_FLAG_NORMAL_MAP is implied for two-channel formats */
     uint32_t TagWordCount;     /* 0 .. DDS_MAX_TAG_WORDS; 0 writes no tag */
     const uint32_t* TagWords;  /* TagWordCount words (may be NULL when 0) */
     /* The kind; these fields are zero (a 2D texture) in a record cleared first. */
@@ -125,7 +126,9 @@ typedef struct DdsWriteDesc {
  * The images' data follows it directly. Cube maps, volumes and 2D textures
  * get the legacy header when their format has a legacy form; arrays, 1D
  * textures and sRGB colour get the DX10 header (the swizzled BC3 formats,
- * which need the legacy header, cannot be written as arrays). */
+ * which need the legacy header, cannot be written as arrays). Premultiplied
+ * colour is written as DXT2 (BC2) or DXT4 (BC3) in a legacy header, and
+ * otherwise with the DX10 header's alpha mode 2 (premultiplied). */
 TEXCONV_API DdsResult WriteDdsHeader(const DdsWriteDesc* desc, uint8_t* buffer, uint32_t bufferSize,
                                      uint32_t* headerSize);
 

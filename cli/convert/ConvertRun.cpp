@@ -21,6 +21,7 @@
 #include "OutputPlan.h"
 #include "OutputSubfolders.h"
 #include "RunConsole.h"
+#include "SrgbRule.h"
 #include "texconv/astc/AstcFootprint.h"
 #include "texconv/formatnames.h"
 
@@ -29,10 +30,6 @@ namespace {
 void CheckEncodingSettings(const ConvertSettings& settings)
 {
     if (settings.decodeLevelGiven) throw UsageError("-l applies only when decoding a DDS file into an image");
-    if (settings.filtering.srgb && settings.format >= 0 && !HasSrgbForm(settings.format)) {
-        throw UsageError(std::string("--srgb: format ") + GetTextureFormatName(settings.format) +
-                         " has no sRGB form in DDS files (rgba8, bc1, bc2, bc3 and bc7 have)");
-    }
     if (settings.astcEffort != 0 && !texconv::IsAstcFormat(settings.format)) {
         throw UsageError("--quality: a number is astcenc's effort, for the ASTC formats only (-f astc-...)");
     }
@@ -89,10 +86,13 @@ void CheckContainerHoldsTheFormat(const ConvertSettings& settings, OutputKind ki
     }
 }
 
-int RunEncoding(const ConvertSettings& settings, OutputKind kind)
+int RunEncoding(const ConvertSettings& given, OutputKind kind)
 {
+    ConvertSettings settings = given;
+    const std::string srgbRefusal = ApplySrgbRule(settings);
+    if (!srgbRefusal.empty()) throw UsageError(srgbRefusal);
     CheckEncodingSettings(settings);
-    CheckContainerHoldsTheFormat(settings, kind);
+    CheckContainerHoldsTheFormat(given, kind);  // names the format as given
     CheckKindSettings(settings.kinds, false, settings.inputs.size());
     if (settings.kinds.Builds()) return RunKindEncoding(settings, kind);
     // Made before the folders are walked, which then leave it out.

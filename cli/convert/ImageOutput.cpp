@@ -21,6 +21,8 @@ FreeImageMemory EncodeNearestForm(const OwnedTexture& level, ImageChannels chann
     for (ImageForm form : FormsToTry(channels, level.desc.Format)) {
         if (!WritesForm(format, form)) continue;
         const FreeImageHandle bitmap = InForm(level, channels, form);
+        // FreeImage's PFM writer stores the top row first; PFM rows run bottom to top.
+        if (format == FIF_PFM && !FreeImage_FlipVertical(bitmap.get())) throw std::bad_alloc();
         // OpenEXR would store halves by default; the level holds 32-bit floats.
         const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap.get());
         const bool floats = type == FIT_RGBAF || type == FIT_RGBF || type == FIT_FLOAT;

@@ -49,10 +49,12 @@ struct FormCase {
 
 void PrintTo(const FormCase& c, std::ostream* out)
 {
-    *out << GetTextureFormatName(c.format) << ((c.flags & DDS_FLAG_SRGB) ? " srgb" : "");
+    *out << GetTextureFormatName(c.format) << ((c.flags & DDS_FLAG_SRGB) ? " srgb" : "")
+         << ((c.flags & DDS_FLAG_PREMULTIPLIED) ? " premultiplied" : "");
 }
 
 constexpr uint32_t kFourCCFlag = 0x4, kNormal = 0x80000000u, kDx10 = FourCC("DX10");
+constexpr uint32_t kPremultiplied = DDS_FLAG_PREMULTIPLIED;
 
 const FormCase kForms[] = {
     {FormatRGBA8, 0, 0, 32, 0x41, 0},
@@ -80,6 +82,14 @@ const FormCase kForms[] = {
     {FormatBC3TwoChannel, 0, FourCC("DXT5"), FourCC("xGxR"), kFourCCFlag | kNormal, 0},
     {FormatBC7, 0, kDx10, 0, kFourCCFlag, 98},
     {FormatBC7, DDS_FLAG_SRGB, kDx10, 0, kFourCCFlag, 99},
+    // Premultiplied colour: DXT2 and DXT4, else the DX10 header's alpha mode 2.
+    {FormatBC2, kPremultiplied, FourCC("DXT2"), 0, kFourCCFlag, 0},
+    {FormatBC3, kPremultiplied, FourCC("DXT4"), 0, kFourCCFlag, 0},
+    {FormatBC3, kPremultiplied | DDS_FLAG_SRGB, kDx10, 0, kFourCCFlag, 78},
+    {FormatBC1, kPremultiplied, kDx10, 0, kFourCCFlag, 71},
+    {FormatRGBA8, kPremultiplied, kDx10, 0, kFourCCFlag | 0x1, 87},
+    {FormatRGBAFloat, kPremultiplied, kDx10, 0, kFourCCFlag, 2},
+    {FormatBC7, kPremultiplied, kDx10, 0, kFourCCFlag, 98},
 };
 
 class StoredForms : public ::testing::TestWithParam<FormCase> {};
@@ -104,7 +114,7 @@ TEST_P(StoredForms, PixelFormatAndExtensionHeader)
         EXPECT_EQ(GetWord(header, 132), 3u);  // 2D texture
         EXPECT_EQ(GetWord(header, 136), 0u);
         EXPECT_EQ(GetWord(header, 140), 1u);  // array size
-        EXPECT_EQ(GetWord(header, 144), 0u);
+        EXPECT_EQ(GetWord(header, 144), (c.flags & kPremultiplied) ? 2u : 0u);  // alpha mode
     }
     // Level 0 of 5x3: two blocks, or five packed pixels per row.
     const bool blocks = texconv::IsBlockFormat(c.format);
@@ -116,7 +126,8 @@ TEST_P(StoredForms, PixelFormatAndExtensionHeader)
 
 INSTANTIATE_TEST_SUITE_P(Formats, StoredForms, ::testing::ValuesIn(kForms), [](const auto& info) {
     std::string name = std::string(GetTextureFormatName(info.param.format)) +
-                       ((info.param.flags & DDS_FLAG_SRGB) ? "_srgb" : "");
+                       ((info.param.flags & DDS_FLAG_SRGB) ? "_srgb" : "") +
+                       ((info.param.flags & DDS_FLAG_PREMULTIPLIED) ? "_premultiplied" : "");
     for (char& ch : name) ch = ch == '-' ? '_' : ch;
     return name;
 });
@@ -194,6 +205,9 @@ TEST(DdsWriter, Refusals)
         {"sRGB BC5", Describe(FormatBC5RG, 4, 4, 1, DDS_FLAG_SRGB), DdsBadFormat},
         {"sRGB swizzled BC3", Describe(FormatBC3xGxR, 4, 4, 1, DDS_FLAG_SRGB), DdsBadFormat},
         {"sRGB float", Describe(FormatRGBAFloat, 4, 4, 1, DDS_FLAG_SRGB), DdsBadFormat},
+        {"premultiplied BC4 (no alpha)", Describe(FormatBC4, 4, 4, 1, DDS_FLAG_PREMULTIPLIED), DdsBadFormat},
+        {"premultiplied BC6H (no alpha)", Describe(FormatBC6H, 4, 4, 1, DDS_FLAG_PREMULTIPLIED), DdsBadFormat},
+        {"premultiplied swizzled BC3", Describe(FormatBC3xGBR, 4, 4, 1, DDS_FLAG_PREMULTIPLIED), DdsBadFormat},
         {"level 0 above 4 GiB", Describe(FormatRGBAFloat, 65536, 65536, 1), DdsTooLarge},
     };
     for (const RefusalCase& c : cases) {

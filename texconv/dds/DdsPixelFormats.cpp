@@ -274,8 +274,10 @@ bool RecogniseFourCC(uint32_t fourCC, uint32_t swizzleCode, uint32_t pfFlags, Re
             for (const SwizzleCode& code : kSwizzleCodes) {
                 if (code.code == swizzleCode) form->format = code.format;
             }
-            // x in alpha and y in green, flagged as a normal map: the two-channel kind.
-            if (swizzleCode == kCodeXGxR && normalMap) form->format = FormatBC3TwoChannel;
+            // x in alpha and y in green, flagged as a normal map: the two-channel
+            // kind. texconv writes the code xGxR with the flag; NVIDIA's
+            // `nvcompress -bc3n` writes the flag alone.
+            if (normalMap && (swizzleCode == kCodeXGxR || swizzleCode == 0)) form->format = FormatBC3TwoChannel;
         }
         return true;
     }

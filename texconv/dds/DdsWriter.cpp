@@ -12,7 +12,19 @@ namespace texconv {
 namespace dds {
 namespace {
 
-constexpr uint32_t kWritableFlags = DDS_FLAG_SRGB | DDS_FLAG_NORMAL_MAP;
+constexpr uint32_t kWritableFlags = DDS_FLAG_SRGB | DDS_FLAG_NORMAL_MAP | DDS_FLAG_PREMULTIPLIED;
+
+// The formats whose alpha is alpha, so that their colour can be premultiplied by it.
+bool StoresAlpha(int32_t format)
+{
+    switch (format) {
+    case FormatRGBA8: case FormatRGBA16: case FormatRGBAFloat: case FormatRGBAHalf:
+    case FormatBC1: case FormatBC2: case FormatBC3: case FormatBC7:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The kind fields of a record of either size; 0 counts as 1.
 struct Shape {
@@ -49,12 +61,22 @@ DdsResult CheckDesc(const DdsWriteDesc& desc, const Shape& shape)
     return DdsOk;
 }
 
-// Arrays and 1D textures exist only with the DX10 header.
+// Arrays and 1D textures exist only with the DX10 header. Premultiplied
+// colour is said by DXT2 and DXT4 in the legacy header (BC2 and BC3), else by
+// the DX10 header's alpha mode.
 DdsResult ChooseForm(const DdsWriteDesc& desc, const Shape& shape, StoredForm* form)
 {
     const bool srgb = (desc.Flags & DDS_FLAG_SRGB) != 0;
+    const bool premultiplied = (desc.Flags & DDS_FLAG_PREMULTIPLIED) != 0;
+    if (premultiplied && !StoresAlpha(desc.Format)) return DdsBadFormat;
     if (!FindStoredForm(desc.Format, srgb, form)) return DdsBadFormat;
-    if (form->fourCC == kFourCCDx10 || (shape.kind != DdsKind1D && shape.layers == 1)) return DdsOk;
+    const bool legacyShape = shape.kind != DdsKind1D && shape.layers == 1;
+    if (premultiplied && legacyShape && form->fourCC != kFourCCDx10) {
+        if (desc.Format == FormatBC2) form->fourCC = FourCC('D', 'X', 'T', '2');
+        if (desc.Format == FormatBC3) form->fourCC = FourCC('D', 'X', 'T', '4');
+        if (desc.Format == FormatBC2 || desc.Format == FormatBC3) return DdsOk;
+    }
+    if (form->fourCC == kFourCCDx10 || (legacyShape && !premultiplied)) return DdsOk;
     uint32_t dxgiFormat = 0;
     if (!FindDxgiForm(desc.Format, srgb, &dxgiFormat)) return DdsBadFormat;
     *form = StoredForm{kFourCCDx10, 0, dxgiFormat, form->pfFlags, false};
@@ -93,7 +115,7 @@ void WritePixelFormat(const StoredForm& form, bool normalMap, uint8_t* header)
     }
 }
 
-void WriteDx10Header(const StoredForm& form, const Shape& shape, uint8_t* header)
+void WriteDx10Header(const StoredForm& form, const Shape& shape, bool premultiplied, uint8_t* header)
 {
     const uint32_t dimension = shape.kind == DdsKind1D   ? kDimensionTexture1D
                                : shape.kind == DdsKind3D ? kDimensionTexture3D
@@ -102,7 +124,7 @@ void WriteDx10Header(const StoredForm& form, const Shape& shape, uint8_t* header
     WriteWord(header, kResourceDimensionOffset, dimension);
     WriteWord(header, kMiscFlagOffset, shape.kind == DdsKindCube ? kMiscTextureCube : 0);
     WriteWord(header, kArraySizeOffset, shape.layers);
-    WriteWord(header, kMiscFlags2Offset, 0);
+    WriteWord(header, kMiscFlags2Offset, premultiplied ? kAlphaModePremultiplied : 0);
 }
 
 }  // namespace
@@ -149,7 +171,7 @@ extern "C" DdsResult WriteDdsHeader(const DdsWriteDesc* desc, uint8_t* buffer, u
     WritePixelFormat(form, (desc->Flags & DDS_FLAG_NORMAL_MAP) != 0, buffer);
     WriteWord(buffer, kCapsOffset, kCapsTexture | (complex ? kCapsComplex : 0) | (chain ? kCapsMipMap : 0));
     WriteWord(buffer, kCaps2Offset, Caps2Of(shape));
-    if (size == DDS_DX10_HEADER_SIZE) WriteDx10Header(form, shape, buffer);
+    if (size == DDS_DX10_HEADER_SIZE) WriteDx10Header(form, shape, (desc->Flags & DDS_FLAG_PREMULTIPLIED) != 0, buffer);
     *headerSize = size;
     return DdsOk;
 }

@@ -113,3 +113,58 @@ TEST(ConvertFiltering, NormalMapLevelsHoldUnitVectors)
         }
     }
 }
+
+// An sRGB form and --srgb are one rule: a one-pixel black and white
+// checkerboard averages to linear 0.5, which is 188 in sRGB terms (128 when
+// averaged as stored), for BC7 and ASTC alike, and the KTX2 file takes the
+// sRGB vkFormat (Vulkan: ASTC_4x4_SRGB 158, ASTC_6x6_SRGB 166, BC7_SRGB 146).
+TEST(ConvertFiltering, SrgbFormsAndSrgbFilterInLinearLight)
+{
+    MipbakeTempDir dir;
+    ddstest::Pixels board;
+    for (uint32_t y = 0; y < 12; ++y) {
+        for (uint32_t x = 0; x < 12; ++x) {
+            const uint8_t v = (x + y) % 2 ? 255 : 0;
+            board.push_back({v, v, v, 255});
+        }
+    }
+    ddstest::SavePng(dir.File("in.png"), 12, 12, board);
+    const double linearHalf = 255.0 * ToSrgb(0.5);
+    struct Case {
+        std::vector<std::string> options;
+        uint32_t vkFormat;
+        double level1;
+    };
+    const Case cases[] = {
+        {{"-f", "astc-4x4-srgb"}, 158, linearHalf},
+        {{"-f", "astc-4x4", "--srgb"}, 158, linearHalf},
+        {{"-f", "astc-4x4-srgb", "--srgb"}, 158, linearHalf},
+        {{"-f", "astc-6x6", "--srgb"}, 166, linearHalf},
+        {{"-f", "bc7", "--srgb"}, 146, linearHalf},
+        {{"-f", "astc-4x4"}, 157, 127.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1] + (c.options.size() > 2 ? " " + c.options[2] : ""));
+        std::vector<std::string> args = {"convert", dir.File("in.png"), "-r", "box", "-o", dir.File("out.ktx2")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProgramRun run = RunTexconv(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<uint8_t> file = ddstest::ReadFileBytes(dir.File("out.ktx2"));
+        EXPECT_EQ(ddstest::GetWord(file, 12), c.vkFormat);  // vkFormat follows the 12-byte identifier
+        const ProgramRun decode =
+            RunTexconv({"convert", dir.File("out.ktx2"), "-l", "1", "-o", dir.File("level1.png")});
+        ASSERT_EQ(decode.status, 0) << decode.err;
+        const ddstest::LoadedImage level = ddstest::LoadImageFile(dir.File("level1.png"));
+        ASSERT_EQ(level.width, 6u);
+        for (const auto& pixel : level.pixels) {
+            for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(pixel[ch], c.level1, 2.0);
+        }
+    }
+    // A format without an sRGB form is refused, naming the ones that have.
+    const ProgramRun refused = RunTexconv(
+        {"convert", dir.File("in.png"), "--srgb", "-f", "astc-4x4-hdr", "-o", dir.File("hdr.ktx2")});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("astc-4x4-hdr has no sRGB form (rgba8, bc1, bc2, bc3, bc7 and the LDR ASTC formats"),
+              std::string::npos)
+        << refused.err;
+}
