@@ -1,5 +1,5 @@
 #include "texconv/bc7/Bc7IndexSearch.h"
-#include "texconv/blockcomp/SimdBuild.h"
+#include "texconv/simd/SimdBuild.h"
 
 #if defined(__SSE2__)
 #include <immintrin.h>
