@@ -1,10 +1,11 @@
-// Bit access to one 16-byte block, bit 0 being the lowest bit of byte 0.
+// Bit access to one 16-byte BC6H or BC7 block, bit 0 being the lowest bit of
+// byte 0; fields are stored lowest bit first.
 #pragma once
 
 #include <cstdint>
 
 namespace texconv {
-namespace bc6h {
+namespace bptc {
 
 class BlockBitReader {
 public:
@@ -43,5 +44,5 @@ private:
     uint32_t position = 0;
 };
 
-}  // namespace bc6h
+}  // namespace bptc
 }  // namespace texconv
