@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "texconv/BlockCodec.h"
-#include "texconv/blockcomp/AlphaBlockCompressor.h"
+#include "texconv/bc1to5/blockcomp/AlphaBlockCompressor.h"
 
 namespace {
 

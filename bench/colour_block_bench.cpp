@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "texconv/BlockCodec.h"
-#include "texconv/blockcomp/ColourBlockCompressor.h"
+#include "texconv/bc1to5/blockcomp/ColourBlockCompressor.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "texconv/BlockCodec.h"
 #include "texconv/bc7/Bc7BlockDecoder.h"
 #include "texconv/bc7/Bc7BlockEncoder.h"
-#include "texconv/codecs/BC7Codec.h"
+#include "texconv/bc7/BC7Codec.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "FuzzInput.h"
 #include "texconv/BlockCodec.h"
-#include "texconv/blockcomp/AlphaBlockCompressor.h"
-#include "texconv/blockcomp/ColourBlockCompressor.h"
+#include "texconv/bc1to5/blockcomp/AlphaBlockCompressor.h"
+#include "texconv/bc1to5/blockcomp/ColourBlockCompressor.h"
 
 namespace {
 

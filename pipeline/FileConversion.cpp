@@ -24,6 +24,7 @@
 #include "SourceImage.h"
 #include "TaskThreads.h"
 #include "TextureStripes.h"
+#include "texconv/LevelSide.h"
 #include "texconv/dds.h"
 #include "texconv/astc/AstcFootprint.h"
 #include "texconv/formatnames.h"
@@ -189,8 +190,8 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
     job.levels.resize(LevelCount(settings, width, height));
     std::vector<RescaleSize> sizes;
     for (size_t i = 0; i < job.levels.size(); ++i) {
-        job.levels[i].width = width >> i > 0 ? width >> i : 1;
-        job.levels[i].height = height >> i > 0 ? height >> i : 1;
+        job.levels[i].width = texconv::LevelSide(width, static_cast<uint32_t>(i));
+        job.levels[i].height = texconv::LevelSide(height, static_cast<uint32_t>(i));
         if (i > 0) sizes.push_back({job.levels[i].width, job.levels[i].height});
     }
     job.totalBlocks = ChainBlocks(job.levels);

@@ -20,8 +20,6 @@ struct ImageTransforms {
     bool flipY = false;
     std::string swizzle;   // --swizzle: "" or four of r g b a 0 1, one per output channel
     bool premultiply = false;
-
-    bool ChangesSize() const { return width != 0 || maxSize != 0 || pow2 != PowerOfTwo::kKeep; }
 };
 
 // The message for a swizzle that is not four of r, g, b, a, 0, 1 (any case);

@@ -15,6 +15,7 @@
 #include "FileConversion.h"
 #include "Ktx2Output.h"
 #include "LatLongCube.h"
+#include "texconv/LevelSide.h"
 #include "texconv/dds.h"
 #include "texconv/formatnames.h"
 
@@ -104,7 +105,7 @@ std::string KindWord(const DdsContent& content)
     return std::to_string(content.layerCount) + "-layer array";
 }
 
-uint32_t LevelSide(uint32_t side, uint32_t level) { return side >> level == 0 ? 1 : side >> level; }
+using texconv::LevelSide;
 
 // Level count of the volume: the settings' limit on the chain of its longest side.
 uint32_t VolumeLevelCount(const ConvertSettings& settings, uint32_t width, uint32_t height, uint32_t depth)

@@ -11,6 +11,7 @@
 #include "InputFailure.h"
 #include "OutputWriting.h"
 #include "SourceRecord.h"
+#include "texconv/LevelSide.h"
 #include "texconv/dds.h"
 #include "texconv/ktx2.h"
 
@@ -41,7 +42,7 @@ std::vector<std::vector<uint8_t>> GatherLevels(const DdsContent& content)
     if (content.kind == DdsKind3D) {
         size_t next = 0;
         for (uint32_t level = 0; level < content.levelCount; ++level) {
-            const uint32_t slices = std::max(1u, content.depth >> level);
+            const uint32_t slices = texconv::LevelSide(content.depth, level);
             for (uint32_t slice = 0; slice < slices && next < content.levels.size(); ++slice)
                 append(gathered[level], content.levels[next++]);
         }

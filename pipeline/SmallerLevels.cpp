@@ -6,6 +6,7 @@
 #include "LevelFilter.h"
 #include "LevelRescaler.h"
 #include "Pipeline.h"
+#include "texconv/LevelSide.h"
 #include "texconv/dds.h"
 
 std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const LevelFiltering& filtering,
@@ -17,7 +18,7 @@ std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const Le
     if (maxLevels != 0 && maxLevels < count) count = maxLevels;
     std::vector<RescaleSize> sizes;
     for (uint32_t level = 1; level < count; ++level) {
-        sizes.push_back({std::max(top.Width >> level, 1u), std::max(top.Height >> level, 1u)});
+        sizes.push_back({texconv::LevelSide(top.Width, level), texconv::LevelSide(top.Height, level)});
     }
     const unsigned threads = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8);
     LevelRescaler rescaler(filter.RescaleSource(), sizes, static_cast<FREE_IMAGE_FILTER>(filtering.filter), threads,

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "texconv/BlockWeights.h"
+#include "texconv/bc1to5/BlockWeights.h"
 
 namespace texconv {
 namespace {

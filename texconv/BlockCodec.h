@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "texconv/Codec.h"
-#include "texconv/blockcomp/CompressionLevel.h"
+#include "texconv/bc1to5/blockcomp/CompressionLevel.h"
+#include "texconv/simd/ProcessorFeatures.h"
 
 namespace texconv {
 
@@ -76,12 +77,5 @@ private:
     // The field a bool parameter names, or null for a name of no field here.
     bool* BoolField(const char* name);
 };
-
-// True when the processor executes SSE2 instructions.
-bool IsSse2Available();
-
-// True when the processor executes AVX2 instructions and the operating system
-// keeps their registers.
-bool IsAvx2Available();
 
 }  // namespace texconv

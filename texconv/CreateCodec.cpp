@@ -2,16 +2,16 @@
 #include <new>
 
 #include "texconv/Codec.h"
-#include "texconv/codecs/BC1Codec.h"
-#include "texconv/codecs/BC2Codec.h"
-#include "texconv/codecs/BC3Codec.h"
-#include "texconv/codecs/BC3TwoChannelCodec.h"
-#include "texconv/codecs/BC4Codec.h"
-#include "texconv/codecs/BC5Codec.h"
-#include "texconv/codecs/BC6HCodec.h"
-#include "texconv/codecs/BC7Codec.h"
-#include "texconv/codecs/ChannelSwizzle.h"
-#include "texconv/codecs/TableSwizzledBC3Codec.h"
+#include "texconv/bc1to5/BC1Codec.h"
+#include "texconv/bc1to5/BC2Codec.h"
+#include "texconv/bc1to5/BC3Codec.h"
+#include "texconv/bc1to5/BC3TwoChannelCodec.h"
+#include "texconv/bc1to5/BC4Codec.h"
+#include "texconv/bc1to5/BC5Codec.h"
+#include "texconv/bc6h/BC6HCodec.h"
+#include "texconv/bc7/BC7Codec.h"
+#include "texconv/bc1to5/ChannelSwizzle.h"
+#include "texconv/bc1to5/TableSwizzledBC3Codec.h"
 
 namespace texconv {
 

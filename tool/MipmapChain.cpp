@@ -11,6 +11,7 @@
 #include "LevelPixels.h"
 #include "LevelRescaler.h"
 #include "TextureFilePair.h"
+#include "texconv/LevelSide.h"
 #include "texconv/texconv.h"
 
 namespace {
@@ -131,12 +132,12 @@ void BakeMipmaps(const char* programName, const BaseImage& image, int filter, co
     // image (so no level inherits the blur of the one above), largest first,
     // while the levels before it are compressed and written.
     std::vector<RescaleSize> sizes;
-    for (int i = 1; i <= mipmaps; ++i) sizes.push_back({image.width >> i, image.height >> i});
+    for (int i = 1; i <= mipmaps; ++i) sizes.push_back({texconv::LevelSide(image.width, i), texconv::LevelSide(image.height, i)});
     LevelRescaler rescaler(image.bitmap.get(), std::move(sizes), static_cast<FREE_IMAGE_FILTER>(filter),
                            RescaleThreads(), rescale);
 
     for (int i = 0; i <= mipmaps; ++i) {
-        const Level level = {i, image.width >> i, image.height >> i};
+        const Level level = {i, texconv::LevelSide(image.width, i), texconv::LevelSide(image.height, i)};
         BakeLevel(programName, image, rescaler, level, files);
     }
     files.Commit();

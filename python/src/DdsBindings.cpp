@@ -8,6 +8,7 @@
 
 #include "ContiguousBuffer.h"
 #include "PackedDataSize.h"
+#include "texconv/LevelSide.h"
 #include "texconv/dds.h"
 #include "texconv/texconv.h"
 
@@ -15,10 +16,7 @@ namespace py = pybind11;
 
 namespace {
 
-uint32_t LevelSide(uint32_t side, uint32_t level)
-{
-    return std::max<uint32_t>(1, side >> level);
-}
+using texconv::LevelSide;
 
 // (result, None) on failure; (DdsOk, (width, height, format, flags, kind,
 // face mask, layers, depth, images)) otherwise, images holding for every

@@ -10,9 +10,9 @@
 
 #include "tests/support/codec_images.h"
 #include "texconv/Codec.h"
-#include "texconv/codecs/BC3TwoChannelCodec.h"
-#include "texconv/codecs/BC5Codec.h"
-#include "texconv/codecs/SwizzledBC3Codec.h"
+#include "texconv/bc1to5/BC3TwoChannelCodec.h"
+#include "texconv/bc1to5/BC5Codec.h"
+#include "texconv/bc1to5/SwizzledBC3Codec.h"
 #include "texconv/texconv.h"
 
 using namespace codectest;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "texconv/BlockCodec.h"
-#include "texconv/blockcomp/SimdPath.h"
+#include "texconv/simd/SimdPath.h"
 #include "texconv/Codec.h"
 #include "texconv/buffers/PixelBuffer.h"
 #include "texconv/texconv.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "texconv/BlockWeights.h"
+#include "texconv/bc1to5/BlockWeights.h"
 
 using namespace texconv;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "texconv/codecs/BC1Codec.h"
+#include "texconv/bc1to5/BC1Codec.h"
 #include "texconv/texconv.h"
 
 using namespace texconv;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "texconv/BlockCodec.h"
-#include "texconv/blockcomp/ColourBlockCompressor.h"
+#include "texconv/bc1to5/blockcomp/ColourBlockCompressor.h"
 #include "texconv/texconv.h"
 
 using namespace texconv;

@@ -17,9 +17,9 @@
 #include "texconv/astc/AstcStripEncoder.h"
 #include "texconv/astc/AstcStripGate.h"
 #include "texconv/astc/ConvertAstc.h"
-#include "texconv/codecs/AvailableThreads.h"
-#include "texconv/codecs/BlockLoop.h"
-#include "texconv/codecs/WorkerThreads.h"
+#include "texconv/blockloop/AvailableThreads.h"
+#include "texconv/blockloop/BlockLoop.h"
+#include "texconv/blockloop/WorkerThreads.h"
 
 namespace texconv {
 namespace {

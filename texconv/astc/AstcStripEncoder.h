@@ -10,7 +10,7 @@
 
 #include "texconv/astc/AstcFootprint.h"
 #include "texconv/astc/AstcPixels.h"
-#include "texconv/codecs/BlockLoop.h"
+#include "texconv/blockloop/BlockLoop.h"
 #include "texconv/texconv.h"
 
 namespace texconv {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "texconv/bc6h/Bc6hBits.h"
+#include "texconv/bptc/BptcBits.h"
 #include "texconv/bc6h/Bc6hEndpoints.h"
 #include "texconv/bc6h/Bc6hModes.h"
 #include "texconv/bc6h/Bc6hValues.h"
@@ -23,7 +23,7 @@ void DecodeBlock(const uint8_t* block, bool isSigned, uint16_t* halves)
     int32_t endpoints[12];
     ExpandEndpoints(*mode, isSigned, stored, endpoints);
 
-    BlockBitReader reader(block);
+    bptc::BlockBitReader reader(block);
     const bool twoRegions = mode->regions == 2;
     reader.Seek(twoRegions ? kTwoRegionHeaderBits - 5 : kOneRegionHeaderBits);
     const uint32_t partition = twoRegions ? reader.Read(5) : 0;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "texconv/bc6h/Bc6hBits.h"
+#include "texconv/bptc/BptcBits.h"
 #include "texconv/bc6h/Bc6hEndpoints.h"
 #include "texconv/bc6h/Bc6hIndexSearch.h"
 #include "texconv/bc6h/Bc6hModes.h"
@@ -250,7 +250,7 @@ void WriteBlock(const Candidate& chosen, bool isSigned, uint8_t* block)
     QuantisedToStored(mode, isSigned, chosen.quantised, stored, actual);
     std::memset(block, 0, 16);
     WriteEndpointFields(mode, stored, block);
-    BlockBitWriter writer(block);
+    bptc::BlockBitWriter writer(block);
     const bool twoRegions = mode.regions == 2;
     writer.Seek(twoRegions ? kTwoRegionHeaderBits - 5 : kOneRegionHeaderBits);
     if (twoRegions) writer.Write(chosen.partition, 5);

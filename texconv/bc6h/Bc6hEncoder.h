@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "texconv/blockcomp/SimdPath.h"
+#include "texconv/simd/SimdPath.h"
 
 namespace texconv {
 namespace bc6h {

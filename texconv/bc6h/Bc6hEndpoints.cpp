@@ -1,6 +1,6 @@
 #include "texconv/bc6h/Bc6hEndpoints.h"
 
-#include "texconv/bc6h/Bc6hBits.h"
+#include "texconv/bptc/BptcBits.h"
 #include "texconv/bc6h/Bc6hValues.h"
 
 namespace texconv {
@@ -9,7 +9,7 @@ namespace bc6h {
 void ReadEndpointFields(const Mode& mode, const uint8_t* block, int32_t* stored)
 {
     for (uint32_t f = 0; f < FieldCount(mode); ++f) stored[f] = 0;
-    BlockBitReader reader(block);
+    bptc::BlockBitReader reader(block);
     reader.Seek(mode.modeBits);
     for (uint32_t r = 0; r < mode.runCount; ++r) {
         const LayoutRun& run = mode.runs[r];
@@ -23,7 +23,7 @@ void ReadEndpointFields(const Mode& mode, const uint8_t* block, int32_t* stored)
 
 void WriteEndpointFields(const Mode& mode, const int32_t* stored, uint8_t* block)
 {
-    BlockBitWriter writer(block);
+    bptc::BlockBitWriter writer(block);
     writer.Write(mode.modeValue, mode.modeBits);
     for (uint32_t r = 0; r < mode.runCount; ++r) {
         const LayoutRun& run = mode.runs[r];

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "texconv/bc6h/Bc6hRegionFit.h"
-#include "texconv/blockcomp/SimdPath.h"
+#include "texconv/simd/SimdPath.h"
 
 namespace texconv {
 namespace bc6h {

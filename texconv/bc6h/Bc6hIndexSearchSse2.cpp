@@ -1,5 +1,5 @@
 #include "texconv/bc6h/Bc6hIndexSearch.h"
-#include "texconv/blockcomp/SimdBuild.h"
+#include "texconv/simd/SimdBuild.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -3,43 +3,12 @@
 #include <cstring>
 
 #include "texconv/bc7/Bc7Modes.h"
+#include "texconv/bptc/BptcBits.h"
 #include "texconv/bptc/BptcPartitions.h"
 
 namespace texconv {
 namespace bc7 {
 namespace {
-
-class BitReader {
-public:
-    explicit BitReader(const uint8_t* bytes) : bytes_(bytes) {}
-    unsigned Read(int count)
-    {
-        unsigned value = 0;
-        for (int i = 0; i < count; ++i, ++position_) {
-            value |= ((bytes_[position_ >> 3] >> (position_ & 7)) & 1u) << i;
-        }
-        return value;
-    }
-
-private:
-    const uint8_t* bytes_;
-    int position_ = 0;
-};
-
-class BitWriter {
-public:
-    explicit BitWriter(uint8_t* bytes) : bytes_(bytes) { std::memset(bytes, 0, 16); }
-    void Write(unsigned value, int count)
-    {
-        for (int i = 0; i < count; ++i, ++position_) {
-            bytes_[position_ >> 3] = uint8_t(bytes_[position_ >> 3] | (((value >> i) & 1u) << (position_ & 7)));
-        }
-    }
-
-private:
-    uint8_t* bytes_;
-    int position_ = 0;
-};
 
 int FirstSetBit(uint8_t byte)
 {
@@ -87,13 +56,13 @@ void WalkFields(const ModeInfo& mode, Block& block, Io& io)
 }
 
 struct ReadFields {
-    BitReader& reader;
+    bptc::BlockBitReader& reader;
     void operator()(int& field, int bits) { field = int(reader.Read(bits)); }
     void Byte(uint8_t& field, int bits) { field = uint8_t(reader.Read(bits)); }
 };
 
 struct WriteFields {
-    BitWriter& writer;
+    bptc::BlockBitWriter& writer;
     void operator()(int& field, int bits) { writer.Write(unsigned(field), bits); }
     void Byte(uint8_t& field, int bits) { writer.Write(field, bits); }
 };
@@ -119,7 +88,7 @@ void UnpackBlock(const uint8_t* bytes, Block& block)
     std::memset(&block, 0, sizeof block);
     block.mode = FirstSetBit(bytes[0]);
     if (block.mode < 0) return;
-    BitReader reader(bytes);
+    bptc::BlockBitReader reader(bytes);
     reader.Read(block.mode + 1);
     ReadFields io{reader};
     WalkFields(kModes[block.mode], block, io);
@@ -127,7 +96,8 @@ void UnpackBlock(const uint8_t* bytes, Block& block)
 
 void PackBlock(const Block& block, uint8_t* bytes)
 {
-    BitWriter writer(bytes);
+    std::memset(bytes, 0, 16);
+    bptc::BlockBitWriter writer(bytes);
     if (block.mode < 0 || block.mode > 7) return;
     writer.Write(1u << block.mode, block.mode + 1);
     Block copy = block;

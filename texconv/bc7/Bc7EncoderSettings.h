@@ -2,7 +2,7 @@
 #pragma once
 
 #include "texconv/bc7/Bc7PartitionMasks.h"
-#include "texconv/blockcomp/SimdPath.h"
+#include "texconv/simd/SimdPath.h"
 
 namespace texconv {
 namespace bc7 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "texconv/bc7/Bc7SubsetPixels.h"
-#include "texconv/blockcomp/SimdPath.h"
+#include "texconv/simd/SimdPath.h"
 
 namespace texconv {
 namespace bc7 {

@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
+#include "texconv/LevelSide.h"
+
 namespace texconv {
 namespace dds {
 
-// max(1, side >> level)
-inline uint32_t LevelSide(uint32_t side, uint32_t level) { return level >= 32 || (side >> level) == 0 ? 1 : side >> level; }
+using texconv::LevelSide;
 
 // Bytes of one level in the library's (and the file's) layout, rows packed;
 // 0 when they do not fit in 32 bits or the format is unknown.

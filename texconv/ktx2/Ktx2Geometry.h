@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
+#include "texconv/LevelSide.h"
+
 namespace texconv {
 namespace ktx2 {
 
-// max(1, side >> level)
-inline uint32_t LevelSide(uint32_t side, uint32_t level) { return level >= 32 || (side >> level) == 0 ? 1 : side >> level; }
+using texconv::LevelSide;
 
 // floor(log2(the largest side)) + 1, the levels of a full chain to 1x1x1.
 uint32_t FullLevelCount(uint32_t width, uint32_t height, uint32_t depth);

@@ -1,0 +1,16 @@
+// The best alpha fit: a descent on whole-number endpoints with the exact
+// error of the decoded block, in both ramps, from several starts (among them
+// the normal encoder's block, so it never does worse), alternating with
+// least-squares refits.
+#pragma once
+
+#include "texconv/bc1to5/blockcomp/AlphaCandidate.h"
+
+namespace texconv {
+
+class BestAlphaFit {
+public:
+    static ScoredAlphaCandidate Fit(const AlphaBlockValues& values, AlphaCandidate normal);
+};
+
+}  // namespace texconv

@@ -1,0 +1,17 @@
+// The fast colour fit: the block's principal axis by a few power
+// iterations, its two extreme pixels as endpoints, then two least-squares
+// refits, the best candidate by exact error.
+#pragma once
+
+#include "texconv/bc1to5/blockcomp/ColourCandidate.h"
+
+namespace texconv {
+
+class FastColourFit {
+public:
+    // fourColour: the palette to fit (a block with transparent pixels needs
+    // three colours).
+    static ScoredCandidate Fit(const ColourBlockPixels& pixels, bool fourColour);
+};
+
+}  // namespace texconv
