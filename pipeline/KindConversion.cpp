@@ -15,6 +15,7 @@
 #include "ImageDecoding.h"
 #include "CubeAssembly.h"
 #include "FileConversion.h"
+#include "ImageTransforms.h"
 #include "Ktx2Output.h"
 #include "LatLongCube.h"
 #include "LevelError.h"
@@ -95,6 +96,10 @@ KindInputs LoadInputs(const ConvertSettings& settings, ConversionEvents& console
     } else {
         inputs.names = kinds.cube ? OrderCubeInputs(settings.inputs) : settings.inputs;
         for (const std::string& name : inputs.names) inputs.images.push_back(Load(name));
+    }
+    // Each face, layer and slice is transformed as a single image would be.
+    for (SourceImage& image : inputs.images) {
+        image.bitmap = TransformImage(std::move(image.bitmap), image.hasAlpha, settings.transforms, settings.filtering);
     }
     if (inputs.kind == DdsKindCube) {
         CheckCubeFaces(inputs.images, inputs.names);

@@ -324,8 +324,9 @@ Pixels Noise(uint32_t side, uint32_t seed)
 
 }  // namespace
 
-// A layer, face or slice is compressed as the same image alone would be:
-// with the quality and the alpha threshold asked for.
+// A layer, face or slice is transformed and compressed as the same image
+// alone would be: with the quality, the alpha threshold and the image
+// transforms asked for.
 TEST(ConvertKinds, EveryImageIsCompressedWithTheSettingsGiven)
 {
     MipbakeTempDir dir;
@@ -335,10 +336,12 @@ TEST(ConvertKinds, EveryImageIsCompressedWithTheSettingsGiven)
         {"-f", "bc7", "--quality", "fast"},  {"-f", "bc7", "--quality", "best"},
         {"-f", "bc1", "--alpha-threshold", "128"}, {"-f", "bc1", "--quality", "best"},
         {"-f", "bc3", "--quality", "fast"},
+        {"-f", "rgba8", "--flip-y"}, {"-f", "rgba8", "--swizzle", "bgr1"}, {"-f", "rgba8", "--premultiply"},
+        {"-f", "rgba8", "--resize", "4x2"},
     };
     std::vector<std::vector<uint8_t>> layers;
     for (const std::vector<std::string>& options : settings) {
-        SCOPED_TRACE(options[1] + " " + options[2] + " " + options[3]);
+        SCOPED_TRACE(options[1] + " " + options[2] + (options.size() > 3 ? " " + options[3] : ""));
         std::vector<std::string> single = {"convert", image, "--no-mips", "-o", dir.File("single.dds")};
         single.insert(single.end(), options.begin(), options.end());
         ExpectRun(single);
@@ -351,9 +354,13 @@ TEST(ConvertKinds, EveryImageIsCompressedWithTheSettingsGiven)
         EXPECT_EQ(ReadImage(built, 1, 0, 0), expected);
         layers.push_back(expected);
     }
-    // The settings do differ in these blocks.
+    // The settings do differ in these blocks and pixels.
     EXPECT_NE(layers[0], layers[1]);
     EXPECT_NE(layers[2], layers[3]);
+    for (size_t transformed = 5; transformed < layers.size(); ++transformed) {
+        EXPECT_NE(layers[transformed], ToBgra(Noise(8, 1))) << transformed;
+    }
+    EXPECT_EQ(layers.back().size(), 4u * 2u * 4u);
 }
 
 // With -v a build prints one line naming its inputs, with the figures of a
