@@ -46,6 +46,7 @@ struct OntoInputCase {
     const char* input;              // the file that must stay as it is
     const char* message;            // part of its failure line
     const char* converted;          // another output of the run, or null
+    bool ontoAnother = false;       // the output is another input's file, not its own
 };
 
 }  // namespace
@@ -65,7 +66,8 @@ TEST(ConvertOntoInput, AnOutputThatIsAnInputIsRefusedAndTheFileLeftAsItIs)
         {"a DDS file decoded onto its link", {"@same.dds", "-o", "@png-link.png"}, "same.dds", "", nullptr},
         {"the folder of the input", {"@same.dds", "@x.png", "-o", "@"}, "same.dds", "the output @same.dds ",
          "x.dds"},
-        {"a folder output that is another input", {"@same.png", "@same.dds", "-o", "@"}, "same.dds", "", nullptr},
+        {"a folder output that is another input", {"@same.png", "@same.dds", "-o", "@"}, "same.dds", "", nullptr,
+         true},
         {"an array onto one of its layers", {"--array", "@x.png", "@same.dds", "-o", "@same.dds"}, "same.dds", "",
          nullptr},
     };
@@ -93,10 +95,11 @@ TEST(ConvertOntoInput, AnOutputThatIsAnInputIsRefusedAndTheFileLeftAsItIs)
         std::string message = c.message;
         if (message.find('@') != std::string::npos) message.replace(message.find('@'), 1, dir.path() + "/");
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
-        const bool other = std::string(c.what) == "a folder output that is another input";
-        EXPECT_NE(run.err.find(other ? another : itself), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.ontoAnother ? another : itself), std::string::npos) << run.err;
         EXPECT_EQ(ddstest::ReadFileBytes(input), before);
         EXPECT_EQ(ModificationTime(input), kOldTime);
-        if (c.converted != nullptr) EXPECT_TRUE(std::filesystem::exists(dir.File(c.converted)));
+        if (c.converted != nullptr) {
+            EXPECT_TRUE(std::filesystem::exists(dir.File(c.converted)));
+        }
     }
 }
