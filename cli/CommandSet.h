@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Exit statuses shared by every subcommand.
 constexpr int kExitOk = 0;
@@ -39,9 +40,12 @@ public:
 
 private:
     int ReportUsageError(const CLI::App& parser, const char* message) const;
+    // "unknown command 'conver': did you mean 'convert'? (commands: convert, info)".
+    std::string UnknownCommandMessage(const std::string& word) const;
 
     std::shared_ptr<class UsageFormatter> formatter;
     CLI::App app;
+    std::vector<std::string> names;  // of the subcommands, in the order added
     Runner chosen;
     const CLI::App* chosenParser = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "ChangedOnly.h"
 
 #include "InputFailure.h"
+#include "KindConversion.h"
+#include "Ktx2Output.h"
 #include "SourceRecord.h"
 #include "StoredSourceRecord.h"
 
@@ -8,23 +10,48 @@
 #define TEXCONV_VERSION "0"
 #endif
 
-bool ConvertFileIfChanged(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console)
+namespace {
+
+// The record of the conversion for these sources, unsealed; empty when the
+// output already holds exactly that conversion (the skip then reported), or
+// when a source cannot be read (the conversion then fails with its usual message).
+std::string RecordUnlessHeld(const std::vector<std::string>& sources, const std::string& recipe,
+                             const std::string& input, const std::string& output, ConversionEvents& console,
+                             bool* held)
 {
-    std::string unsealed;
+    *held = false;
     try {
-        const std::string record = UnsealedSourceRecord(SourceDigest(task.input),
-                                                        SourceRecipe(settings, task.container, TEXCONV_VERSION));
+        const std::string record = UnsealedSourceRecord(SourcesDigest(sources), recipe);
         WrittenTexture figures;
-        const std::string stored = IntactSourceRecord(task.output, &figures);
+        const std::string stored = IntactSourceRecord(output, &figures);
         const size_t digits = DataHashPosition(record);
         if (!stored.empty() && stored.compare(0, digits, record, 0, digits) == 0 && stored.size() == record.size()) {
-            console.FileSkipped(task.input, task.output, figures);
+            console.FileSkipped(input, output, figures);
             console.FileDone(false);
-            return true;
+            *held = true;
+            return {};
         }
-        unsealed = record;
+        return record;
     } catch (const InputFailure&) {
-        // A source that cannot be read fails in the conversion, with its usual message.
+        return {};
     }
-    return ConvertRecordedFile(task, unsealed, settings, console);
+}
+
+}  // namespace
+
+bool ConvertFileIfChanged(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console)
+{
+    bool held = false;
+    const std::string record = RecordUnlessHeld({task.input}, SourceRecipe(settings, task.container, TEXCONV_VERSION),
+                                                task.input, task.output, console, &held);
+    return held || ConvertRecordedFile(task, record, settings, console);
+}
+
+bool ConvertKindFileIfChanged(const ConvertSettings& settings, ConversionEvents& console)
+{
+    const TextureContainer container = NamesKtx2File(settings.output) ? TextureContainer::Ktx2 : TextureContainer::Dds;
+    bool held = false;
+    const std::string record = RecordUnlessHeld(settings.inputs, SourceRecipe(settings, container, TEXCONV_VERSION),
+                                                settings.output, settings.output, console, &held);
+    return held || ConvertKindFile(settings, console, record);
 }

@@ -10,3 +10,7 @@
 // Skipped: FileSkipped and FileDone(false) on the events. True when the
 // output was written or skipped.
 bool ConvertFileIfChanged(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console);
+
+// The same for a build of a cube map, array or volume (KindConversion.h):
+// its record covers every input, in order, and the recipe with the kind.
+bool ConvertKindFileIfChanged(const ConvertSettings& settings, ConversionEvents& console);

@@ -65,7 +65,7 @@ struct FileJob {
     int32_t format = 0;
     ConvertOptions options{};  // quality and alpha threshold for every stripe
     std::vector<EncodedLevel> levels;
-    std::unique_ptr<LevelError> levelZeroError;  // with -v
+    LevelError* levelZeroError = nullptr;  // with -v: measures level 0
     MipRecipe recipe;          // how the levels were made, once filtered
     uint64_t totalBlocks = 0;  // of the whole chain, once known
     std::atomic<uint64_t> blocksDone{0};
@@ -241,11 +241,18 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
 
 }  // namespace
 
+ConvertOptions CompressionOptions(const ConvertSettings& settings)
+{
+    return {sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, settings.quality, settings.alphaThreshold, settings.astcEffort};
+}
+
 std::vector<EncodedLevel> EncodeImageChain(SourceImage& image, int32_t format, const ConvertSettings& settings,
-                                           ConversionEvents& console, MipRecipe* recipe)
+                                           ConversionEvents& console, MipRecipe* recipe, LevelError* levelZeroError)
 {
     FileJob job(console);
     job.format = format;
+    job.options = CompressionOptions(settings);
+    job.levelZeroError = levelZeroError;
     try {
         ConvertLoaded(job, image, settings);
     } catch (const InputFailure& failure) {
@@ -271,6 +278,7 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
     if (HoldsSeveralImages(task.input)) return ConvertKindTask(task, settings, console);
     const auto start = std::chrono::steady_clock::now();
     FileJob job(console);
+    std::unique_ptr<LevelError> levelZeroError;
     uint64_t fileSize = 0;
     try {
         SourceImage image = LoadSourceImage(task.input);
@@ -285,11 +293,11 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
         const bool oneBitAlpha = job.format == FormatBC1 && settings.alphaThreshold > 0;
         const std::string alphaLoss = AlphaLossWarning(task.input, job.format, image.hasAlpha, oneBitAlpha);
         if (!settings.quiet && !alphaLoss.empty()) console.Warning(alphaLoss);
-        job.options = {sizeof(ConvertOptions), 0.0, 0.0, 0.0, 0, settings.quality, settings.alphaThreshold,
-                       settings.astcEffort};
+        job.options = CompressionOptions(settings);
         if (settings.verbose) {
-            job.levelZeroError.reset(
+            levelZeroError.reset(
                 new LevelError(job.format, image.hasAlpha, job.format == FormatBC1 ? settings.alphaThreshold : 0));
+            job.levelZeroError = levelZeroError.get();
         }
         ConvertSettings filtered = settings;
         filtered.filtering = FilteringAfter(settings.transforms, settings.filtering);

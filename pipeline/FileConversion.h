@@ -13,6 +13,7 @@
 #include "ConvertSettings.h"
 #include "ConversionEvents.h"
 #include "DdsOutput.h"
+#include "LevelError.h"
 #include "MipRecipe.h"
 #include "SourceImage.h"
 
@@ -29,9 +30,15 @@ bool ConvertFile(const FileTask& task, const ConvertSettings& settings, Conversi
 bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, const ConvertSettings& settings,
                          ConversionEvents& console);
 
-// The mipmap chain of one loaded image in `format` (at most `levelCount`
-// levels, 0: as the settings say), made as ConvertFile makes a file's:
-// inside a parallel region, progress reported to console. InputFailure when
-// it fails; recipe (may be null) receives how the levels were made.
+// What every ConvertTexture call of a file passes: the settings' quality,
+// alpha threshold and ASTC effort.
+ConvertOptions CompressionOptions(const ConvertSettings& settings);
+
+// The mipmap chain of one loaded image in `format` (the settings' levels,
+// quality and alpha threshold), made as ConvertFile makes a file's: inside a
+// parallel region, progress reported to console. InputFailure when it
+// fails; recipe (may be null) receives how the levels were made, and
+// levelZeroError (may be null) the error of level 0.
 std::vector<EncodedLevel> EncodeImageChain(SourceImage& image, int32_t format, const ConvertSettings& settings,
-                                           ConversionEvents& console, MipRecipe* recipe);
+                                           ConversionEvents& console, MipRecipe* recipe,
+                                           LevelError* levelZeroError = nullptr);

@@ -1,6 +1,8 @@
 #include "KindConversion.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -13,8 +15,10 @@
 #include "ImageDecoding.h"
 #include "CubeAssembly.h"
 #include "FileConversion.h"
+#include "ImageTransforms.h"
 #include "Ktx2Output.h"
 #include "LatLongCube.h"
+#include "LevelError.h"
 #include "texconv/LevelSide.h"
 #include "texconv/dds.h"
 #include "texconv/formatnames.h"
@@ -62,13 +66,27 @@ SourceImage Load(const std::string& path)
     }
 }
 
-KindInputs LoadInputs(const ConvertSettings& settings)
+// A lat-long panorama spans 360 degrees across and 180 down: twice as wide
+// as high. Another shape still maps, stretched, and gets a warning.
+void WarnOfPanoramaShape(const std::string& path, FIBITMAP* panorama, ConversionEvents& console)
+{
+    const uint32_t width = FreeImage_GetWidth(panorama), height = FreeImage_GetHeight(panorama);
+    // Within 1%: a pixel or two off 2:1 stretches nothing visibly.
+    const double off = std::fabs(double(width) / (2.0 * height) - 1.0);
+    if (off <= 0.01) return;
+    console.Warning("texconv: " + path + ": a lat-long panorama is twice as wide as high; this one is " +
+                    Sides(width, height) + ", so the faces come out stretched");
+}
+
+KindInputs LoadInputs(const ConvertSettings& settings, ConversionEvents& console)
 {
     const KindSettings& kinds = settings.kinds;
     KindInputs inputs;
     inputs.kind = kinds.cube || kinds.latLongSize != 0 ? DdsKindCube : kinds.volume ? DdsKind3D : DdsKind2D;
     if (kinds.latLongSize != 0) {
-        inputs.images = CubeFromLatLong(Load(settings.inputs.front()), kinds.latLongSize);
+        SourceImage panorama = Load(settings.inputs.front());
+        if (!settings.quiet) WarnOfPanoramaShape(settings.inputs.front(), panorama.bitmap.get(), console);
+        inputs.images = CubeFromLatLong(std::move(panorama), kinds.latLongSize);
     } else if (kinds.cube && settings.inputs.size() == 1) {
         const SourceImage picture = Load(settings.inputs.front());
         try {
@@ -79,6 +97,10 @@ KindInputs LoadInputs(const ConvertSettings& settings)
     } else {
         inputs.names = kinds.cube ? OrderCubeInputs(settings.inputs) : settings.inputs;
         for (const std::string& name : inputs.names) inputs.images.push_back(Load(name));
+    }
+    // Each face, layer and slice is transformed as a single image would be.
+    for (SourceImage& image : inputs.images) {
+        image.bitmap = TransformImage(std::move(image.bitmap), image.hasAlpha, settings.transforms, settings.filtering);
     }
     if (inputs.kind == DdsKindCube) {
         CheckCubeFaces(inputs.images, inputs.names);
@@ -118,8 +140,10 @@ uint32_t VolumeLevelCount(const ConvertSettings& settings, uint32_t width, uint3
 // Each slice's 2D chain in float, then for every level the mean of the
 // slices each of its slices covers, compressed to the format.
 std::vector<EncodedLevel> EncodeVolume(KindInputs& inputs, int32_t format, const ConvertSettings& settings,
-                                       ConversionEvents& console, MipRecipe* recipe, uint32_t* levelCount)
+                                       ConversionEvents& console, MipRecipe* recipe, LevelError* levelZeroError,
+                                       uint32_t* levelCount)
 {
+    const ConvertOptions options = CompressionOptions(settings);
     FIBITMAP* first = inputs.images.front().bitmap.get();
     const uint32_t width = FreeImage_GetWidth(first), height = FreeImage_GetHeight(first);
     const uint32_t depth = static_cast<uint32_t>(inputs.images.size());
@@ -157,13 +181,20 @@ std::vector<EncodedLevel> EncodeVolume(KindInputs& inputs, int32_t format, const
             encoded.data.reset(new uint8_t[encoded.size]);
             target.DataSize = encoded.size;
             target.Data = encoded.data.get();
+            // -v measures level 0 against the slices as they are, before any clamping.
+            const std::vector<float> reference = level == 0 && levelZeroError != nullptr ? mean : std::vector<float>();
             if (format == FormatRGBAFloat) {
                 std::memcpy(encoded.data.get(), mean.data(), encoded.size);
             } else {
                 // As for 2D levels: floats saturate instead of wrapping around.
                 for (float& value : mean) value = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-                const ConvertResult result = ConvertTexture(&floats, &target, nullptr, nullptr, 0, 0);
+                const ConvertResult result = ConvertTexture(&floats, &target, &options, nullptr, 0, 0);
                 if (result != ConvertOk) throw InputFailure("compression failed (result " + std::to_string(result) + ")");
+            }
+            if (!reference.empty()) {
+                TextureDesc measured = floats;
+                measured.Data = reinterpret_cast<uint8_t*>(const_cast<float*>(reference.data()));
+                if (!levelZeroError->Add(measured, target)) throw std::bad_alloc();
             }
             levels.push_back(std::move(encoded));
         }
@@ -171,27 +202,37 @@ std::vector<EncodedLevel> EncodeVolume(KindInputs& inputs, int32_t format, const
     return levels;
 }
 
-// Encodes the inputs into the output file; InputFailure when that fails.
+// Encodes the inputs into the output file, which keeps sourceRecord (when
+// not empty); InputFailure when that fails. summary: the file's sides,
+// format, kind, levels and size; with -v figures: level 0's error.
 uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, const std::string& output,
-                       ConversionEvents& console, std::string* summary)
+                       const std::string& sourceRecord, ConversionEvents& console, std::string* summary,
+                       std::string* figures)
 {
     bool alpha = false;
     for (const SourceImage& image : inputs.images) alpha |= image.hasAlpha;
     const int32_t format = settings.format >= 0 ? settings.format : alpha ? FormatBC3 : FormatBC1;
+    std::unique_ptr<LevelError> levelZeroError;
+    if (settings.verbose) {
+        levelZeroError.reset(new LevelError(format, alpha, format == FormatBC1 ? settings.alphaThreshold : 0));
+    }
     DdsContent content;
+    content.sourceRecord = sourceRecord;
     content.format = format;
     content.flags = settings.filtering.srgb ? DDS_FLAG_SRGB : 0;
     content.kind = inputs.kind;
     MipRecipe recipe;
     if (inputs.kind == DdsKind3D) {
         content.depth = static_cast<uint32_t>(inputs.images.size());
-        content.levels = EncodeVolume(inputs, format, settings, console, &recipe, &content.levelCount);
+        content.levels =
+            EncodeVolume(inputs, format, settings, console, &recipe, levelZeroError.get(), &content.levelCount);
     } else {
         content.layerCount = inputs.layers != 0                ? inputs.layers
                              : inputs.kind == DdsKindCube ? 1
                                                           : static_cast<uint32_t>(inputs.images.size());
         for (SourceImage& image : inputs.images) {
-            std::vector<EncodedLevel> chain = EncodeImageChain(image, format, settings, console, &recipe);
+            std::vector<EncodedLevel> chain =
+                EncodeImageChain(image, format, settings, console, &recipe, levelZeroError.get());
             image.bitmap.reset();
             content.levelCount = static_cast<uint32_t>(chain.size());
             for (EncodedLevel& level : chain) content.levels.push_back(std::move(level));
@@ -206,18 +247,22 @@ uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, cons
     *summary = Sides(top.width, top.height) + " " + GetTextureFormatName(format) + " " + KindWord(content) +
                ", " + std::to_string(content.levelCount) + (content.levelCount == 1 ? " level, " : " levels, ") +
                std::to_string(size) + " bytes";
+    if (levelZeroError) *figures = levelZeroError->FiguresText();
     return size;
 }
 
-// Runs one conversion, reporting its failure (naming `what`) or, with -v, its file line.
+// Runs one conversion, reporting its failure (naming `what`) or, with -v, its
+// file line, which names the inputs shown (by default `what`).
 template <typename Load>
 bool RunKindConversion(const ConvertSettings& settings, const std::string& what, const std::string& output,
-                       ConversionEvents& console, Load load)
+                       ConversionEvents& console, Load load, const std::string& sourceRecord = "",
+                       const std::string& inputsShown = "")
 {
-    std::string summary;
+    const auto start = std::chrono::steady_clock::now();
+    std::string summary, figures;
     try {
         KindInputs inputs = load();
-        WriteKindFile(inputs, settings, output, console, &summary);
+        WriteKindFile(inputs, settings, output, sourceRecord, console, &summary, &figures);
     } catch (const InputFailure& failure) {
         console.Failure("texconv: " + what + ": " + failure.what());
         console.FileDone(false);
@@ -227,17 +272,26 @@ bool RunKindConversion(const ConvertSettings& settings, const std::string& what,
         console.FileDone(false);
         return false;
     }
-    if (settings.verbose) console.FileLine(what + " -> " + output + ": " + summary);
+    if (settings.verbose) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        char time[32];
+        std::snprintf(time, sizeof time, ", %.2f s", seconds);
+        console.FileLine((inputsShown.empty() ? what : inputsShown) + " -> " + output + ": " + summary + time +
+                         (figures.empty() ? "" : ", level 0 " + figures));
+    }
     console.FileDone(false);
     return true;
 }
 
 }  // namespace
 
-bool ConvertKindFile(const ConvertSettings& settings, ConversionEvents& console)
+bool ConvertKindFile(const ConvertSettings& settings, ConversionEvents& console, const std::string& sourceRecord)
 {
-    return RunKindConversion(settings, settings.output, settings.output, console,
-                             [&settings] { return LoadInputs(settings); });
+    std::string inputs;
+    for (const std::string& input : settings.inputs) inputs += (inputs.empty() ? "" : ", ") + input;
+    return RunKindConversion(
+        settings, settings.output, settings.output, console, [&settings, &console] { return LoadInputs(settings, console); },
+        sourceRecord, inputs);
 }
 
 bool HoldsSeveralImages(const std::string& path)

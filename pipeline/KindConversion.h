@@ -10,8 +10,9 @@
 #include "ConversionEvents.h"
 
 // Reports the outcome on the console; true when the file was written.
-// Must be called inside a parallel region.
-bool ConvertKindFile(const ConvertSettings& settings, ConversionEvents& console);
+// Must be called inside a parallel region. The file keeps sourceRecord (an
+// unsealed record, SourceRecord.h; none when empty).
+bool ConvertKindFile(const ConvertSettings& settings, ConversionEvents& console, const std::string& sourceRecord = "");
 
 // True when the file is a DDS texture of several images or slices (a cube
 // map, an array or a volume); false for anything else, damaged files too.

@@ -25,6 +25,14 @@ std::string Hex64(uint64_t value)
     return text;
 }
 
+// "kind=cube", "kind=cube:cross", "kind=latlong:512", "kind=array", "kind=volume".
+std::string KindRecipe(const KindSettings& kinds)
+{
+    if (kinds.latLongSize != 0) return "kind=latlong:" + std::to_string(kinds.latLongSize);
+    if (kinds.cube) return "kind=cube" + (kinds.cubeLayout.empty() ? std::string() : ":" + kinds.cubeLayout);
+    return kinds.volume ? "kind=volume" : "kind=array";
+}
+
 }  // namespace
 
 std::string SourceRecipe(const ConvertSettings& settings, TextureContainer container, const std::string& version)
@@ -49,6 +57,7 @@ std::string SourceRecipe(const ConvertSettings& settings, TextureContainer conta
     recipe += std::string(" normal-map=") + (settings.filtering.normalMap ? "1" : "0");
     recipe += std::string(" container=") + (container == TextureContainer::Ktx2 ? "ktx2" : "dds");
     recipe += " zstd=" + std::to_string(container == TextureContainer::Ktx2 ? settings.zstdLevel : -1);
+    if (settings.kinds.Builds()) recipe += " " + KindRecipe(settings.kinds);
     return recipe + " texconv " + version;
 }
 
@@ -57,6 +66,20 @@ std::string SourceDigest(const std::string& path)
     const MappedFile file(path);
     const XXH128_hash_t hash = XXH3_128bits(file.Data(), file.Size());
     return Hex64(hash.high64) + Hex64(hash.low64) + ":" + std::to_string(file.Size());
+}
+
+std::string SourcesDigest(const std::vector<std::string>& paths)
+{
+    if (paths.size() == 1) return SourceDigest(paths.front());
+    std::string digests;
+    uint64_t bytes = 0;
+    for (const std::string& path : paths) {
+        const std::string digest = SourceDigest(path);
+        bytes += std::stoull(digest.substr(digest.find(':') + 1));
+        digests += digest + "\n";
+    }
+    const XXH128_hash_t hash = XXH3_128bits(digests.data(), digests.size());
+    return Hex64(hash.high64) + Hex64(hash.low64) + ":" + std::to_string(bytes);
 }
 
 std::string UnsealedSourceRecord(const std::string& digest, const std::string& recipe)

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ConvertSettings.h"
 
@@ -24,11 +25,18 @@ constexpr size_t kDdsSourceRecordHeader = 12;  // the magic and the length
 constexpr size_t kSourceRecordMaxText = 4096;
 
 // "<format> quality=... levels=... filter=... srgb=... alpha-weighting=...
-// normal-map=... container=... zstd=... texconv <version>".
+// normal-map=... container=... zstd=... texconv <version>"; a build of a
+// cube map, array or volume adds "kind=..." (its kind and how it was made
+// from the inputs) before "texconv".
 std::string SourceRecipe(const ConvertSettings& settings, TextureContainer container, const std::string& version);
 
 // "<32 hex digits>:<bytes>" of the file's content; InputFailure when it cannot be read.
 std::string SourceDigest(const std::string& path);
+
+// The same for the inputs of one build, in their order: one file's digest
+// as above; for several, the XXH3-128 of their digests (one per line) and
+// their total size.
+std::string SourcesDigest(const std::vector<std::string>& paths);
 
 // The record's text for a source and a recipe, its data hash still '0's.
 std::string UnsealedSourceRecord(const std::string& digest, const std::string& recipe);

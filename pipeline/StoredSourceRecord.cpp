@@ -68,9 +68,10 @@ std::string DdsRecord(const MappedOutput& file, WrittenTexture* figures)
     DdsInfo info{};
     info.StructSize = sizeof info;
     if (ReadDdsInfo(file.data, file.size, &info) != DdsOk || info.LevelCount == 0) return {};
-    const DdsLevelInfo& last = info.Levels[info.LevelCount - 1];
+    // After the last image: the end of a 2D texture's smallest level, of a
+    // cube map's last face, of an array's last layer.
     uint32_t length = 0;
-    const uint8_t* text = DdsRecordText(file.data, file.size, last.Offset + last.Size, &length);
+    const uint8_t* text = DdsRecordText(file.data, file.size, info.DataEnd, &length);
     if (text == nullptr) return {};
     if (figures != nullptr) *figures = {info.Width, info.Height, info.Format, info.LevelCount, file.size, 0};
     return Checked(file.data, file.size, text, length);

@@ -1,7 +1,10 @@
 #include "ConvertCommand.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -92,6 +95,22 @@ CLI::Validator QualityName()
         "");
 }
 
+// "--zstd 5" gives the flag and an input "5": a number that names no file
+// was surely meant as the level.
+void CheckZstdLevelNotAnInput(const std::vector<std::string>& inputs)
+{
+    for (const std::string& input : inputs) {
+        const bool digits = !input.empty() && std::all_of(input.begin(), input.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        });
+        struct stat status;
+        if (digits && stat(input.c_str(), &status) != 0) {
+            throw UsageError("--zstd takes its level after '=' (--zstd=" + input + "); '" + input +
+                             "' on its own is an input, and no such file exists");
+        }
+    }
+}
+
 void PrintFormats()
 {
     // TextureFormat values lie below 256; values without a format are skipped.
@@ -135,6 +154,7 @@ struct ConvertCommandLine {
         if (containerName == "ktx2") run.container = TextureContainer::Ktx2;
         if (zstd->count() > 0) {
             // A bare flag leaves CLI11's word for "given" in the string.
+            if (zstdLevel == "true") CheckZstdLevelNotAnInput(settings.inputs);
             const std::string given = zstdLevel == "true" ? kDefaultZstdLevel : zstdLevel;
             uint32_t value = 0;
             if (!ParseWholeNumber(given, 1, kMaxZstdLevel, &value))

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "BatchConversion.h"
+#include "ChangedOnly.h"
 #include "CommandSet.h"
 #include "DdsOutput.h"
 #include "FolderCreation.h"
@@ -18,6 +19,7 @@
 #include "KindConversion.h"
 #include "KindOptions.h"
 #include "LevelRescaler.h"
+#include "OutputOntoInput.h"
 #include "OutputPlan.h"
 #include "OutputSubfolders.h"
 #include "RunConsole.h"
@@ -60,17 +62,24 @@ void PrintSummary(size_t converted, size_t skipped, size_t failed)
 }
 
 // All inputs into one cube map, array or volume.
-int RunKindEncoding(const ConvertSettings& settings, OutputKind kind)
+int RunKindEncoding(const ConvertSettings& settings)
 {
-    if (kind != OutputKind::DdsFile && kind != OutputKind::Ktx2File)
-        throw UsageError("--cube, --cube-from-latlong, --array and --volume write one file: give -o <name>.dds or "
-                         "<name>.ktx2");
     RunConsole console(1, !settings.quiet && isatty(STDERR_FILENO));
+    for (const std::string& input : settings.inputs) {
+        if (!IsSameFile(input, settings.output)) continue;
+        std::fprintf(stderr, "texconv: %s: %s\n", input.c_str(), OwnOutputReason(settings.output).c_str());
+        return kExitSomeInputsFailed;
+    }
     bool written = false;
 #pragma omp parallel default(none) shared(settings, console, written)
 #pragma omp single
-    written = ConvertKindFile(settings, console);
+    written = settings.changedOnly ? ConvertKindFileIfChanged(settings, console) : ConvertKindFile(settings, console);
     console.Finish();
+    // One output, counted as a batch of one is.
+    if (settings.changedOnly && !settings.quiet) {
+        const size_t skipped = console.SkippedFiles();
+        PrintSummary(written ? 1 - skipped : 0, skipped, written ? 0 : 1);
+    }
     return written ? kExitOk : kExitSomeInputsFailed;
 }
 
@@ -94,7 +103,16 @@ int RunEncoding(const ConvertSettings& given, OutputKind kind)
     CheckEncodingSettings(settings);
     CheckContainerHoldsTheFormat(given, kind);  // names the format as given
     CheckKindSettings(settings.kinds, false, settings.inputs.size());
-    if (settings.kinds.Builds()) return RunKindEncoding(settings, kind);
+    if (settings.kinds.Builds()) {
+        if (kind != OutputKind::DdsFile && kind != OutputKind::Ktx2File)
+            throw UsageError("--cube, --cube-from-latlong, --array and --volume write one file: give -o <name>.dds or "
+                             "<name>.ktx2");
+        CheckContainerOptions(settings, kind);
+        return RunKindEncoding(settings);
+    }
+    if (settings.inputs.size() > 1 && kind != OutputKind::Folder)
+        throw UsageError("several inputs need a folder for -o (for example -o out/)");
+    CheckContainerOptions(settings, kind);
     // Made before the folders are walked, which then leave it out.
     if (kind == OutputKind::Folder && !MakeFolder(settings.output)) return kExitSomeInputsFailed;
     GatheredInputs inputs = GatherInputs(settings, kind);
@@ -102,10 +120,13 @@ int RunEncoding(const ConvertSettings& given, OutputKind kind)
     if (kind == OutputKind::Folder) MakeOutputSubfolders(settings.output, plan, inputs.failures);
 
     const bool showProgress = !settings.quiet && isatty(STDERR_FILENO);
-    RunConsole console(plan.tasks.size() + plan.clashes.size() + inputs.failures.size(), showProgress);
-    for (const std::string& failure : inputs.failures) {
-        console.Failure(failure);
-        console.FileDone(false);
+    RunConsole console(plan.tasks.size() + plan.clashes.size() + plan.ontoInputs.size() + inputs.failures.size(),
+                       showProgress);
+    for (const std::vector<std::string>* failures : {&inputs.failures, &plan.ontoInputs}) {
+        for (const std::string& failure : *failures) {
+            console.Failure(failure);
+            console.FileDone(false);
+        }
     }
     for (const FileTask& clash : plan.clashes) {
         console.Failure("texconv: " + clash.input + ": output " + clash.output +
@@ -114,7 +135,7 @@ int RunEncoding(const ConvertSettings& given, OutputKind kind)
     }
     const size_t conversionsFailed = ConvertBatch(plan.tasks, settings, console);
     console.Finish();
-    const size_t failed = conversionsFailed + plan.clashes.size() + inputs.failures.size();
+    const size_t failed = conversionsFailed + plan.clashes.size() + plan.ontoInputs.size() + inputs.failures.size();
     if ((settings.recursive || settings.changedOnly) && !settings.quiet) {
         // Inputs --changed-only found up to date count as skipped.
         const size_t unchanged = console.SkippedFiles();
@@ -131,6 +152,11 @@ int RunDecoding(const ConvertSettings& settings)
     if (settings.encodingOptionsGiven) {
         throw UsageError("encoding options (-f, --quality, -m, --no-mips, -r, --srgb, --normal-map, the image "
                          "transforms, --container, --zstd, ...) apply only to DDS and KTX2 output");
+    }
+    if (IsSameFile(settings.inputs.front(), settings.output)) {
+        std::fprintf(stderr, "texconv: %s: %s\n", settings.inputs.front().c_str(),
+                     OwnOutputReason(settings.output).c_str());
+        return kExitSomeInputsFailed;
     }
     return DecodeDdsToImage(settings) ? kExitOk : kExitSomeInputsFailed;
 }

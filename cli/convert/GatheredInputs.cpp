@@ -1,23 +1,12 @@
 #include "GatheredInputs.h"
 
-#include <sys/stat.h>
-
 #include <set>
 #include <utility>
 
 #include "ImageExtensions.h"
+#include "OutputOntoInput.h"
 
 namespace {
-
-using FileId = std::pair<dev_t, ino_t>;
-
-bool FindFileId(const std::string& path, FileId& id)
-{
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0) return false;
-    id = {status.st_dev, status.st_ino};
-    return true;
-}
 
 std::string FileName(const std::string& path)
 {

@@ -7,6 +7,7 @@
 #include "ImageForm.h"
 #include "InputFailure.h"
 #include "KindDecoding.h"
+#include "OutputOntoInput.h"
 #include "OutputWriting.h"
 #include "StoredTextureLevel.h"
 
@@ -72,6 +73,7 @@ bool DecodeDdsToImage(const ConvertSettings& settings)
             const ImageChannels channels = PresentedChannels(storedFormat, storesAlpha, level.desc);
             PresentChannels(level, channels);
             const std::string output = WithSuffix(settings.output, picture.suffix);
+            if (IsSameFile(input, output)) throw InputFailure(OwnOutputReason(output));
             const FreeImageMemory encoded = EncodeNearestForm(level, channels, FreeImage_GetFIFFromFilename(output.c_str()));
             BYTE* bytes = nullptr;
             DWORD size = 0;

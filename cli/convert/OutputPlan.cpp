@@ -7,6 +7,7 @@
 #include <set>
 
 #include "CommandSet.h"
+#include "OutputOntoInput.h"
 
 namespace {
 
@@ -79,25 +80,58 @@ std::string FolderOutputPath(const ConvertSettings& settings, const std::string&
     return path + Stem(name) + "." + ContainerName(settings.container);
 }
 
+void CheckContainerOptions(const ConvertSettings& settings, OutputKind kind)
+{
+    const bool zstd = settings.zstdLevel >= 0;
+    if (kind == OutputKind::Folder) {
+        if (zstd && settings.container == TextureContainer::Dds) {
+            throw UsageError("--zstd does not match a folder of DDS outputs (add --container ktx2: only KTX2 levels "
+                             "are Zstandard-compressed)");
+        }
+        return;
+    }
+    const TextureContainer container = kind == OutputKind::Ktx2File ? TextureContainer::Ktx2 : TextureContainer::Dds;
+    if (settings.containerGiven && settings.container != container) {
+        throw UsageError("--container " + ContainerName(settings.container) + " does not match the output '" +
+                         settings.output + "'");
+    }
+    if (zstd && container == TextureContainer::Dds) {
+        throw UsageError("--zstd does not match the output '" + settings.output +
+                         "' (only KTX2 levels are Zstandard-compressed: write <name>.ktx2)");
+    }
+}
+
 OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind, const std::vector<TreeFile>& inputs)
 {
     OutputPlan plan;
+    std::set<FileId> inputIds;
+    for (const TreeFile& input : inputs) {
+        FileId id;
+        if (FindFileId(input.path, id)) inputIds.insert(id);
+    }
+    // False, the refusal noted, for an output that is an input.
+    const auto outputFree = [&](const FileTask& task) {
+        FileId id;
+        if (!FindFileId(task.output, id) || inputIds.count(id) == 0) return true;
+        FileId own;
+        const bool itself = FindFileId(task.input, own) && own == id;
+        plan.ontoInputs.push_back("texconv: " + task.input + ": " +
+                                  (itself ? OwnOutputReason(task.output) : OtherInputReason(task.output)));
+        return false;
+    };
     if (kind == OutputKind::DdsFile || kind == OutputKind::Ktx2File) {
-        if (settings.inputs.size() > 1) {
-            throw UsageError("several inputs need a folder for -o (for example -o out/)");
-        }
         const TextureContainer container =
             kind == OutputKind::Ktx2File ? TextureContainer::Ktx2 : TextureContainer::Dds;
-        if (settings.containerGiven && settings.container != container) {
-            throw UsageError("--container " + ContainerName(settings.container) + " does not match the output '" +
-                             settings.output + "'");
+        if (!inputs.empty()) {
+            const FileTask task{inputs.front().path, settings.output, container};
+            if (outputFree(task)) plan.tasks.push_back(task);
         }
-        if (!inputs.empty()) plan.tasks.push_back({inputs.front().path, settings.output, container});
         return plan;
     }
     std::set<std::string> taken;
     for (const TreeFile& input : inputs) {
         FileTask task{input.path, FolderOutputPath(settings, input.relative), settings.container};
+        if (!outputFree(task)) continue;
         if (taken.insert(task.output).second) {
             plan.tasks.push_back(task);
         } else {

@@ -31,13 +31,21 @@ OutputKind ClassifyTreeOutput(const std::string& output);
 // "sub/rock.png" gives "<folder>/sub/rock.dds" (or .ktx2, by --container).
 std::string FolderOutputPath(const ConvertSettings& settings, const std::string& name);
 
+// --container and --zstd against the output: UsageError for a --container
+// other than a named file's, and for --zstd with DDS output (a .dds file, or
+// a folder without --container ktx2), which has no Zstandard levels.
+void CheckContainerOptions(const ConvertSettings& settings, OutputKind kind);
+
 struct OutputPlan {
     std::vector<FileTask> tasks;
     // Inputs whose output name another input took first (each one fails).
     std::vector<FileTask> clashes;
+    // Inputs whose output is an input of the run, their own or another's
+    // (each one fails): "texconv: <input>: <reason>".
+    std::vector<std::string> ontoInputs;
 };
 
-// For DdsFile, Ktx2File and Folder outputs: inputs are the files to convert,
-// each with its name below the output folder. UsageError for several inputs
-// into one file, or a --container other than the named file's.
+// For DdsFile, Ktx2File and Folder outputs: inputs are the files to convert
+// (one for a file output), each with its name below the output folder. An
+// output that is one of the inputs, under any name, is refused.
 OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind, const std::vector<TreeFile>& inputs);

@@ -23,6 +23,14 @@ RgbaImage PictureOf(FIBITMAP* bitmap)
                               texture.desc.DataSize);
 }
 
+// The same bitmap as floats, values beyond 0..1 kept.
+FloatImage FloatPictureOf(FIBITMAP* bitmap)
+{
+    const OwnedTexture texture = TopDownTexture(bitmap, false);
+    return DecodeTextureLevelFloat(texture.desc.Format, texture.desc.Width, texture.desc.Height, texture.data.get(),
+                                   texture.desc.DataSize);
+}
+
 SourceImage Load(const std::string& path)
 {
     try {
@@ -84,15 +92,33 @@ public:
 
     RgbaImage Level(size_t index, uint32_t width, uint32_t height) override
     {
+        return index == 0 ? PictureOf(LevelZero(width, height)) : PictureOf(Rescaled(index, width, height).get());
+    }
+
+    // Float images (OpenEXR, Radiance, float TIFF) are measured as they are.
+    bool LevelFloat(size_t index, uint32_t width, uint32_t height, FloatImage* picture) override
+    {
+        if (BitmapFormat(image.bitmap.get()) != FormatRGBAFloat) return false;
+        *picture = index == 0 ? FloatPictureOf(LevelZero(width, height))
+                              : FloatPictureOf(Rescaled(index, width, height).get());
+        return true;
+    }
+
+private:
+    FIBITMAP* LevelZero(uint32_t width, uint32_t height) const
+    {
         FIBITMAP* full = image.bitmap.get();
         const uint32_t fullWidth = FreeImage_GetWidth(full), fullHeight = FreeImage_GetHeight(full);
-        if (index == 0) {
-            if (width != fullWidth || height != fullHeight) {
-                throw std::runtime_error("the reference image is " + Sides(fullWidth, fullHeight) + ", level 0 is " +
-                                         Sides(width, height));
-            }
-            return PictureOf(full);
+        if (width != fullWidth || height != fullHeight) {
+            throw std::runtime_error("the reference image is " + Sides(fullWidth, fullHeight) + ", level 0 is " +
+                                     Sides(width, height));
         }
+        return full;
+    }
+
+    // Each smaller level can be taken once.
+    FreeImageHandle Rescaled(size_t index, uint32_t width, uint32_t height)
+    {
         if (!rescaler || index >= expected.size() || expected[index].width != width ||
             expected[index].height != height) {
             throw std::logic_error("reference level asked for without Expect");
@@ -100,10 +126,9 @@ public:
         RescaledLevel rescaled = rescaler->Take(index - 1);
         if (rescaled.error) std::rethrow_exception(rescaled.error);
         if (!rescaled.bitmap) throw std::runtime_error("cannot rescale the reference image to " + Sides(width, height));
-        return PictureOf(rescaled.bitmap.get());
+        return std::move(rescaled.bitmap);
     }
 
-private:
     std::string path;
     std::string how;
     SourceImage image;

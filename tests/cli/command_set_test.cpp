@@ -39,3 +39,24 @@ TEST(TexconvCommandSet, UnknownSubcommandOrOptionGivesStatus2WithTheUsageLine)
         EXPECT_EQ(run.out, "");
     }
 }
+
+TEST(TexconvCommandSet, AnUnknownSubcommandNamesTheSubcommandsAndTheNearest)
+{
+    const struct {
+        const char* word;
+        const char* suggestion;  // null: none is near enough
+    } cases[] = {{"conver", "convert"}, {"convret", "convert"}, {"Convert", "convert"}, {"inf", "info"},
+                 {"infos", "info"}, {"frobnicate", nullptr}, {"i", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const ProgramRun run = RunTexconv({c.word, "in.png", "-o", "out.dds"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        const std::string first = run.err.substr(0, run.err.find('\n'));
+        const std::string expected = std::string("texconv: unknown command '") + c.word + "'" +
+                                     (c.suggestion ? std::string(": did you mean '") + c.suggestion + "'?" : "") +
+                                     " (commands: convert, info)";
+        EXPECT_EQ(first, expected);
+        EXPECT_NE(run.err.find("\nUsage: texconv <command> [options]\n"), std::string::npos) << run.err;
+    }
+}

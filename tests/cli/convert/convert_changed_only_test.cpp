@@ -1,7 +1,8 @@
 // texconv convert --changed-only: an output that holds the same conversion
-// of the same source content is skipped; a changed option, source, program
-// version or a damaged output is rebuilt; outside readers and texconv info
-// still read the outputs.
+// of the same source content is skipped; a changed option (every field of
+// the recipe, for single images and for cube map, array and volume builds),
+// source, program version or a damaged output is rebuilt; outside readers
+// and texconv info still read the outputs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,66 @@ void RewriteRecord(const std::string& path, const std::string& from, const std::
 }
 
 class ConvertChangedOnly : public testing::TestWithParam<std::string> {};
+
+// Two command lines that differ in one setting of the recipe.
+struct RecipeChange {
+    const char* what;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+};
+
+// Every setting that changes the bytes of an output, each changed alone.
+const std::vector<RecipeChange> kRecipeChanges = {
+    {"format", {}, {"-f", "bc3"}},
+    {"quality", {}, {"--quality", "fast"}},
+    {"astc effort", {"-f", "astc-4x4", "--quality", "20"}, {"-f", "astc-4x4", "--quality", "30"}},
+    {"alpha threshold", {"-f", "bc1"}, {"-f", "bc1", "--alpha-threshold", "128"}},
+    {"alpha coverage", {"--alpha-coverage", "0.5"}, {"--alpha-coverage", "0.25"}},
+    {"resize", {}, {"--resize", "4x4"}},
+    {"max size", {}, {"--max-size", "4"}},
+    {"power of two", {"--pow2", "up"}, {"--pow2", "down"}},
+    {"flip", {}, {"--flip-y"}},
+    {"swizzle", {}, {"--swizzle", "bgra"}},
+    {"premultiply", {}, {"--premultiply"}},
+    {"levels", {}, {"-m", "2"}},
+    {"no mips", {"-m", "2"}, {"--no-mips"}},
+    {"filter", {}, {"-r", "box"}},
+    {"srgb", {}, {"--srgb"}},
+    {"alpha weighting", {}, {"--no-alpha-weighting"}},
+    {"normal map", {}, {"--normal-map"}},
+    {"zstd", {}, {"--zstd"}},
+    {"zstd level", {"--zstd"}, {"--zstd=3"}},
+};
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// For each change: the output made by `before` (written or found up to
+// date) is skipped by `before` again and rebuilt by `after`.
+void ExpectEveryChangeRebuilds(const std::vector<std::string>& build, const std::vector<RecipeChange>& changes)
+{
+    for (const RecipeChange& change : changes) {
+        SCOPED_TRACE(change.what);
+        const ProgramRun first = Convert(Joined(build, change.before));
+        ASSERT_EQ(first.status, 0) << first.err;
+        EXPECT_EQ(Convert(Joined(build, change.before)).out, Summary(0, 1, 0));
+        const ProgramRun changed = Convert(Joined(build, change.after));
+        ASSERT_EQ(changed.status, 0) << changed.err;
+        EXPECT_EQ(changed.out, Summary(1, 0, 0));
+    }
+}
+
+ddstest::Pixels Face(uint8_t shade)
+{
+    ddstest::Pixels pixels;
+    for (uint32_t i = 0; i < 8 * 8; ++i) {
+        pixels.push_back({static_cast<uint8_t>(i * 3), shade, static_cast<uint8_t>(200 - i), static_cast<uint8_t>(i * 4)});
+    }
+    return pixels;
+}
 
 }  // namespace
 
@@ -122,6 +183,77 @@ TEST_P(ConvertChangedOnly, SkipsOnlyWhatHoldsTheSameConversion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, ConvertChangedOnly, testing::Values("dds", "ktx2"));
+
+TEST(ConvertChangedOnlyRecipe, EverySettingChangedAloneRebuildsAnImage)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 16, 8, Picture(10));
+    ExpectEveryChangeRebuilds({dir.File("in.png"), "-o", dir.File("out.ktx2")}, kRecipeChanges);
+}
+
+TEST(ConvertChangedOnlyRecipe, EverySettingChangedAloneRebuildsACubeMap)
+{
+    MipbakeTempDir dir;
+    std::vector<std::string> build = {"--cube"};
+    for (int face = 0; face < 6; ++face) {
+        build.push_back(dir.File("face" + std::to_string(face) + ".png"));
+        ddstest::SavePng(build.back(), 8, 8, Face(static_cast<uint8_t>(40 * face)));
+    }
+    build.insert(build.end(), {"-o", dir.File("cube.ktx2")});
+    ExpectEveryChangeRebuilds(build, kRecipeChanges);
+}
+
+// The kind of texture and how it is made from the inputs belong to the
+// recipe; every input's content and their order to the source.
+TEST(ConvertChangedOnlyRecipe, KindBuildsRecordEveryInputAndTheirKind)
+{
+    MipbakeTempDir dir;
+    std::vector<std::string> faces;
+    for (int face = 0; face < 6; ++face) {
+        faces.push_back(dir.File("face" + std::to_string(face) + ".png"));
+        ddstest::SavePng(faces.back(), 8, 8, Face(static_cast<uint8_t>(40 * face)));
+    }
+    ddstest::SavePng(dir.File("strip.png"), 48, 8, ddstest::Pixels(48 * 8, {1, 2, 3, 255}));
+    ddstest::SavePng(dir.File("panorama.png"), 32, 16, ddstest::Pixels(32 * 16, {90, 80, 70, 255}));
+    uint8_t edits = 0;  // each edit gives a face content it has not had
+    for (const char* container : {"dds", "ktx2"}) {
+        SCOPED_TRACE(container);
+        const std::string out = dir.File(std::string("out.") + container);
+        const std::vector<RecipeChange> kinds = {
+            {"cube to array", Joined({"--cube"}, faces), Joined({"--array"}, faces)},
+            {"array to volume", Joined({"--array"}, faces), Joined({"--volume"}, faces)},
+            {"layer order", Joined({"--array"}, faces), Joined({"--array", faces[1], faces[0]}, {faces.begin() + 2, faces.end()})},
+            {"one layer fewer", Joined({"--array"}, faces), Joined({"--array"}, {faces.begin(), faces.end() - 1})},
+            {"cube layout", {"--cube", dir.File("strip.png")}, {"--cube", "--cube-layout", "strip", dir.File("strip.png")}},
+            {"panorama face size", {"--cube-from-latlong", "4", dir.File("panorama.png")},
+             {"--cube-from-latlong", "8", dir.File("panorama.png")}},
+        };
+        ExpectEveryChangeRebuilds({"-o", out}, kinds);
+        // Each input edited alone.
+        ASSERT_EQ(Convert(Joined({"--cube", "-o", out}, faces)).status, 0);
+        for (size_t face = 0; face < faces.size(); ++face) {
+            SCOPED_TRACE(face);
+            EXPECT_EQ(Convert(Joined({"--cube", "-o", out}, faces)).out, Summary(0, 1, 0));
+            ddstest::SavePng(faces[face], 8, 8, Face(static_cast<uint8_t>(40 * face + ++edits)));
+            EXPECT_EQ(Convert(Joined({"--cube", "-o", out}, faces)).out, Summary(1, 0, 0));
+        }
+        // A skipped build leaves the file as it was; a plain build has no record.
+        const std::vector<uint8_t> recorded = ddstest::ReadFileBytes(out);
+        EXPECT_EQ(Convert(Joined({"--cube", "-o", out}, faces)).out, Summary(0, 1, 0));
+        EXPECT_EQ(ddstest::ReadFileBytes(out), recorded);
+        const ProgramRun info = RunTexconv({"info", out});
+        EXPECT_NE(info.out.find("kind=cube texconv "), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("verdict:  ok"), std::string::npos) << info.out;
+        ASSERT_EQ(RunTexconv(Joined({"convert", "--cube", "-o", out}, faces)).status, 0);
+        const std::vector<uint8_t> plain = ddstest::ReadFileBytes(out);
+        EXPECT_EQ(std::string(plain.begin(), plain.end()).find("texconv-source"), std::string::npos);
+        if (std::string(container) == "dds") {
+            // The record follows the last face; the faces are the plain file's.
+            ASSERT_GT(recorded.size(), plain.size());
+            EXPECT_TRUE(std::equal(plain.begin(), plain.end(), recorded.begin()));
+        }
+    }
+}
 
 TEST(ConvertChangedOnlyBatch, TheSummaryCountsConvertedSkippedAndFailed)
 {

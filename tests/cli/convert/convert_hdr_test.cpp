@@ -150,6 +150,41 @@ TEST(ConvertHdr, InfoReportsHighDynamicRangeFiguresAndDrawsTheSheet)
     }
 }
 
+// An OpenEXR image as the reference: measured as floats, as the same pixels
+// in a float DDS file are, not clamped into an 8-bit picture.
+TEST(ConvertHdr, InfoMeasuresAFloatImageReferenceInHighDynamicRange)
+{
+    MipbakeTempDir dir;
+    const std::vector<float> sky = Sky();
+    WriteFloatDds(dir.File("sky.dds"), sky);
+    FIBITMAP* bitmap = FreeImage_AllocateT(FIT_RGBAF, int(kSide), int(kSide));
+    ASSERT_NE(bitmap, nullptr);
+    for (uint32_t y = 0; y < kSide; ++y) {
+        // FreeImage keeps the bottom row first.
+        std::memcpy(FreeImage_GetScanLine(bitmap, int(kSide - 1 - y)), &sky[y * kSide * 4], kSide * 16);
+    }
+    ASSERT_TRUE(FreeImage_Save(FIF_EXR, bitmap, dir.File("sky.exr").c_str(), EXR_FLOAT | EXR_NONE));
+    FreeImage_Unload(bitmap);
+    for (const char* format : {"bc6h", "rgba16f"}) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(RunTexconv({"convert", dir.File("sky.dds"), "-f", format, "-o", dir.File("out.ktx2")}).status, 0);
+        const ProgramRun image = RunTexconv({"info", dir.File("out.ktx2"), "-c", dir.File("sky.exr")});
+        ASSERT_EQ(image.status, 0) << image.err;
+        const ProgramRun file = RunTexconv({"info", dir.File("out.ktx2"), "-c", dir.File("sky.dds")});
+        ASSERT_EQ(file.status, 0) << file.err;
+        EXPECT_NE(image.out.find("log RMSE"), std::string::npos) << image.out;
+        // Level 0 of both references is the same floats: the same figures.
+        const auto levelZero = [](const std::string& out) {
+            const size_t at = out.find("\n    0     16x16 ");
+            return at == std::string::npos ? std::string("(none)") : out.substr(at, out.find('\n', at + 1) - at);
+        };
+        EXPECT_EQ(levelZero(image.out), levelZero(file.out)) << image.out << file.out;
+        // The smaller levels are rescaled from the image, in floats too.
+        EXPECT_NE(image.out.find("\n    4     1x1 "), std::string::npos) << image.out;
+        EXPECT_EQ(image.out.find("PSNR in dB:"), std::string::npos) << image.out;
+    }
+}
+
 TEST(ConvertHdr, QualityMustBeALevelName)
 {
     MipbakeTempDir dir;

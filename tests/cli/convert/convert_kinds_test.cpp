@@ -303,3 +303,137 @@ TEST(ConvertKinds, DdsFilesOfSeveralImagesKeepTheirKind)
     EXPECT_EQ(volume.info.Depth, 3u);
     EXPECT_EQ(volume.info.LevelCount, 2u);
 }
+
+namespace {
+
+// Colour noise with alpha: every format and setting shows in its blocks.
+Pixels Noise(uint32_t side, uint32_t seed)
+{
+    Pixels pixels;
+    uint32_t state = seed * 2654435761u + 1;
+    for (uint32_t i = 0; i < side * side; ++i) {
+        std::array<uint8_t, 4> pixel;
+        for (uint8_t& value : pixel) {
+            state = state * 1664525u + 1013904223u;
+            value = static_cast<uint8_t>(state >> 24);
+        }
+        pixels.push_back(pixel);
+    }
+    return pixels;
+}
+
+}  // namespace
+
+// A layer, face or slice is transformed and compressed as the same image
+// alone would be: with the quality, the alpha threshold and the image
+// transforms asked for.
+TEST(ConvertKinds, EveryImageIsCompressedWithTheSettingsGiven)
+{
+    MipbakeTempDir dir;
+    const std::string image = dir.File("noise.png");
+    ddstest::SavePng(image, 8, 8, Noise(8, 1));
+    const std::vector<std::vector<std::string>> settings = {
+        {"-f", "bc7", "--quality", "fast"},  {"-f", "bc7", "--quality", "best"},
+        {"-f", "bc1", "--alpha-threshold", "128"}, {"-f", "bc1", "--quality", "best"},
+        {"-f", "bc3", "--quality", "fast"},
+        {"-f", "rgba8", "--flip-y"}, {"-f", "rgba8", "--swizzle", "bgr1"}, {"-f", "rgba8", "--premultiply"},
+        {"-f", "rgba8", "--resize", "4x2"},
+    };
+    std::vector<std::vector<uint8_t>> layers;
+    for (const std::vector<std::string>& options : settings) {
+        SCOPED_TRACE(options[1] + " " + options[2] + (options.size() > 3 ? " " + options[3] : ""));
+        std::vector<std::string> single = {"convert", image, "--no-mips", "-o", dir.File("single.dds")};
+        single.insert(single.end(), options.begin(), options.end());
+        ExpectRun(single);
+        std::vector<std::string> array = {"convert", "--array", image, image, "--no-mips", "-o", dir.File("array.dds")};
+        array.insert(array.end(), options.begin(), options.end());
+        ExpectRun(array);
+        const std::vector<uint8_t> expected = ReadDds(dir.File("single.dds")).Level(0);
+        const ParsedDds built = ReadDds(dir.File("array.dds"));
+        EXPECT_EQ(ReadImage(built, 0, 0, 0), expected);
+        EXPECT_EQ(ReadImage(built, 1, 0, 0), expected);
+        layers.push_back(expected);
+    }
+    // The settings do differ in these blocks and pixels.
+    EXPECT_NE(layers[0], layers[1]);
+    EXPECT_NE(layers[2], layers[3]);
+    for (size_t transformed = 5; transformed < layers.size(); ++transformed) {
+        EXPECT_NE(layers[transformed], ToBgra(Noise(8, 1))) << transformed;
+    }
+    EXPECT_EQ(layers.back().size(), 4u * 2u * 4u);
+}
+
+// With -v a build prints one line naming its inputs, with the figures of a
+// 2D texture's line: a cube of six copies of one face measures as that face
+// alone does, since the error is the mean over the faces.
+TEST(ConvertKinds, TheVerboseLineNamesTheInputsAndTheErrorOfLevelZero)
+{
+    MipbakeTempDir dir;
+    const std::string face = dir.File("face.png");
+    ddstest::SavePng(face, 8, 8, Noise(8, 2));
+    const std::string other = dir.File("other.png");
+    ddstest::SavePng(other, 8, 8, Noise(8, 3));
+    const std::string single = RunTexconv({"convert", "-v", "-f", "bc1", face, "-o", dir.File("single.dds")}).out;
+    const size_t figure = single.find(", level 0 PSNR ");
+    ASSERT_NE(figure, std::string::npos) << single;
+    const std::string psnr = single.substr(figure);
+    ASSERT_NE(psnr, ", level 0 PSNR lossless\n");
+
+    const struct {
+        std::vector<std::string> kind;
+        std::vector<std::string> inputs;
+        std::string summary;
+    } cases[] = {
+        {{"--cube"}, {face, face, face, face, face, face}, "8x8 bc1 cube map, 4 levels, "},
+        {{"--array"}, {face}, "8x8 bc1 1-layer array, 4 levels, "},
+        {{"--volume"}, {face, face}, "8x8 bc1 volume of depth 2, 4 levels, "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind[0]);
+        std::vector<std::string> args = {"convert", "-v", "-f", "bc1", "-o", dir.File("out.dds")};
+        args.insert(args.end(), c.kind.begin(), c.kind.end());
+        args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+        const ProgramRun run = RunTexconv(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string names;
+        for (const std::string& input : c.inputs) names += (names.empty() ? "" : ", ") + input;
+        EXPECT_EQ(run.out.rfind(names + " -> " + dir.File("out.dds") + ": " + c.summary, 0), 0u) << run.out;
+        EXPECT_NE(run.out.find(" bytes, "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(" s, level 0 PSNR "), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.substr(run.out.find(", level 0 PSNR ")), psnr) << run.out;
+    }
+    // Two different layers: the mean of their squared errors, between theirs.
+    const ProgramRun two =
+        RunTexconv({"convert", "-v", "-f", "bc1", "--array", face, other, "-o", dir.File("two.dds")});
+    const std::string line = RunTexconv({"convert", "-v", "-f", "bc1", other, "-o", dir.File("o.dds")}).out;
+    const auto decibels = [](const std::string& text) {
+        return std::stod(text.substr(text.find(", level 0 PSNR ") + std::strlen(", level 0 PSNR ")));
+    };
+    const double low = std::min(decibels(single), decibels(line)), high = std::max(decibels(single), decibels(line));
+    EXPECT_GE(decibels(two.out), low - 0.01) << two.out;
+    EXPECT_LE(decibels(two.out), high + 0.01) << two.out;
+}
+
+TEST(ConvertKinds, APanoramaNotTwiceAsWideAsHighIsWarnedOf)
+{
+    MipbakeTempDir dir;
+    const struct {
+        uint32_t width, height;
+        bool warned;
+    } cases[] = {{32, 16, false}, {64, 32, false}, {32, 20, true}, {32, 32, true}, {64, 16, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string panorama = dir.File("panorama.png");
+        ddstest::SavePng(panorama, c.width, c.height, Pixels(size_t{c.width} * c.height, kMarker));
+        const ProgramRun run = RunTexconv({"convert", "--cube-from-latlong", "4", panorama, "-o", dir.File("c.dds")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string warning = "texconv: " + panorama + ": a lat-long panorama is twice as wide as high; this one is " +
+                                    std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                    ", so the faces come out stretched\n";
+        EXPECT_EQ(run.err, c.warned ? warning : "");
+        EXPECT_EQ(ReadDds(dir.File("c.dds")).info.Kind, DdsKindCube);
+        const ProgramRun quiet =
+            RunTexconv({"convert", "-q", "--cube-from-latlong", "4", panorama, "-o", dir.File("c.dds")});
+        EXPECT_EQ(quiet.err, "");
+    }
+}

@@ -51,6 +51,14 @@ TEST(ConvertOptions, UsageErrorsGiveStatus2AndTheUsageLine)
         {{"convert", "@in.dds", "-o", "@out.png", "--quality", "best"}, "apply only to DDS and KTX2 output"},
         {{"convert", "@in.png", "-o", "@out.dds", "-f", "astc-6x6"}, "DDS files hold no ASTC"},
         {{"convert", "@in.png", "@in2.png", "-o", "@out/", "-f", "astc-4x4-hdr-alpha"}, "DDS files hold no ASTC"},
+        // --zstd has nothing to compress in DDS files; without '=' a level is taken for an input.
+        {{"convert", "@in.png", "-o", "@out.dds", "--zstd"}, "--zstd does not match the output '"},
+        {{"convert", "@in.png", "-o", "@out.dds", "--zstd=3"}, "only KTX2 levels are Zstandard-compressed"},
+        {{"convert", "@in.png", "@in2.png", "-o", "@out/", "--zstd"}, "--zstd does not match a folder of DDS outputs"},
+        {{"convert", "--cube", "@in.png", "-o", "@out.dds", "--zstd"}, "--zstd does not match the output '"},
+        {{"convert", "--cube", "@in.png", "-o", "@out.dds", "--container", "ktx2"}, "--container ktx2 does not match"},
+        {{"convert", "@in.png", "--zstd", "5", "-o", "@out.ktx2"}, "--zstd takes its level after '=' (--zstd=5)"},
+        {{"convert", "--zstd", "12", "@in.png", "-o", "@out/", "--container", "ktx2"}, "(--zstd=12)"},
     };
     for (const UsageCase& usage : cases) {
         MipbakeTempDir dir;
