@@ -169,11 +169,32 @@ def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=Tr
     return chain
 
 
+def _full_scale(level):
+    return 1.0 if level.dtype == numpy.float32 else numpy.iinfo(level.dtype).max
+
+
 def read(path):
-    """Reads a DDS, KTX2 or mipbake (.mbu, .mbc) file: every level decoded (KTX2: its first image)."""
+    """Reads a DDS, KTX2 or mipbake (.mbu, .mbc) file: every level decoded (KTX2: its first image).
+
+    format is what the file stores (BC1 for a .mbc file, RGBA8 for a .mbu file);
+    stores_alpha whether that data holds alpha: the formats with alpha (rgba8,
+    bc2, bc3, bc7, ASTC, ...) unless the file stores them without it, BC1 when a
+    block uses its transparent colour or the file declares alpha; never BC4, BC5,
+    BC6H or the swizzled BC3 kinds. Levels of data without alpha are opaque.
+    """
     path = _path(path, "path")
     failure, texture = _native.read_texture(path)
     if failure is not None:
         raise ConversionError(f"{path}: {failure}")
-    stored, stores_alpha, levels = texture
-    return ReadTexture(Format(stored), stores_alpha, [_pixels_of(d, w, h, f) for w, h, f, d in levels])
+    stored, stores_alpha, declares_bc1_alpha, levels = texture
+    levels = [_pixels_of(d, w, h, f) for w, h, f, d in levels]
+    if stored == Format.BC1:
+        stores_alpha = declares_bc1_alpha or any(bool((level[..., 3] != _full_scale(level)).any())
+                                                 for level in levels)
+    else:
+        stores_alpha = stores_alpha and _native.format_stores_alpha(stored)
+    if not stores_alpha:
+        # As the command writes such textures into images: colour only.
+        for level in levels:
+            level[..., 3] = _full_scale(level)
+    return ReadTexture(Format(stored), stores_alpha, levels)
