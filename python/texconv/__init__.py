@@ -1,4 +1,5 @@
-"""Texture conversion between RGBA pixel arrays and block-compressed formats (BC1-BC5, ASTC).
+"""Texture conversion between RGBA pixel arrays and block-compressed formats
+(BC1-BC5, BC6H for half floats beyond 1, BC7, ASTC LDR, sRGB and HDR).
 
     import numpy, texconv
     pixels = numpy.zeros((64, 64, 4), numpy.uint8)           # rows, columns, RGBA
@@ -6,8 +7,10 @@
     again = texconv.decompress(blocks, 64, 64, texconv.Format.BC1)
 
 Pixel arrays have the shape (height, width, 4), channels red, green, blue,
-alpha, in uint8 (full scale 255), uint16 (65535) or float32 (1.0); any
-memory layout (strided views, Fortran order) is accepted. Encoded data is
+alpha, in uint8 (full scale 255), uint16 (65535), float16 (half floats, 1.0)
+or float32 (1.0); the float dtypes may hold values beyond 1 for the HDR
+formats (BC6H, the ASTC HDR kinds, rgba16f, rgba32f). Any memory layout
+(strided views, Fortran order) is accepted. Encoded data is
 returned as a one-dimensional numpy uint8 array in the library's layout of
 the format. Wherever a format is asked for, a Format member, its value or its
 short name ("bc1", "bc5", "bc3-xgbr", "astc-6x6-srgb", ...) is accepted.
