@@ -157,8 +157,8 @@ def _srgb_format(format, srgb, writable, srgb_flag, container, path, error, resu
     if writable(_to_format("astc-4x4-srgb"), 0):
         forms.append("the LDR ASTC formats (as astc-<footprint>-srgb)")
     listed = ", ".join(forms[:-1]) + " and " + forms[-1] if len(forms) > 1 else "".join(forms)
-    raise error(f"{os.fsdecode(path)}: srgb=True: format {format.short_name} has no sRGB form in {container} files "
-                f"({listed} have)", result)
+    raise error(f"{os.fsdecode(path)}: format {format.short_name} cannot be written with srgb=True: it has no "
+                f"sRGB form in {container} files ({listed} have)", result)
 
 
 def _sides(level, volume):
