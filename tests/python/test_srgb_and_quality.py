@@ -47,7 +47,7 @@ def test_srgb_without_an_srgb_form_names_the_format_and_the_forms(tmp_path, modu
     with pytest.raises(error) as raised:
         module.write(tmp_path / name, [gradient(4, 4)], format, srgb=True)
     message = str(raised.value)
-    assert f"format {format} has no sRGB form" in message
+    assert f"format {format} cannot be written with srgb=True: it has no sRGB form" in message
     assert "rgba8, bc1, bc2, bc3" in message and "bc7" in message
     assert ("astc" in message) == (module is texconv.ktx2)
     assert not (tmp_path / name).exists()
