@@ -7,6 +7,7 @@
 #include "BatchConversion.h"
 #include "DdsOutput.h"
 #include "FilterNames.h"
+#include "TaskThreads.h"
 #include "texconv/formatnames.h"
 
 namespace {
@@ -135,6 +136,7 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
         throw RequestError("--zstd needs a whole number from 1 to " + std::to_string(kMaxZstdLevel));
     }
     settings.zstdLevel = request.zstdLevel;
+    if (request.threads < 0) throw RequestError("threads must be a positive whole number");
     if (request.normalMap && request.srgb) throw RequestError("--normal-map excludes --srgb");
     settings.filtering.srgb = request.srgb;
     settings.filtering.normalMap = request.normalMap;
@@ -158,6 +160,7 @@ ConversionResult ConvertImageFile(const ConversionRequest& request)
     settings.container = container;
     ConversionResult result;
     ResultCollector collector(result);
+    const TaskThreadLimit limit(request.threads);
     ConvertBatch({FileTask{request.input, request.output, container}}, settings, collector);
     return result;
 }

@@ -57,7 +57,7 @@ py::array_t<uint8_t> LevelBytes(const OwnedTexture& level)
 
 // (None, [(width, height, bytes)]) or (the failure's text, None).
 py::tuple GenerateMipmaps(py::handle pixels, uint32_t width, uint32_t height, int32_t format, int filter, bool srgb,
-                          bool alphaWeighting, bool normalMap, uint32_t maxLevels)
+                          bool alphaWeighting, bool normalMap, uint32_t maxLevels, unsigned threads)
 {
     ContiguousBuffer data(pixels, false, "pixels");
     const TextureDesc top{sizeof(TextureDesc), width, height, 0, format, data.size32(), data.data()};
@@ -71,7 +71,7 @@ py::tuple GenerateMipmaps(py::handle pixels, uint32_t width, uint32_t height, in
     {
         py::gil_scoped_release released;
         try {
-            levels = GenerateSmallerLevels(top, filtering, maxLevels);
+            levels = GenerateSmallerLevels(top, filtering, maxLevels, threads);
         } catch (const InputFailure& error) {
             failure = error.what();
         }
@@ -149,12 +149,13 @@ void DefinePipelineBindings(py::module_& module)
         .def_readwrite("normal_map", &ConversionRequest::normalMap)
         .def_readwrite("zstd_level", &ConversionRequest::zstdLevel)
         .def_readwrite("measure_error", &ConversionRequest::measureError)
-        .def_readwrite("changed_only", &ConversionRequest::changedOnly);
+        .def_readwrite("changed_only", &ConversionRequest::changedOnly)
+        .def_readwrite("threads", &ConversionRequest::threads);
     module.def("convert_file", &ConvertFile, py::arg("request"),
                "ConvertImageFile: a dict of the outcome; ValueError for options that cannot work.");
     module.def("generate_mipmaps", &GenerateMipmaps, py::arg("pixels"), py::arg("width"), py::arg("height"),
                py::arg("format"), py::arg("filter"), py::arg("srgb"), py::arg("alpha_weighting"),
-               py::arg("normal_map"), py::arg("max_levels"));
+               py::arg("normal_map"), py::arg("max_levels"), py::arg("threads") = 0);
     module.def("read_texture", &ReadTexture, py::arg("path"));
     module.def(
         "format_stores_alpha", [](int32_t format) { return (StoredChannels(format) & kChannelA) != 0; },

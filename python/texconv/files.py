@@ -14,7 +14,7 @@ from typing import List, NamedTuple, Optional
 
 import numpy
 
-from . import _native, Format, TexconvError, _checked_pixels, _packed_pixels
+from . import _native, Format, TexconvError, _checked_pixels, _packed_pixels, _threads
 
 __all__ = ["ConversionError", "ConvertedFile", "ReadTexture", "convert_file", "generate_mipmaps", "read"]
 
@@ -78,8 +78,9 @@ def _format_name(format):
 
 
 def _request(source, destination, format, quality, srgb, levels, filter, alpha_weighting, normal_map,
-             container, zstd, measure_error, changed_only):
+             container, zstd, measure_error, changed_only, threads):
     request = _native.ConversionRequest()
+    request.threads = _threads(threads)
     request.input = _path(source, "source")
     request.output = _path(destination, "destination")
     request.format = _format_name(format)
@@ -107,7 +108,7 @@ def _request(source, destination, format, quality, srgb, levels, filter, alpha_w
 
 def convert_file(source, destination, *, format=None, quality="normal", srgb=False, levels=None, filter=None,
                  alpha_weighting=True, normal_map=False, container=None, zstd=None, measure_error=False,
-                 changed_only=False):
+                 changed_only=False, threads=None):
     """Converts an image (or DDS, KTX2, mipbake) file into a DDS or KTX2 file, as `texconv convert` does.
 
     format: a Format, its value or short name (default bc1, or bc3 for an image with alpha);
@@ -117,14 +118,17 @@ def convert_file(source, destination, *, format=None, quality="normal", srgb=Fal
     --normal-map; container "dds" or "ktx2" (default by the destination's extension);
     zstd: True or a level 1..22 (KTX2 only); measure_error: the level 0 PSNR (as -v);
     changed_only: as --changed-only, skip the work when the destination already holds this
-    conversion of the same source content (the result's `skipped` is then true).
+    conversion of the same source content (the result's `skipped` is then true);
+    threads: at most this many threads (default None: as many as OpenMP allows,
+    every core unless OMP_NUM_THREADS was set when the process started); the
+    bytes are the same at any count.
     The file is written under a temporary name and renamed into place. Returns a
     ConvertedFile; raises ConversionError with the command's message when the file
     fails, ValueError for options the command would refuse. The decoder's warnings
     come as Python warnings (UserWarning).
     """
     request = _request(source, destination, format, quality, srgb, levels, filter, alpha_weighting, normal_map,
-                       container, zstd, measure_error, changed_only)
+                       container, zstd, measure_error, changed_only, threads)
     outcome = _native.convert_file(request)
     for text in outcome["warnings"]:
         warnings.warn(text, stacklevel=2)
@@ -145,14 +149,17 @@ def _pixels_of(data, width, height, format):
     return data.view(dtype).reshape(height, width, 4).copy()
 
 
-def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=True, normal_map=False, levels=None):
+def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=True, normal_map=False, levels=None,
+                     threads=None):
     """The mipmap chain of a (height, width, 4) RGBA array as `texconv convert` filters it.
 
     Returns a list of arrays of the pixels' dtype, largest first, the first being a copy
     of the pixels; levels: at most this many (default down to 1x1). srgb filters in linear
     light; alpha_weighting weights colour by alpha (images with alpha only); normal_map
-    renormalises the vectors (0..1 mapped to -1..1) of every smaller level.
+    renormalises the vectors (0..1 mapped to -1..1) of every smaller level;
+    threads: at most this many threads rescale (default None: up to eight).
     """
+    thread_count = _threads(threads)
     if normal_map and srgb:
         raise ValueError("--normal-map excludes --srgb")
     array, pixel_format = _checked_pixels(pixels)
@@ -161,7 +168,7 @@ def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=Tr
     height, width = array.shape[:2]
     failure, smaller = _native.generate_mipmaps(_packed_pixels(array, pixel_format), width, height, pixel_format,
                                                 _filter(filter), bool(srgb), bool(alpha_weighting),
-                                                bool(normal_map), levels or 0)
+                                                bool(normal_map), levels or 0, thread_count)
     if failure is not None:
         raise ConversionError(failure)
     chain = [numpy.array(array, copy=True)]
