@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 
+#include "AstcBindings.h"
 #include "ContiguousBuffer.h"
 #include "DdsBindings.h"
 #include "Ktx2Bindings.h"
@@ -85,6 +86,7 @@ PYBIND11_MODULE(_native, module)
         py::arg("format"));
     module.def(
         "find_format", [](const std::string& name) { return FindTextureFormat(name.c_str()); }, py::arg("name"));
+    DefineAstcBindings(module);
     DefineDdsBindings(module);
     DefineKtx2Bindings(module);
     DefinePipelineBindings(module);

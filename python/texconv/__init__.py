@@ -360,4 +360,5 @@ def decompress(blocks, width, height, format, dtype=numpy.uint8, *, threads=None
 
 from . import dds  # noqa: E402  (texconv.dds uses the names above)
 from . import ktx2  # noqa: E402
+from . import astc  # noqa: E402
 from .files import ConversionError, ConvertedFile, ReadTexture, convert_file, generate_mipmaps, read  # noqa: E402

@@ -2,7 +2,7 @@
 
     texconv.convert_file("rock.png", "rock.dds", format="bc3", srgb=True)
     levels = texconv.generate_mipmaps(pixels, filter="bspline", srgb=True)
-    texture = texconv.read("rock.ktx2")           # DDS, KTX2, mipbake .mbu/.mbc
+    texture = texconv.read("rock.ktx2")           # DDS, KTX2, mipbake .mbu/.mbc, .astc
 
 convert_file writes exactly the bytes `texconv convert` writes for the same
 options. The work runs without the GIL.
@@ -176,12 +176,30 @@ def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=Tr
     return chain
 
 
+def _is_astc_file(path):
+    from .astc import is_astc_file
+    try:
+        return is_astc_file(path)
+    except OSError:
+        return False  # the reader below says why
+
+
+def _read_astc(path):
+    from .astc import AstcError, read as read_astc
+    try:
+        texture = read_astc(path)
+    except AstcError as error:
+        raise ConversionError(str(error)) from None
+    return ReadTexture(texture.format, True, [texture.levels[0].decompress()])
+
+
 def _full_scale(level):
     return 1.0 if level.dtype == numpy.float32 else numpy.iinfo(level.dtype).max
 
 
 def read(path):
-    """Reads a DDS, KTX2 or mipbake (.mbu, .mbc) file: every level decoded (KTX2: its first image).
+    """Reads a DDS, KTX2, mipbake (.mbu, .mbc) or .astc file: every level decoded (KTX2: its first
+    image; .astc: its one image, decoded as LDR like astcenc -dl, into uint8).
 
     format is what the file stores (BC1 for a .mbc file, RGBA8 for a .mbu file);
     stores_alpha whether that data holds alpha: the formats with alpha (rgba8,
@@ -190,6 +208,8 @@ def read(path):
     BC6H or the swizzled BC3 kinds. Levels of data without alpha are opaque.
     """
     path = _path(path, "path")
+    if _is_astc_file(path):
+        return _read_astc(path)
     failure, texture = _native.read_texture(path)
     if failure is not None:
         raise ConversionError(f"{path}: {failure}")
