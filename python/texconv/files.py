@@ -14,7 +14,7 @@ from typing import List, NamedTuple, Optional
 
 import numpy
 
-from . import _native, Format, TexconvError, _checked_pixels, _packed_pixels, _threads
+from . import _native, Format, TexconvError, _checked_pixels, _packed_pixels, _threads, astc
 
 __all__ = ["ConversionError", "ConvertedFile", "ReadTexture", "convert_file", "generate_mipmaps", "read"]
 
@@ -46,7 +46,7 @@ class ConvertedFile(NamedTuple):
 class ReadTexture(NamedTuple):
     """A texture file's levels decoded: (height, width, 4) arrays, RGBA, largest first."""
     format: Format         # what the file stores
-    stores_alpha: bool
+    stores_alpha: bool     # whether the stored data holds alpha (see read)
     levels: List[numpy.ndarray]  # uint8, or uint16 / float32 for files of those depths
 
 
@@ -177,18 +177,16 @@ def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=Tr
 
 
 def _is_astc_file(path):
-    from .astc import is_astc_file
     try:
-        return is_astc_file(path)
+        return astc.is_astc_file(path)
     except OSError:
         return False  # the reader below says why
 
 
 def _read_astc(path):
-    from .astc import AstcError, read as read_astc
     try:
-        texture = read_astc(path)
-    except AstcError as error:
+        texture = astc.read(path)
+    except astc.AstcError as error:
         raise ConversionError(str(error)) from None
     return ReadTexture(texture.format, True, [texture.levels[0].decompress()])
 
