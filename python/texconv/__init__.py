@@ -277,7 +277,7 @@ def _threads(threads):
 
 def data_size(width, height, format):
     """Bytes a width x height texture of the format takes (whole blocks for block formats:
-    4x4 for BC1-BC5, the footprint for ASTC, 16 bytes per ASTC block)."""
+    4x4 for BC1-BC7, the footprint for ASTC, 16 bytes per ASTC block)."""
     format = _to_format(format)
     return _checked_size(_to_side(width, "width"), _to_side(height, "height"), format)
 

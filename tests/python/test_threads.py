@@ -87,7 +87,7 @@ def watched(call):
     return max(peak[0], count()) - before
 
 folder = sys.argv[1]
-pixels = numpy.random.default_rng(3).integers(0, 256, (256, 256, 4), dtype=numpy.uint8)
+pixels = numpy.random.default_rng(3).integers(0, 256, (192, 192, 4), dtype=numpy.uint8)
 Image.fromarray(pixels).save(os.path.join(folder, "in.png"))
 large = numpy.repeat(numpy.repeat(pixels, 4, axis=0), 4, axis=1)
 
