@@ -8,6 +8,7 @@
 #include "DdsOutput.h"
 #include "FilterNames.h"
 #include "SrgbRule.h"
+#include "TaskThreads.h"
 #include "texconv/formatnames.h"
 
 namespace {
@@ -136,6 +137,7 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
         throw RequestError("--zstd needs a whole number from 1 to " + std::to_string(kMaxZstdLevel));
     }
     settings.zstdLevel = request.zstdLevel;
+    if (request.threads < 0) throw RequestError("threads must be a positive whole number");
     if (request.normalMap && request.srgb) throw RequestError("--normal-map excludes --srgb");
     settings.filtering.srgb = request.srgb;
     settings.filtering.normalMap = request.normalMap;
@@ -157,6 +159,7 @@ ConversionResult ConvertImageFile(const ConversionRequest& request)
     settings.container = container;
     ConversionResult result;
     ResultCollector collector(result);
+    const TaskThreadLimit limit(request.threads);
     ConvertBatch({FileTask{request.input, request.output, container}}, settings, collector);
     return result;
 }

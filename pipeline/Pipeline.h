@@ -26,6 +26,7 @@ struct ConversionRequest {
     int zstdLevel = -1;     // KTX2: Zstandard level 1..22; -1 stores the levels plainly
     bool measureError = false;  // the level 0 PSNR, as -v prints it
     bool changedOnly = false;   // as --changed-only
+    int threads = 0;            // at most this many threads; 0: all OpenMP allows
 };
 
 // A request the command would refuse on its command line; what() is the
@@ -52,7 +53,7 @@ struct ConversionResult {
 };
 
 // Converts the file on an OpenMP team of its own (all the threads OpenMP
-// allows); may be called from several threads at once. RequestError for
+// allows, or request.threads); may be called from several threads at once. RequestError for
 // options that cannot work.
 ConversionResult ConvertImageFile(const ConversionRequest& request);
 
@@ -60,9 +61,10 @@ ConversionResult ConvertImageFile(const ConversionRequest& request);
 // row first) as `texconv convert` makes them before compression, in top's
 // format, down to 1x1 or maxLevels levels in all (0: all); top itself is not
 // among them. filter is a FREE_IMAGE_FILTER value (FindFilter). Throws
-// InputFailure when FreeImage cannot rescale, std::bad_alloc.
+// InputFailure when FreeImage cannot rescale, std::bad_alloc. threads: at most
+// this many threads rescale (the calling thread included); 0: up to eight.
 std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const LevelFiltering& filtering,
-                                                uint32_t maxLevels);
+                                                uint32_t maxLevels, unsigned threads = 0);
 
 // A texture file texconv reads (DDS, KTX2, mipbake's .mbu and .mbc), every
 // level decoded (KTX2: of its first image).

@@ -10,7 +10,7 @@
 #include "texconv/dds.h"
 
 std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const LevelFiltering& filtering,
-                                                uint32_t maxLevels)
+                                                uint32_t maxLevels, unsigned threads)
 {
     const FreeImageHandle source = BitmapFromTopDownRows(top);
     const LevelFilter filter(filtering, source.get(), HasTransparentPixel(source.get()));
@@ -20,8 +20,10 @@ std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const Le
     for (uint32_t level = 1; level < count; ++level) {
         sizes.push_back({texconv::LevelSide(top.Width, level), texconv::LevelSide(top.Height, level)});
     }
-    const unsigned threads = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8);
-    LevelRescaler rescaler(filter.RescaleSource(), sizes, static_cast<FREE_IMAGE_FILTER>(filtering.filter), threads,
+    // The calling thread rescales too, whatever the pool has not started.
+    const unsigned pool =
+        threads != 0 ? threads - 1 : std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    LevelRescaler rescaler(filter.RescaleSource(), sizes, static_cast<FREE_IMAGE_FILTER>(filtering.filter), pool,
                            [&filter](FIBITMAP* from, int w, int h, FREE_IMAGE_FILTER f) {
                                return filter.Rescale(from, w, h, f);
                            });

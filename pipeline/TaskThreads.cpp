@@ -12,3 +12,15 @@ void LetTaskCallsStartThreads(int threads)
     if (level > 0) omp_set_max_active_levels(level + 1);
     LimitTaskThreads(threads);
 }
+
+TaskThreadLimit::TaskThreadLimit(int threads)
+{
+    if (threads <= 0) return;
+    previous = omp_get_max_threads();
+    LimitTaskThreads(threads);
+}
+
+TaskThreadLimit::~TaskThreadLimit()
+{
+    if (previous > 0) omp_set_num_threads(previous);
+}

@@ -22,3 +22,19 @@ int TaskThreads();
 
 // Lets a call from this task use up to `threads` threads (its own included).
 void LetTaskCallsStartThreads(int threads);
+
+// For its lifetime, limits the threads calls from this thread (or task) may
+// use to `threads`, as LimitTaskThreads does; 0 leaves them as they are. The
+// setting is the calling thread's own (its OpenMP settings), restored at the
+// end, so calls on other threads keep theirs.
+class TaskThreadLimit {
+public:
+    explicit TaskThreadLimit(int threads);
+    ~TaskThreadLimit();
+
+    TaskThreadLimit(const TaskThreadLimit&) = delete;
+    TaskThreadLimit& operator=(const TaskThreadLimit&) = delete;
+
+private:
+    int previous = 0;  // 0: nothing to restore
+};

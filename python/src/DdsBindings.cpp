@@ -109,6 +109,15 @@ py::tuple WriteDds(uint32_t width, uint32_t height, int32_t format, uint32_t fla
     return py::make_tuple(static_cast<int>(DdsOk), file);
 }
 
+// Whether a 4x4 texture of the format can be written with these flags.
+bool DdsWritable(int32_t format, uint32_t flags)
+{
+    const DdsWriteDesc desc{sizeof(DdsWriteDesc), 4, 4, 1, format, flags, 0, nullptr, DdsKind2D, 1, 1};
+    uint8_t header[DDS_MAX_HEADER_SIZE];
+    uint32_t headerSize = 0;
+    return WriteDdsHeader(&desc, header, sizeof header, &headerSize) == DdsOk;
+}
+
 } // namespace
 
 void DefineDdsBindings(py::module_& module)
@@ -119,6 +128,8 @@ void DefineDdsBindings(py::module_& module)
                "Makes a DDS file from the packed levels of every image: (result, bytes).");
     module.def("dds_result_message", [](int32_t result) { return std::string(GetDdsResultMessage(result)); },
                py::arg("result"));
+    module.def("dds_writable", &DdsWritable, py::arg("format"), py::arg("flags"),
+               "Whether the DDS module writes the format with these flags.");
     module.attr("DDS_FLAG_SRGB") = DDS_FLAG_SRGB;
     module.attr("DDS_FLAG_NORMAL_MAP") = DDS_FLAG_NORMAL_MAP;
     module.attr("DDS_KIND_2D") = static_cast<int>(DdsKind2D);

@@ -115,6 +115,20 @@ py::tuple WriteKtx2(uint32_t width, uint32_t height, uint32_t depth, uint32_t la
     return py::make_tuple(static_cast<int>(Ktx2Ok), py::bytes(reinterpret_cast<const char*>(file.data()), size));
 }
 
+// Whether a 4x4 texture of the format can be written with these flags.
+bool Ktx2Writable(int32_t format, uint32_t flags)
+{
+    Ktx2WriteDesc desc{};
+    desc.StructSize = sizeof desc;
+    desc.Width = 4;
+    desc.Height = 4;
+    desc.FaceCount = 1;
+    desc.LevelCount = 1;
+    desc.Format = format;
+    desc.Flags = flags;
+    return GetKtx2FileBound(&desc) != 0;
+}
+
 }  // namespace
 
 void DefineKtx2Bindings(py::module_& module)
@@ -125,6 +139,8 @@ void DefineKtx2Bindings(py::module_& module)
                py::arg("key_values"), "Makes a KTX2 file from its whole levels: (result, bytes).");
     module.def("ktx2_result_message", [](int32_t result) { return std::string(GetKtx2ResultMessage(result)); },
                py::arg("result"));
+    module.def("ktx2_writable", &Ktx2Writable, py::arg("format"), py::arg("flags"),
+               "Whether the KTX2 module writes the format with these flags.");
     module.attr("KTX2_FLAG_SRGB") = KTX2_FLAG_SRGB;
     module.attr("KTX2_FLAG_PREMULTIPLIED") = KTX2_FLAG_PREMULTIPLIED;
     module.attr("KTX2_FLAG_BC1_ALPHA") = KTX2_FLAG_BC1_ALPHA;

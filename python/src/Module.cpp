@@ -8,12 +8,14 @@
 #include <array>
 #include <optional>
 
+#include "AstcBindings.h"
 #include "ContiguousBuffer.h"
 #include "DdsBindings.h"
 #include "Ktx2Bindings.h"
 #include "PackedDataSize.h"
 #include "PipelineBindings.h"
 #include "ProgressRelay.h"
+#include "TaskThreads.h"
 #include "texconv/formatnames.h"
 #include "texconv/texconv.h"
 
@@ -24,7 +26,7 @@ namespace {
 int Convert(py::handle source, uint32_t sourceWidth, uint32_t sourceHeight, int32_t sourceFormat, py::handle target,
             uint32_t targetWidth, uint32_t targetHeight, int32_t targetFormat,
             std::optional<std::array<double, 3>> weights, bool adaptive, int32_t quality, int32_t alphaThreshold,
-            int32_t astcEffort, py::object progress)
+            int32_t astcEffort, py::object progress, int threads)
 {
     ContiguousBuffer sourceData(source, false, "source");
     ContiguousBuffer targetData(target, true, "target");
@@ -47,6 +49,7 @@ int Convert(py::handle source, uint32_t sourceWidth, uint32_t sourceHeight, int3
     ConvertResult result;
     {
         py::gil_scoped_release released;
+        const TaskThreadLimit limit(threads);
         result = ConvertTexture(&sourceDesc, &targetDesc, &options, relay ? &ProgressRelay::Report : nullptr,
                                 reinterpret_cast<uintptr_t>(relay ? &*relay : nullptr), 0);
     }
@@ -70,8 +73,9 @@ PYBIND11_MODULE(_native, module)
                py::arg("target_format"), py::arg("weights") = py::none(), py::arg("adaptive") = false,
                py::arg("quality") = int32_t{ConvertQualityNormal}, py::arg("alpha_threshold") = 0,
                py::arg("astc_effort") = 0,
-               py::arg("progress") = py::none(),
-               "ConvertTexture between two packed buffers; returns the ConvertResult code.");
+               py::arg("progress") = py::none(), py::arg("threads") = 0,
+               "ConvertTexture between two packed buffers on at most `threads` threads (0: all OpenMP "
+               "allows); returns the ConvertResult code.");
     module.def("data_size", &PackedDataSize, py::arg("width"), py::arg("height"), py::arg("format"),
                "GetTextureDataSize of a packed texture (0 when unusable or too large).");
     module.def(
@@ -82,6 +86,7 @@ PYBIND11_MODULE(_native, module)
         py::arg("format"));
     module.def(
         "find_format", [](const std::string& name) { return FindTextureFormat(name.c_str()); }, py::arg("name"));
+    DefineAstcBindings(module);
     DefineDdsBindings(module);
     DefineKtx2Bindings(module);
     DefinePipelineBindings(module);

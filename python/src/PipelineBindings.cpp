@@ -7,8 +7,13 @@
 #include <new>
 
 #include "ContiguousBuffer.h"
+#include "FormatChannels.h"
 #include "InputFailure.h"
+#include "Ktx2TextureFile.h"
+#include "MappedFile.h"
+#include "MipbakeFile.h"
 #include "Pipeline.h"
+#include "StoredTextureLevel.h"
 
 namespace py = pybind11;
 
@@ -52,7 +57,7 @@ py::array_t<uint8_t> LevelBytes(const OwnedTexture& level)
 
 // (None, [(width, height, bytes)]) or (the failure's text, None).
 py::tuple GenerateMipmaps(py::handle pixels, uint32_t width, uint32_t height, int32_t format, int filter, bool srgb,
-                          bool alphaWeighting, bool normalMap, uint32_t maxLevels)
+                          bool alphaWeighting, bool normalMap, uint32_t maxLevels, unsigned threads)
 {
     ContiguousBuffer data(pixels, false, "pixels");
     const TextureDesc top{sizeof(TextureDesc), width, height, 0, format, data.size32(), data.data()};
@@ -66,7 +71,7 @@ py::tuple GenerateMipmaps(py::handle pixels, uint32_t width, uint32_t height, in
     {
         py::gil_scoped_release released;
         try {
-            levels = GenerateSmallerLevels(top, filtering, maxLevels);
+            levels = GenerateSmallerLevels(top, filtering, maxLevels, threads);
         } catch (const InputFailure& error) {
             failure = error.what();
         }
@@ -79,16 +84,40 @@ py::tuple GenerateMipmaps(py::handle pixels, uint32_t width, uint32_t height, in
     return py::make_tuple(py::none(), list);
 }
 
-// (None, (stored format, stores alpha, [(width, height, format, bytes)])) or
-// (the failure's text, None).
+// What a texture file says of its data beyond what DecodeTextureFile gives:
+// the TextureFormat of a mipbake file (.mbc files hold BC1 levels), and
+// whether a BC1 file is declared to have alpha (KTX2's BC1 RGBA vkFormats).
+struct StoredForm {
+    int32_t format;
+    bool declaresBC1Alpha = false;
+};
+
+StoredForm StoredFormOf(const std::string& path, int32_t decodedFormat)
+{
+    StoredForm form{decodedFormat};
+    const StoredKind kind = KindOfFile(path);
+    if (kind == StoredKind::Mipbake) {
+        const MappedFile mapped(path);
+        if (ReadMipbakeFile(mapped.Data(), mapped.Size()).content == MipbakeContent::Bc1) form.format = FormatBC1;
+    } else if (kind == StoredKind::Ktx2 && decodedFormat == FormatBC1) {
+        form.declaresBC1Alpha = (Ktx2TextureFile(path).Info().Flags & KTX2_FLAG_BC1_ALPHA) != 0;
+    }
+    return form;
+}
+
+// (None, (stored format, stores alpha, declares BC1 alpha, [(width, height,
+// format, bytes)])) or (the failure's text, None). stores alpha is false for
+// data stored without it (DDS X8R8G8B8, mipbake's files).
 py::tuple ReadTexture(const std::string& path)
 {
     DecodedTextureFile file;
+    StoredForm form{FormatRGBA8};
     std::string failure;
     {
         py::gil_scoped_release released;
         try {
             file = DecodeTextureFile(path);
+            form = StoredFormOf(path, file.storedFormat);
         } catch (const InputFailure& error) {
             failure = error.what();
         }
@@ -98,7 +127,8 @@ py::tuple ReadTexture(const std::string& path)
     py::list levels;
     for (const OwnedTexture& level : file.levels)
         levels.append(py::make_tuple(level.desc.Width, level.desc.Height, level.desc.Format, LevelBytes(level)));
-    return py::make_tuple(py::none(), py::make_tuple(file.storedFormat, file.storesAlpha, levels));
+    return py::make_tuple(py::none(),
+                          py::make_tuple(form.format, file.storesAlpha, form.declaresBC1Alpha, levels));
 }
 
 } // namespace
@@ -119,11 +149,15 @@ void DefinePipelineBindings(py::module_& module)
         .def_readwrite("normal_map", &ConversionRequest::normalMap)
         .def_readwrite("zstd_level", &ConversionRequest::zstdLevel)
         .def_readwrite("measure_error", &ConversionRequest::measureError)
-        .def_readwrite("changed_only", &ConversionRequest::changedOnly);
+        .def_readwrite("changed_only", &ConversionRequest::changedOnly)
+        .def_readwrite("threads", &ConversionRequest::threads);
     module.def("convert_file", &ConvertFile, py::arg("request"),
                "ConvertImageFile: a dict of the outcome; ValueError for options that cannot work.");
     module.def("generate_mipmaps", &GenerateMipmaps, py::arg("pixels"), py::arg("width"), py::arg("height"),
                py::arg("format"), py::arg("filter"), py::arg("srgb"), py::arg("alpha_weighting"),
-               py::arg("normal_map"), py::arg("max_levels"));
+               py::arg("normal_map"), py::arg("max_levels"), py::arg("threads") = 0);
     module.def("read_texture", &ReadTexture, py::arg("path"));
+    module.def(
+        "format_stores_alpha", [](int32_t format) { return (StoredChannels(format) & kChannelA) != 0; },
+        py::arg("format"), "Whether a format's data holds alpha (BC1 only in its three-colour blocks: false).");
 }

@@ -1,4 +1,5 @@
-"""Texture conversion between RGBA pixel arrays and block-compressed formats (BC1-BC5, ASTC).
+"""Texture conversion between RGBA pixel arrays and block-compressed formats
+(BC1-BC5, BC6H for half floats beyond 1, BC7, ASTC LDR, sRGB and HDR).
 
     import numpy, texconv
     pixels = numpy.zeros((64, 64, 4), numpy.uint8)           # rows, columns, RGBA
@@ -6,8 +7,10 @@
     again = texconv.decompress(blocks, 64, 64, texconv.Format.BC1)
 
 Pixel arrays have the shape (height, width, 4), channels red, green, blue,
-alpha, in uint8 (full scale 255), uint16 (65535) or float32 (1.0); any
-memory layout (strided views, Fortran order) is accepted. Encoded data is
+alpha, in uint8 (full scale 255), uint16 (65535), float16 (half floats, 1.0)
+or float32 (1.0); the float dtypes may hold values beyond 1 for the HDR
+formats (BC6H, the ASTC HDR kinds, rgba16f, rgba32f). Any memory layout
+(strided views, Fortran order) is accepted. Encoded data is
 returned as a one-dimensional numpy uint8 array in the library's layout of
 the format. Wherever a format is asked for, a Format member, its value or its
 short name ("bc1", "bc5", "bc3-xgbr", "astc-6x6-srgb", ...) is accepted.
@@ -259,15 +262,28 @@ def _alpha_threshold(threshold, target):
     return value
 
 
+def _threads(threads):
+    """The thread count for the library: 0 for None (all that OpenMP allows)."""
+    if threads is None:
+        return 0
+    try:
+        count = None if isinstance(threads, (bool, numpy.bool_)) else operator.index(threads)
+    except TypeError:
+        count = None
+    if count is None or not 1 <= count <= 4096:
+        raise ValueError(f"threads is a whole number from 1 to 4096, or None for every core, not {threads!r}")
+    return count
+
+
 def data_size(width, height, format):
     """Bytes a width x height texture of the format takes (whole blocks for block formats:
-    4x4 for BC1-BC5, the footprint for ASTC, 16 bytes per ASTC block)."""
+    4x4 for BC1-BC7, the footprint for ASTC, 16 bytes per ASTC block)."""
     format = _to_format(format)
     return _checked_size(_to_side(width, "width"), _to_side(height, "height"), format)
 
 
 def compress(pixels, format, *, weights=None, adaptive=False, quality="normal", alpha_threshold=0,
-             progress=None):
+             progress=None, threads=None):
     """Converts a (height, width, 4) pixel array to the format; returns a 1-D numpy uint8 array.
 
     quality: "fast", "normal" or "best", how hard the compressor works (formats
@@ -282,8 +298,13 @@ def compress(pixels, format, *, weights=None, adaptive=False, quality="normal", 
     progress: a callable taking the percentage done (a float), called on
     this thread after each row of blocks; a true result stops the conversion with
     CancelledError, and an exception it raises stops it and is raised again.
+    threads: at most this many threads work on the call (the calling one
+    included); None: as many as OpenMP allows, every core unless
+    OMP_NUM_THREADS was set when the process started. The bytes are the same
+    at any count.
     """
     target = _to_format(format)
+    thread_count = _threads(threads)
     weights = _weights(weights)
     effort = 0
     if target.short_name.startswith("astc-") and isinstance(quality, int) and not isinstance(quality, bool):
@@ -299,20 +320,23 @@ def compress(pixels, format, *, weights=None, adaptive=False, quality="normal", 
     height, width = array.shape[:2]
     blocks = numpy.empty(_checked_size(width, height, target), numpy.uint8)
     result = _native.convert(_packed_pixels(array, source_format), width, height, source_format, blocks,
-                             width, height, target, weights, bool(adaptive), level, threshold, effort, progress)
+                             width, height, target, weights, bool(adaptive), level, threshold, effort, progress,
+                             thread_count)
     _check_result(result, source_format, target)
     return blocks
 
 
-def decompress(blocks, width, height, format, dtype=numpy.uint8):
+def decompress(blocks, width, height, format, dtype=numpy.uint8, *, threads=None):
     """Converts encoded data of a width x height texture in the format to a (height, width, 4) array.
 
     dtype is uint8, uint16, float16 or float32; channels come out as red, green, blue,
     alpha. Float dtypes keep values outside 0..1 (BC6H, rgba16f, rgba32f); the
     integer ones clamp high dynamic range data to 0..1.
-    Bytes beyond the texture's data size are ignored.
+    Bytes beyond the texture's data size are ignored. threads: at most this
+    many threads, as for compress.
     """
     source_format = _to_format(format)
+    thread_count = _threads(threads)
     width = _to_side(width, "width")
     height = _to_side(height, "height")
     dtype = _pixel_dtype(dtype)
@@ -326,7 +350,8 @@ def decompress(blocks, width, height, format, dtype=numpy.uint8):
         raise ValueError(f"a {width}x{height} {source_format.short_name} texture takes {needed} bytes, "
                          f"the data holds {data.size}")
     pixels = numpy.empty((height, width, 4), dtype)
-    result = _native.convert(data, width, height, source_format, pixels, width, height, target_format)
+    result = _native.convert(data, width, height, source_format, pixels, width, height, target_format,
+                             threads=thread_count)
     _check_result(result, source_format, target_format)
     if dtype == numpy.uint8:
         pixels[..., [0, 2]] = pixels[..., [2, 0]]
@@ -335,4 +360,5 @@ def decompress(blocks, width, height, format, dtype=numpy.uint8):
 
 from . import dds  # noqa: E402  (texconv.dds uses the names above)
 from . import ktx2  # noqa: E402
+from . import astc  # noqa: E402
 from .files import ConversionError, ConvertedFile, ReadTexture, convert_file, generate_mipmaps, read  # noqa: E402

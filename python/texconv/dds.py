@@ -14,7 +14,7 @@ max(1, depth >> i) slices each, and decompress to (slices, height, width, 4).
 
 import os
 import secrets
-from typing import List, NamedTuple
+from typing import NamedTuple, Sequence
 
 import numpy
 
@@ -23,6 +23,7 @@ from . import _native, Format, TexconvError, _checked_pixels, _to_format, _check
 __all__ = ["Level", "Texture", "DdsError", "FACES", "read", "write"]
 
 _DDS_OK = 0
+_DDS_BAD_FORMAT = 2
 
 
 class DdsError(TexconvError):
@@ -67,12 +68,12 @@ class Texture(NamedTuple):
     height: int
     format: Format
     srgb: bool
-    levels: List[Level]
+    levels: Sequence[Level]
     kind: str = "2d"     # "2d", "1d", "cube" or "3d"
     faces: tuple = ()    # the faces a cube map holds (a legacy file may hold fewer than six)
     layers: int = 1      # array layers (cubes of a cube array)
     depth: int = 1       # slices of level 0 of a volume
-    images: List[List[Level]] = []
+    images: Sequence[Sequence[Level]] = ()  # read() gives a list of lists
 
 
 def _raise_dds(result, path):
@@ -103,7 +104,8 @@ def _level_data(level, index, width, height, format, depth=1, quality="normal"):
         if (level.width, level.height, level.depth) != (width, height, depth):
             raise ValueError(f"level {index} is {level.width}x{level.height}x{level.depth}, "
                              f"the chain needs {width}x{height}x{depth}")
-        if level.format != format:
+        # LDR ASTC blocks are the same in their sRGB form; only the decoding differs.
+        if level.format != format and _srgb_form_of(level.format) != format:
             raise ValueError(f"level {index} holds {level.format.short_name}, not {format.short_name}")
         data = numpy.ascontiguousarray(level.data).reshape(-1).view(numpy.uint8)
         needed = _checked_size(width, height, format) * depth
@@ -119,6 +121,44 @@ def _level_data(level, index, width, height, format, depth=1, quality="normal"):
     if pixels.shape[:2] != (height, width):
         raise ValueError(f"level {index} is {pixels.shape[1]}x{pixels.shape[0]}, the chain needs {width}x{height}")
     return compress(pixels, format, quality=quality)
+
+
+def _astc_parts(format):
+    """(footprint, kind) of an ASTC format's short name ("6x6", "-srgb"), or None."""
+    name = format.short_name
+    if not name.startswith("astc-"):
+        return None
+    footprint, _, kind = name[len("astc-"):].partition("-")
+    return footprint, f"-{kind}" if kind else ""
+
+
+def _srgb_form_of(format):
+    """The sRGB form of an LDR ASTC format, itself for the others."""
+    parts = _astc_parts(format)
+    return _to_format(f"astc-{parts[0]}-srgb") if parts and parts[1] == "" else format
+
+
+def _srgb_format(format, srgb, writable, srgb_flag, container, path, error, result):
+    """The format to write for srgb: a format and its sRGB form mean the same.
+    The LDR ASTC formats have sRGB forms of their own; other formats are
+    flagged sRGB where the container can say so. A format the container
+    cannot write at all is left to its module to refuse; one without an sRGB
+    form raises error(message, result)."""
+    parts = _astc_parts(format)
+    if parts is not None and writable(format, 0):
+        footprint, kind = parts
+        if kind in ("", "-srgb"):
+            return _srgb_form_of(format) if srgb else format
+        if not srgb:
+            return format
+    elif not srgb or not writable(format, 0) or writable(format, srgb_flag):
+        return format
+    forms = [f.short_name for f in Format if _astc_parts(f) is None and writable(f, srgb_flag)]
+    if writable(_to_format("astc-4x4-srgb"), 0):
+        forms.append("the LDR ASTC formats (as astc-<footprint>-srgb)")
+    listed = ", ".join(forms[:-1]) + " and " + forms[-1] if len(forms) > 1 else "".join(forms)
+    raise error(f"{os.fsdecode(path)}: format {format.short_name} cannot be written with srgb=True: it has no "
+                f"sRGB form in {container} files ({listed} have)", result)
 
 
 def _sides(level, volume):
@@ -184,7 +224,8 @@ def write(path, levels, format, srgb=False, kind="2d", layers=None, quality="nor
     beside it and renamed into place.
     """
     path = os.fspath(path)
-    format = _to_format(format)
+    format = _srgb_format(_to_format(format), srgb, _native.dds_writable, _native.DDS_FLAG_SRGB, "DDS", path,
+                          DdsError, _DDS_BAD_FORMAT)
     chains, layer_count = _chains(levels, kind, layers)
     width, height, depth = _sides(chains[0][0], kind == "3d")
     images = [[_level_data(level, i, max(1, width >> i), max(1, height >> i), format, max(1, depth >> i), quality)

@@ -2,7 +2,7 @@
 
     texconv.convert_file("rock.png", "rock.dds", format="bc3", srgb=True)
     levels = texconv.generate_mipmaps(pixels, filter="bspline", srgb=True)
-    texture = texconv.read("rock.ktx2")           # DDS, KTX2, mipbake .mbu/.mbc
+    texture = texconv.read("rock.ktx2")           # DDS, KTX2, mipbake .mbu/.mbc, .astc
 
 convert_file writes exactly the bytes `texconv convert` writes for the same
 options. The work runs without the GIL.
@@ -14,7 +14,7 @@ from typing import List, NamedTuple, Optional
 
 import numpy
 
-from . import _native, Format, TexconvError, _checked_pixels, _packed_pixels
+from . import _native, Format, TexconvError, _checked_pixels, _packed_pixels, _threads, astc
 
 __all__ = ["ConversionError", "ConvertedFile", "ReadTexture", "convert_file", "generate_mipmaps", "read"]
 
@@ -46,7 +46,7 @@ class ConvertedFile(NamedTuple):
 class ReadTexture(NamedTuple):
     """A texture file's levels decoded: (height, width, 4) arrays, RGBA, largest first."""
     format: Format         # what the file stores
-    stores_alpha: bool
+    stores_alpha: bool     # whether the stored data holds alpha (see read)
     levels: List[numpy.ndarray]  # uint8, or uint16 / float32 for files of those depths
 
 
@@ -78,8 +78,9 @@ def _format_name(format):
 
 
 def _request(source, destination, format, quality, srgb, levels, filter, alpha_weighting, normal_map,
-             container, zstd, measure_error, changed_only):
+             container, zstd, measure_error, changed_only, threads):
     request = _native.ConversionRequest()
+    request.threads = _threads(threads)
     request.input = _path(source, "source")
     request.output = _path(destination, "destination")
     request.format = _format_name(format)
@@ -107,7 +108,7 @@ def _request(source, destination, format, quality, srgb, levels, filter, alpha_w
 
 def convert_file(source, destination, *, format=None, quality="normal", srgb=False, levels=None, filter=None,
                  alpha_weighting=True, normal_map=False, container=None, zstd=None, measure_error=False,
-                 changed_only=False):
+                 changed_only=False, threads=None):
     """Converts an image (or DDS, KTX2, mipbake) file into a DDS or KTX2 file, as `texconv convert` does.
 
     format: a Format, its value or short name (default bc1, or bc3 for an image with alpha);
@@ -117,14 +118,17 @@ def convert_file(source, destination, *, format=None, quality="normal", srgb=Fal
     --normal-map; container "dds" or "ktx2" (default by the destination's extension);
     zstd: True or a level 1..22 (KTX2 only); measure_error: the level 0 PSNR (as -v);
     changed_only: as --changed-only, skip the work when the destination already holds this
-    conversion of the same source content (the result's `skipped` is then true).
+    conversion of the same source content (the result's `skipped` is then true);
+    threads: at most this many threads (default None: as many as OpenMP allows,
+    every core unless OMP_NUM_THREADS was set when the process started); the
+    bytes are the same at any count.
     The file is written under a temporary name and renamed into place. Returns a
     ConvertedFile; raises ConversionError with the command's message when the file
     fails, ValueError for options the command would refuse. The decoder's warnings
     come as Python warnings (UserWarning).
     """
     request = _request(source, destination, format, quality, srgb, levels, filter, alpha_weighting, normal_map,
-                       container, zstd, measure_error, changed_only)
+                       container, zstd, measure_error, changed_only, threads)
     outcome = _native.convert_file(request)
     for text in outcome["warnings"]:
         warnings.warn(text, stacklevel=2)
@@ -145,14 +149,17 @@ def _pixels_of(data, width, height, format):
     return data.view(dtype).reshape(height, width, 4).copy()
 
 
-def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=True, normal_map=False, levels=None):
+def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=True, normal_map=False, levels=None,
+                     threads=None):
     """The mipmap chain of a (height, width, 4) RGBA array as `texconv convert` filters it.
 
     Returns a list of arrays of the pixels' dtype, largest first, the first being a copy
     of the pixels; levels: at most this many (default down to 1x1). srgb filters in linear
     light; alpha_weighting weights colour by alpha (images with alpha only); normal_map
-    renormalises the vectors (0..1 mapped to -1..1) of every smaller level.
+    renormalises the vectors (0..1 mapped to -1..1) of every smaller level;
+    threads: at most this many threads rescale (default None: up to eight).
     """
+    thread_count = _threads(threads)
     if normal_map and srgb:
         raise ValueError("--normal-map excludes --srgb")
     array, pixel_format = _checked_pixels(pixels)
@@ -161,7 +168,7 @@ def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=Tr
     height, width = array.shape[:2]
     failure, smaller = _native.generate_mipmaps(_packed_pixels(array, pixel_format), width, height, pixel_format,
                                                 _filter(filter), bool(srgb), bool(alpha_weighting),
-                                                bool(normal_map), levels or 0)
+                                                bool(normal_map), levels or 0, thread_count)
     if failure is not None:
         raise ConversionError(failure)
     chain = [numpy.array(array, copy=True)]
@@ -169,11 +176,50 @@ def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=Tr
     return chain
 
 
+def _is_astc_file(path):
+    try:
+        return astc.is_astc_file(path)
+    except OSError:
+        return False  # the reader below says why
+
+
+def _read_astc(path):
+    try:
+        texture = astc.read(path)
+    except astc.AstcError as error:
+        raise ConversionError(str(error)) from None
+    return ReadTexture(texture.format, True, [texture.levels[0].decompress()])
+
+
+def _full_scale(level):
+    return 1.0 if level.dtype == numpy.float32 else numpy.iinfo(level.dtype).max
+
+
 def read(path):
-    """Reads a DDS, KTX2 or mipbake (.mbu, .mbc) file: every level decoded (KTX2: its first image)."""
+    """Reads a DDS, KTX2, mipbake (.mbu, .mbc) or .astc file: every level decoded (KTX2: its first
+    image; .astc: its one image, decoded as LDR like astcenc -dl, into uint8).
+
+    format is what the file stores (BC1 for a .mbc file, RGBA8 for a .mbu file);
+    stores_alpha whether that data holds alpha: the formats with alpha (rgba8,
+    bc2, bc3, bc7, ASTC, ...) unless the file stores them without it, BC1 when a
+    block uses its transparent colour or the file declares alpha; never BC4, BC5,
+    BC6H or the swizzled BC3 kinds. Levels of data without alpha are opaque.
+    """
     path = _path(path, "path")
+    if _is_astc_file(path):
+        return _read_astc(path)
     failure, texture = _native.read_texture(path)
     if failure is not None:
         raise ConversionError(f"{path}: {failure}")
-    stored, stores_alpha, levels = texture
-    return ReadTexture(Format(stored), stores_alpha, [_pixels_of(d, w, h, f) for w, h, f, d in levels])
+    stored, stores_alpha, declares_bc1_alpha, levels = texture
+    levels = [_pixels_of(d, w, h, f) for w, h, f, d in levels]
+    if stored == Format.BC1:
+        stores_alpha = declares_bc1_alpha or any(bool((level[..., 3] != _full_scale(level)).any())
+                                                 for level in levels)
+    else:
+        stores_alpha = stores_alpha and _native.format_stores_alpha(stored)
+    if not stores_alpha:
+        # As the command writes such textures into images: colour only.
+        for level in levels:
+            level[..., 3] = _full_scale(level)
+    return ReadTexture(Format(stored), stores_alpha, levels)

@@ -13,14 +13,17 @@ puts together. key_values holds the file's keys (str) with their values
 and texconv.format itself.
 """
 
-from typing import Dict, List, NamedTuple
+import os
+import types
+from typing import Mapping, NamedTuple, Sequence
 
 from . import _native, Format, TexconvError, _to_format
-from .dds import FACES, Level, _chains, _level_data, _sides, _write_atomically
+from .dds import FACES, Level, _chains, _level_data, _sides, _srgb_format, _write_atomically
 
 __all__ = ["Texture", "Ktx2Error", "read", "write"]
 
 _KTX2_OK = 0
+_KTX2_BAD_ARGUMENT = 1
 
 
 class Ktx2Error(TexconvError):
@@ -34,14 +37,14 @@ class Texture(NamedTuple):
     height: int
     format: Format
     srgb: bool
-    levels: List[Level]
+    levels: Sequence[Level]
     kind: str = "2d"      # "2d", "1d", "cube" or "3d"
     faces: tuple = ()     # FACES for a cube map
     layers: int = 1       # array layers (cubes of a cube array); 1 for no array
     depth: int = 1        # slices of level 0 of a volume
-    images: List[List[Level]] = []
+    images: Sequence[Sequence[Level]] = ()  # read() gives a list of lists
     supercompression: str = "none"  # "none" or "zstd"
-    key_values: Dict[str, bytes] = {}
+    key_values: Mapping[str, bytes] = types.MappingProxyType({})  # read() gives a dict
 
 
 def _raise_ktx2(result, path):
@@ -70,18 +73,22 @@ def read(path):
                    "zstd" if scheme == 2 else "none", key_values)
 
 
-def write(path, levels, format, srgb=False, kind="2d", layers=None, zstd=None, key_values=None):
+def write(path, levels, format, srgb=False, kind="2d", layers=None, zstd=None, key_values=None, quality="normal"):
     """Writes a texture of the format as a KTX2 file.
 
-    path, levels, format, srgb, kind and layers are as for texconv.dds.write.
-    zstd: a Zstandard level (1 to 22) to compress every level with, or None.
-    key_values: further keys (str) and their values (bytes, or str stored
-    with a terminating NUL). The file appears complete or not at all.
+    path, levels, format, srgb, kind, layers and quality are as for
+    texconv.dds.write. srgb=True with an LDR ASTC format writes its sRGB form
+    (astc-6x6 becomes astc-6x6-srgb, compressed as such), as the sRGB form
+    itself says sRGB. zstd: a Zstandard level (1 to 22) to compress every
+    level with, or None. key_values: further keys (str) and their values
+    (bytes, or str stored with a terminating NUL). The file appears complete
+    or not at all.
     """
-    format = _to_format(format)
+    format = _srgb_format(_to_format(format), srgb, _native.ktx2_writable, _native.KTX2_FLAG_SRGB, "KTX2",
+                          os.fspath(path), Ktx2Error, _KTX2_BAD_ARGUMENT)
     chains, layer_count = _chains(levels, kind, layers)
     width, height, depth = _sides(chains[0][0], kind == "3d")
-    images = [[_level_data(level, i, max(1, width >> i), max(1, height >> i), format, max(1, depth >> i))
+    images = [[_level_data(level, i, max(1, width >> i), max(1, height >> i), format, max(1, depth >> i), quality)
                for i, level in enumerate(chain)] for chain in chains]
     whole = [b"".join(bytes(image[i]) for image in images) for i in range(len(chains[0]))]
     if zstd is not None and (isinstance(zstd, bool) or not isinstance(zstd, int) or not 1 <= zstd <= 22):
