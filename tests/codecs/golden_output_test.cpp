@@ -177,9 +177,10 @@ std::vector<uint8_t> Source(const GoldenCase& c)
                                              : ByteImage(c.width, c.height, seed);
 }
 
-// GoldenOutputReaders (below) checks the psnr column. It is over the stored channels (BC1 red, green and blue, BC3 all
-// four, BC4 red, BC5 red and green) against the source in 8-bit units, float
-// sources clamped to 0..1 and not rounded. Measured with Pillow 9.4 (the same
+// GoldenOutputReaders (below) checks the psnr column. It is over the stored
+// channels (BC1 red, green and blue, BC3 all four, BC4 red, BC5 red and
+// green) against the source in 8-bit units, float sources clamped to 0..1 and
+// not rounded. Measured with Pillow 9.4 (the same
 // for the scalar and the SSE2 blocks where they differ), worst channel error
 // in brackets, and libsquish 1.15's cluster fit on the same input (BC1 with
 // alpha set opaque) beside it:
