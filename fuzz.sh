@@ -27,7 +27,8 @@ rm -rf "$seeds"
 # The seed writer links the instrumented library; FreeImage's own small
 # leaks in it are not the subject of the run.
 ASAN_OPTIONS=detect_leaks=0 fuzz-build/make_fuzz_seeds "$seeds"
-[ -f ../shared/corpus/truncated.jpg ] && cp ../shared/corpus/truncated.jpg "$seeds/image_load_fuzz/"
+# A JPEG cut short (a copy of ../shared/corpus/truncated.jpg, kept with the tests).
+cp tests/data/truncated.jpg "$seeds/image_load_fuzz/"
 mkdir -p fuzz-build/crashes
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -7,12 +7,16 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh test bench
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 
-# ktx-parse (npm), the outside reader of the KTX2 tests; they are skipped without it.
-command -v node >/dev/null 2>&1 || scripts/install-deps.sh nodejs npm
-if [ ! -f build/npm/node_modules/ktx-parse/package.json ]; then
-  npm install --silent --no-audit --no-fund --prefix build/npm ktx-parse@2.0.0 >/dev/null ||
-    echo "warning: ktx-parse could not be installed; the KTX2 reader checks are skipped" >&2
+# ktx-parse (npm), the outside reader of the KTX2 tests, at the version
+# tests/npm/package-lock.json pins (install-deps.sh brings node and npm).
+mkdir -p build/test-npm
+if ! cmp -s tests/npm/package-lock.json build/test-npm/package-lock.json ||
+   [ ! -f build/test-npm/node_modules/ktx-parse/package.json ]; then
+  cp tests/npm/package.json tests/npm/package-lock.json build/test-npm/
+  npm ci --prefix build/test-npm --ignore-scripts --no-audit --no-fund --silent
 fi
+# Tests whose outside reader is missing fail here instead of skipping.
+export TEXCONV_REQUIRE_REFERENCES=1
 
 # ON, not the default AUTO: a missing package must fail here, not leave tests out.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTEXCONV_TESTS=ON -DTEXCONV_BENCH=ON -DTEXCONV_PYTHON=ON >/dev/null
@@ -31,10 +35,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-# A short run of every fuzz target on its seed corpus, when clang is here.
-if command -v clang++ >/dev/null 2>&1; then
-  # A fixed seed keeps this short run repeatable; ./fuzz.sh alone explores at random.
-  FUZZ_SEED=1 ./fuzz.sh 12
-else
-  echo "clang++ not found: the short fuzz run is skipped"
-fi
+# A short run of every fuzz target on its seed corpus (fuzz.sh installs clang).
+# A fixed seed keeps this short run repeatable; ./fuzz.sh alone explores at random.
+FUZZ_SEED=1 ./fuzz.sh 12

@@ -17,6 +17,19 @@ constexpr rlim_t kCpuSeconds = 15;
 // Standard input, output and error, and a few for the readers' own use.
 constexpr rlim_t kMaxDescriptors = 8;
 
+// The CPU limit: requested when it is 1 to kCpuSeconds - 1 in decimal
+// digits, kCpuSeconds for anything else (unset, empty, 0, higher, not a number).
+rlim_t CpuSeconds(const char* requested)
+{
+    if (requested == nullptr || *requested == '\0') return kCpuSeconds;
+    rlim_t value = 0;
+    for (const char* c = requested; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9' || value >= kCpuSeconds) return kCpuSeconds;
+        value = value * 10 + static_cast<rlim_t>(*c - '0');
+    }
+    return value >= 1 && value < kCpuSeconds ? value : kCpuSeconds;
+}
+
 bool SetLimit(int resource, rlim_t soft, rlim_t hard)
 {
     const rlimit limit = {soft, hard};
@@ -45,13 +58,14 @@ uint64_t AddressSpaceFor(uint64_t bytesPerPixel, uint64_t pixels)
     return kBaseAddressSpace + bytesPerPixel * pixels;
 }
 
-bool SetResourceLimits(uint64_t bytesPerPixel)
+bool SetResourceLimits(uint64_t bytesPerPixel, const char* requestedCpuSeconds)
 {
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return false;
     const rlim_t space = AddressSpaceFor(bytesPerPixel, kMaxDeclaredPixels);
+    const rlim_t cpu = CpuSeconds(requestedCpuSeconds);
     // Soft and hard limits are equal, so that nothing in the process can raise them again.
     // At the soft CPU limit the kernel sends SIGXCPU, at the hard one SIGKILL.
-    return SetLimit(RLIMIT_AS, space, space) && SetLimit(RLIMIT_CPU, kCpuSeconds, kCpuSeconds + 1) &&
+    return SetLimit(RLIMIT_AS, space, space) && SetLimit(RLIMIT_CPU, cpu, cpu + 1) &&
            SetLimit(RLIMIT_FSIZE, 0, 0) && SetLimit(RLIMIT_NOFILE, kMaxDescriptors, kMaxDescriptors) &&
            SetLimit(RLIMIT_CORE, 0, 0);
 }

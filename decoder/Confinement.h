@@ -21,7 +21,9 @@ uint64_t AddressSpaceFor(uint64_t bytesPerPixel, uint64_t pixels);
 // Sets the resource limits: address space (the mode's cap), CPU time, no file
 // creation or growth, few descriptors, no core file. Also asks for SIGKILL
 // when the starting process goes. False when a limit cannot be set.
-bool SetResourceLimits(uint64_t bytesPerPixel);
+// requestedCpuSeconds (the value of DECODE_CPU_SECONDS_VARIABLE, or null)
+// lowers the CPU limit when it is whole seconds below it; it never raises it.
+bool SetResourceLimits(uint64_t bytesPerPixel, const char* requestedCpuSeconds);
 
 // Lowers the address space limit to what an image of that many pixels needs.
 void LowerAddressSpace(uint64_t bytesPerPixel, uint64_t pixels);

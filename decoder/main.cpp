@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Confinement.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv)
     // Whoever started it, only the three standard descriptors stay open.
     if (close_range(STDERR_FILENO + 1, ~0u, 0) != 0) return kNotConfined;
     modeBytesPerPixel = native ? kNativeBytesPerPixel : kMipbakeBytesPerPixel;
-    if (!SetResourceLimits(modeBytesPerPixel)) return kNotConfined;
+    if (!SetResourceLimits(modeBytesPerPixel, std::getenv(DECODE_CPU_SECONDS_VARIABLE))) return kNotConfined;
     std::FILE* file = fdopen(STDIN_FILENO, "rb");
     if (file == nullptr) return kBadRequest;
     if (!InstallSyscallFilter()) return kNotConfined;

@@ -52,6 +52,12 @@ constexpr uint32_t kMaxDecodeMessageLength = 4096;
 // seconds> <file size> <descriptors> <core size>" to standard output.
 #define DECODE_MODE_PROBE_LIMITS "probe-limits"
 
+// The one environment variable the helper reads (its callers pass it on
+// from their own environment): whole seconds of CPU time below the helper's
+// own limit, so that tests of files that never finish decoding end sooner.
+// The helper ignores any value that is not lower than its limit.
+#define DECODE_CPU_SECONDS_VARIABLE "TEXCONV_DECODE_CPU_SECONDS"
+
 enum class DecodeStatus : uint32_t {
     Ok = 0,
     Unreadable = 1,           // not an image FreeImage can read, or the helper failed

@@ -9,10 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
+
+// Longer values of the CPU limit variable are no number the helper takes.
+constexpr size_t kMaxCpuSecondsText = 8;
 
 // A descriptor of ours above the standard three, so that the child's
 // dup2 onto 0 and 1 can never overwrite one with the other. Keeps FD_CLOEXEC.
@@ -93,7 +97,13 @@ bool DecoderProcess::Start(const std::string& helper, const char* mode, int inpu
     std::string nameArgument = name;
     std::string program = helper;
     char* argv[] = {program.data(), modeArgument.data(), nameArgument.data(), nullptr};
-    char* envp[] = {nullptr};
+    // The environment holds at most the helper's CPU limit variable, passed on from ours.
+    std::string cpuSeconds;
+    const char* requested = std::getenv(DECODE_CPU_SECONDS_VARIABLE);
+    if (requested != nullptr && std::strlen(requested) <= kMaxCpuSecondsText) {
+        cpuSeconds = std::string(DECODE_CPU_SECONDS_VARIABLE "=") + requested;
+    }
+    char* envp[] = {cpuSeconds.empty() ? nullptr : cpuSeconds.data(), nullptr};
     int result = EBADF;
     if (replyFd >= 0 && writeFd >= 0 && errorFd >= 0 && errorWriteFd >= 0 && input >= 0) {
         result = posix_spawn(&pid, helper.c_str(), &setup.actions, &setup.attributes, argv, envp);

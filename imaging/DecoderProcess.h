@@ -21,8 +21,8 @@ public:
 
     // Starts helper with arguments mode and name, standard input inputFd,
     // standard output the reply pipe, standard error a second pipe, no other
-    // descriptor, an empty environment, default signal dispositions and an
-    // empty signal mask.
+    // descriptor, an environment of DECODE_CPU_SECONDS_VARIABLE alone (when
+    // ours has it), default signal dispositions and an empty signal mask.
     // False with a description in error when it cannot be started.
     bool Start(const std::string& helper, const char* mode, int inputFd, const char* name,
                std::chrono::milliseconds deadline, std::string& error);

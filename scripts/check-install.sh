@@ -121,11 +121,15 @@ package=$build/texconv_${version}_amd64.deb
 [ -f "$package" ] || fail "cpack made no $(basename "$package")"
 depends=$(dpkg-deb -f "$package" Depends)
 echo "   Depends: $depends"
-needs=(libastcenc3d libc6 libfreeimage3 libgomp1 libstdc++6)
+needs=(libastcenc3d libc6 libfreeimage3 libgomp1 libstdc++6 libxxhash0 libzstd1)
 # The confined decoder helper brings its seccomp filter.
 dpkg-deb -c "$package" | grep '/libexec/texconv/texconv-decode$' >/dev/null && needs+=(libseccomp2)
 for needed in "${needs[@]}"; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] || fail "the package does not depend on $needed"
+done
+# docs/library.md names every package it depends on.
+for dependency in $(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//'); do
+  grep -F "\`$dependency\`" docs/library.md >/dev/null || fail "docs/library.md does not name the dependency $dependency"
 done
 # What apt would do with it: every dependency must resolve.
 apt-get install --simulate "$package" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt cannot install the package"; }

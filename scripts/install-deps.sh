@@ -3,7 +3,8 @@
 # apt-get as root, through sudo otherwise; nothing when all are present.
 # Usage: scripts/install-deps.sh [group...] [extra packages...]
 #   run    building and running mipbake, texconv and the decoder helper (always included)
-#   test   the test suite, the install checks and the Python package (./test.sh)
+#   test   the test suite, the install checks and the Python package (./test.sh),
+#          node and npm for the tests' npm readers
 #   bench  the benchmarks and their reference compressors and tools (./bench.sh)
 set -euo pipefail
 run=(cmake make g++ libfreeimage-dev libseccomp-dev libzstd-dev libcli11-dev nlohmann-json3-dev libastcenc-dev
@@ -16,7 +17,11 @@ packages=("${run[@]}")
 for arg in "$@"; do
   case "$arg" in
     run) ;;
-    test) packages+=("${test[@]}") ;;
+    test)
+      packages+=("${test[@]}")
+      # node and npm run the npm readers of the tests (tests/npm/); a node
+      # installed otherwise (NodeSource's, which has npm inside) is kept.
+      if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then packages+=(nodejs npm); fi ;;
     bench) packages+=("${bench[@]}") ;;
     *) packages+=("$arg") ;;
   esac

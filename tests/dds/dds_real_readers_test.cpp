@@ -5,6 +5,7 @@
 // entries differently.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,7 +44,7 @@ struct WrittenFile {
     std::vector<Pixels> levels;
 };
 
-std::vector<WrittenFile> WriteFiles(const MipbakeTempDir& dir, int32_t format)
+std::vector<WrittenFile> WriteFiles(const MipbakeTempDir& dir, int32_t format, uint32_t flags = 0)
 {
     std::vector<WrittenFile> files;
     for (const Size& size : kSizes) {
@@ -53,7 +54,7 @@ std::vector<WrittenFile> WriteFiles(const MipbakeTempDir& dir, int32_t format)
                                   "x" + std::to_string(size.height) + ".dds"),
                          size,
                          {}};
-        ddstest::WriteFileBytes(file.path, ddstest::WriteDdsBytes(texture));
+        ddstest::WriteFileBytes(file.path, ddstest::WriteDdsBytes(texture, flags));
         for (const ddstest::Level& level : texture.levels) file.levels.push_back(ddstest::DecodeLevel(format, level));
         files.push_back(std::move(file));
     }
@@ -102,9 +103,7 @@ protected:
 };
 
 // Pillow decodes level 0.
-class PillowReads : public RealReaders {};
-
-TEST_P(PillowReads, Level0)
+void ExpectPillowReadsLevel0(const std::vector<WrittenFile>& files, int channels)
 {
     const char* script =
         "import sys\n"
@@ -119,6 +118,19 @@ TEST_P(PillowReads, Level0)
         ExpectSamePixels(ddstest::LoadImageFile(file.path + ".png"), file.levels[0], file.size.width,
                          file.size.height, channels, "Pillow, " + file.path);
     }
+}
+
+class PillowReads : public RealReaders {};
+
+TEST_P(PillowReads, Level0) { ExpectPillowReadsLevel0(files, channels); }
+
+// Of the sRGB forms (DX10), Pillow 9.4 reads BC7's (DXGI 99) only.
+TEST(PillowReadsSrgb, Bc7Level0)
+{
+    MipbakeTempDir dir;
+    const std::vector<WrittenFile> files = WriteFiles(dir, FormatBC7, DDS_FLAG_SRGB);
+    for (const WrittenFile& file : files) ASSERT_EQ(ddstest::GetWord(ddstest::ReadFileBytes(file.path), 128), 99u);
+    ExpectPillowReadsLevel0(files, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PillowReads,
@@ -161,9 +173,11 @@ TEST_P(OpenImageIOReads, EveryLevel)
             EXPECT_NE(info.out.find(ExpectedMipLine(file.size)), std::string::npos) << info.out;
         }
         for (size_t i = 0; i < file.levels.size(); ++i) {
+            // BC6H levels come as linear floats, for which the PNG would get
+            // a gAMA chunk of 1.0 that the PNG loader applies: dropped.
             oiiotool.insert(oiiotool.end(), {file.path, "--selectmip", std::to_string(i), "--attrib",
-                                             "oiio:UnassociatedAlpha", "1", "-o",
-                                             file.path + "." + std::to_string(i) + ".png"});
+                                             "oiio:UnassociatedAlpha", "1", "--eraseattrib", "oiio:ColorSpace",
+                                             "-o", file.path + "." + std::to_string(i) + ".png"});
         }
     }
     RunReader(oiiotool);
@@ -177,9 +191,15 @@ TEST_P(OpenImageIOReads, EveryLevel)
     }
 }
 
+// Of the DX10 files, OpenImageIO 2.4 reads BC6H (DXGI 95, 96) and BC7 (98).
 INSTANTIATE_TEST_SUITE_P(Formats, OpenImageIOReads,
-                         ::testing::Values(FormatRGBA8, FormatBC1, FormatBC2, FormatBC3, FormatBC4, FormatBC5RG),
-                         [](const auto& info) { return std::string(GetTextureFormatName(info.param)); });
+                         ::testing::Values(FormatRGBA8, FormatBC1, FormatBC2, FormatBC3, FormatBC4, FormatBC5RG,
+                                           FormatBC7, FormatBC6H, FormatBC6HSigned),
+                         [](const auto& info) {
+                             std::string name = GetTextureFormatName(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // ImageMagick decodes level 0 (it reads no BC4 or BC5).
 class ImageMagickReads : public RealReaders {};

@@ -21,9 +21,12 @@ struct HelperRun {
 };
 
 // Runs the helper with standard input /dev/null and standard output a pipe,
-// or the file outputPath when given.
-HelperRun RunHelper(const char* mode, const std::string& outputPath = "")
+// or the file outputPath when given; its environment holds only
+// DECODE_CPU_SECONDS_VARIABLE=cpuSeconds when that is given.
+HelperRun RunHelper(const char* mode, const std::string& outputPath = "", const char* cpuSeconds = nullptr)
 {
+    const std::string variable = std::string(DECODE_CPU_SECONDS_VARIABLE "=") + (cpuSeconds ? cpuSeconds : "");
+    char* const environment[] = {cpuSeconds ? const_cast<char*>(variable.c_str()) : nullptr, nullptr};
     int outPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0) return {};
     const pid_t child = fork();
@@ -36,7 +39,7 @@ HelperRun RunHelper(const char* mode, const std::string& outputPath = "")
         } else {
             dup2(open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
         }
-        execl(DECODER_PATH, DECODER_PATH, mode, "input.png", static_cast<char*>(nullptr));
+        execle(DECODER_PATH, DECODER_PATH, mode, "input.png", static_cast<char*>(nullptr), environment);
         _exit(127);
     }
     close(outPipe[1]);
@@ -76,6 +79,26 @@ TEST(DecoderConfinement, ResourceLimits)
     EXPECT_EQ(fileSize, 0u);
     EXPECT_EQ(descriptors, 8u);
     EXPECT_EQ(core, 0u);
+}
+
+// The CPU limit can only be lowered, to whole seconds below the default.
+TEST(DecoderConfinement, CpuLimitVariableOnlyLowers)
+{
+    const struct {
+        const char* value;
+        unsigned long long limit;
+    } cases[] = {
+        {"1", 1}, {"3", 3}, {"14", 14}, {"15", 15}, {"16", 15}, {"3600", 15}, {"99999999999999999999999", 15},
+        {"0", 15}, {"", 15}, {"-2", 15}, {"+2", 15}, {" 2", 15}, {"2s", 15}, {"0x2", 15}, {"2.5", 15},
+    };
+    for (const auto& c : cases) {
+        const HelperRun run = RunHelper(DECODE_MODE_PROBE_LIMITS, "", c.value);
+        ASSERT_EQ(run.status, 0) << '"' << c.value << '"';
+        std::istringstream fields(run.out);
+        unsigned long long addressSpace = 0, cpu = 0;
+        fields >> addressSpace >> cpu;
+        EXPECT_EQ(cpu, c.limit) << '"' << c.value << '"';
+    }
 }
 
 // With a regular file as its output, the first write of the reply breaks the

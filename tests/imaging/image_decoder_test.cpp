@@ -1,9 +1,11 @@
 // Decoding through the helper: the native mode's pixel forms, refusals,
-// the deadline, and calls from several threads at once.
+// the deadline, a lowered CPU limit, and calls from several threads at once.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -159,6 +161,33 @@ TEST(ImageDecoder, DeadlineKillsAHangingHelper)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(decoded.status, DecodeStatus::Unreadable);
     EXPECT_TRUE(decoded.decoderFailure.empty());
+}
+
+double ChildrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The lowered CPU limit reaches the helper through the client: a reader that
+// never returns is stopped by it (SIGXCPU after 1 s of CPU, SIGKILL after 2 s)
+// long before the default 15 s, and well before the wall-clock deadline.
+TEST(ImageDecoder, LoweredCpuLimitReachesTheHelper)
+{
+    MipbakeTempDir dir;
+    const HostileFile file = XbmCutAfter200Bytes();
+    WriteFileBytes(dir.File(file.name), AsString(file.bytes));
+    ASSERT_EQ(setenv(DECODE_CPU_SECONDS_VARIABLE, "1", 1), 0);
+    const double before = ChildrenCpuSeconds();
+    const DecodedImage decoded = DecodeImage(dir.File(file.name).c_str(), DecodeMode::Mipbake);
+    const double used = ChildrenCpuSeconds() - before;
+    unsetenv(DECODE_CPU_SECONDS_VARIABLE);
+    EXPECT_EQ(decoded.status, DecodeStatus::Unreadable);
+    EXPECT_TRUE(decoded.decoderFailure.empty());
+    EXPECT_GE(used, 0.9);  // it did run into the limit
+    EXPECT_LT(used, 5.0);
 }
 
 TEST(ImageDecoder, CallsFromSeveralThreadsAtOnce)

@@ -1,11 +1,10 @@
 // KTX2 files checked with ktx-parse, the KTX2 reader and writer of the glTF
 // tool chains: it must see in every file we write the header, descriptor,
 // key/value data and level bytes our reader sees, and we must read what it
-// writes. Skipped when node or ktx-parse (installed by test.sh) is missing.
+// writes. Skipped when node or ktx-parse (installed by test.sh) is missing,
+// failed then under test.sh (outside_readers.h).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -13,28 +12,14 @@
 
 #include "tests/support/dds_test_files.h"
 #include "tests/support/mipbake_run.h"
+#include "tests/support/outside_readers.h"
 #include "texconv/formatnames.h"
 #include "ktx2_test_files.h"
 #include "texconv/ktx2.h"
 
 namespace {
 
-std::string NodeModules()
-{
-    const char* set = std::getenv("TEXCONV_NODE_MODULES");
-    return set != nullptr ? set : SOURCE_DIR "/build/npm/node_modules";
-}
-
 const std::string kScript = SOURCE_DIR "/tests/ktx2/ktx_parse_check.mjs";
-
-// Why the checks cannot run here, or empty when they can.
-std::string MissingKtxParse()
-{
-    if (RunProgram("node", {"node", "--version"}, CurrentEnvironment()).status != 0) return "node not found";
-    if (!std::filesystem::exists(NodeModules() + "/ktx-parse/package.json"))
-        return "ktx-parse not installed in " + NodeModules();
-    return "";
-}
 
 std::string Hex(const std::vector<uint8_t>& bytes)
 {
@@ -81,8 +66,7 @@ Written WriteSample(const char* name, int32_t format, uint32_t flags, uint32_t f
 
 TEST(Ktx2KtxParse, ReadsEveryFileWeWriteAsWeDo)
 {
-    const std::string missing = MissingKtxParse();
-    if (!missing.empty()) GTEST_SKIP() << missing;
+    REQUIRE_OUTSIDE_READER(MissingKtxParse());
     MipbakeTempDir dir;
     std::vector<Written> files;
     for (int32_t format = 0; GetTextureFormatName(format) != nullptr; ++format)
@@ -146,8 +130,7 @@ TEST(Ktx2KtxParse, ReadsEveryFileWeWriteAsWeDo)
 
 TEST(Ktx2KtxParse, WeReadWhatItWrites)
 {
-    const std::string missing = MissingKtxParse();
-    if (!missing.empty()) GTEST_SKIP() << missing;
+    REQUIRE_OUTSIDE_READER(MissingKtxParse());
     MipbakeTempDir dir;
     const std::string path = dir.File("written.ktx2");
     const ProgramRun run = RunProgram("node", {"node", kScript, NodeModules(), "write", path}, CurrentEnvironment());
@@ -173,8 +156,7 @@ TEST(Ktx2KtxParse, WeReadWhatItWrites)
 // the HDR kind.
 TEST(Ktx2KtxParse, AstcSfloatFilesOfOtherWritersAreTheHdrKind)
 {
-    const std::string missing = MissingKtxParse();
-    if (!missing.empty()) GTEST_SKIP() << missing;
+    REQUIRE_OUTSIDE_READER(MissingKtxParse());
     const struct {
         int32_t written;
         const char* key;

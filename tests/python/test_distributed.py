@@ -9,14 +9,13 @@ import subprocess
 import threading
 import time
 
+import distributed
 import numpy
 import pytest
 from PIL import Image
 
-distributed = pytest.importorskip("distributed")
-
-import texconv  # noqa: E402
-import texconv.distributed  # noqa: E402
+import texconv
+import texconv.distributed
 
 WORKERS = 3
 # Debian's tornado under distributed 2022.12.

@@ -1,8 +1,8 @@
 // Damaged files that crash, hang or exhaust FreeImage when it reads them
 // in-process. mipbake decodes in its confined helper, so each run ends within
 // the helper's limits with status 1, a message and no files. The reproducers
-// are made here from the sample image; the shared ones beside the checkout
-// (../shared/hostile/) run as well when they are there.
+// are made here from the sample image; tests/data/hostile/ holds the same
+// kinds made elsewhere, as fixed bytes.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "../support/hostile_reproducers.h"
 #include "../support/mipbake_images.h"
 #include "../support/mipbake_run.h"
+#include "DecodeProtocol.h"
 
 namespace {
 
@@ -25,10 +26,16 @@ namespace {
 // near a minute means a run that did not end by them.
 constexpr auto kBound = std::chrono::seconds(60);
 
-void ExpectRefusedQuickly(const std::string& input, const MipbakeTempDir& dir, const std::string& name)
+// Files whose reader never returns run into the CPU limit; the runs lower it
+// to 1 s (the helper then gets SIGKILL after 2 s) rather than wait for 15 s.
+enum class Reader { Ends, NeverReturns };
+
+void ExpectRefusedQuickly(const std::string& input, const MipbakeTempDir& dir, const std::string& name, Reader reader)
 {
+    MipbakeRunOptions options;
+    if (reader == Reader::NeverReturns) options.environment = {DECODE_CPU_SECONDS_VARIABLE "=1"};
     const auto start = std::chrono::steady_clock::now();
-    const MipbakeRun run = RunMipbake({input, dir.File("out")});
+    const MipbakeRun run = RunMipbake({input, dir.File("out")}, options);
     EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string unreadable = "mipbake: unable to load image " + input;
@@ -41,6 +48,7 @@ void ExpectRefusedQuickly(const std::string& input, const MipbakeTempDir& dir, c
 struct Reproducer {
     const char* label;
     std::function<HostileFile()> make;
+    Reader reader = Reader::Ends;
 };
 
 void PrintTo(const Reproducer& reproducer, std::ostream* out) { *out << reproducer.label; }
@@ -50,8 +58,8 @@ const Reproducer kReproducers[] = {
     {"PbmHugeWidth", PbmWithWidth4294967295},
     {"SunRasterHugeHeight", SunRasterWithHeightFFFFFFFF},
     {"SunRasterHugeWidth", SunRasterWithWidthFFFFFFFF},
-    {"XbmTruncated", XbmCutAfter200Bytes},
-    {"ExrTruncated", ExrCutAfter80Bytes},
+    {"XbmTruncated", XbmCutAfter200Bytes, Reader::NeverReturns},
+    {"ExrTruncated", ExrCutAfter80Bytes, Reader::NeverReturns},
     {"ProgressiveJpegHugeHeader", ProgressiveJpegDeclaring32768},
     {"DdsHugeHeader", DdsDeclaring32768},
     {"SgiHugeHeader", SgiDeclaring65535},
@@ -64,38 +72,58 @@ TEST_P(MipbakeHostileFiles, EndWithStatus1AndNoFiles)
     const HostileFile file = GetParam().make();
     MipbakeTempDir dir;
     WriteFileBytes(dir.File(file.name), AsString(file.bytes));
-    ExpectRefusedQuickly(dir.File(file.name), dir, file.name);
+    ExpectRefusedQuickly(dir.File(file.name), dir, file.name, GetParam().reader);
 }
 
 INSTANTIATE_TEST_SUITE_P(Made, MipbakeHostileFiles, testing::ValuesIn(kReproducers),
                          [](const testing::TestParamInfo<Reproducer>& info) { return info.param.label; });
 
-std::vector<std::string> SharedReproducers()
-{
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(SOURCE_DIR "/../shared/hostile", ignored)) {
-        if (entry.path().extension() != ".md") names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    if (names.empty()) names.push_back("");  // keeps the suite instantiated; the test then skips
-    return names;
-}
+// The files of tests/data/hostile/ (its README.md says what each does to FreeImage).
+struct StoredReproducer {
+    const char* name;
+    Reader reader;
+};
 
-class MipbakeSharedHostileFiles : public testing::TestWithParam<std::string> {};
+void PrintTo(const StoredReproducer& file, std::ostream* out) { *out << file.name; }
 
-TEST_P(MipbakeSharedHostileFiles, EndWithStatus1AndNoFiles)
+const StoredReproducer kStoredReproducers[] = {
+    {"exr_sample64_truncated_80.exr", Reader::NeverReturns},
+    {"jpeg_exif_ifd0_offset0.jpg", Reader::Ends},
+    {"jpeg_progressive_header_32768x32768.jpg", Reader::Ends},
+    {"pbm_width_4294967295.pbm", Reader::Ends},
+    {"ras_height_ffffffff.ras", Reader::Ends},
+    {"xbm_sample64_truncated_200.xbm", Reader::NeverReturns},
+};
+
+const std::string kStoredFolder = SOURCE_DIR "/tests/data/hostile/";
+
+class MipbakeStoredHostileFiles : public testing::TestWithParam<StoredReproducer> {};
+
+TEST_P(MipbakeStoredHostileFiles, EndWithStatus1AndNoFiles)
 {
-    if (GetParam().empty()) GTEST_SKIP() << "no ../shared/hostile/ beside the checkout";
     MipbakeTempDir dir;
-    const std::string name = GetParam();
-    WriteFileBytes(dir.File(name), AsString(ReadFileBytes(SOURCE_DIR "/../shared/hostile/" + name)));
-    ExpectRefusedQuickly(dir.File(name), dir, name);
+    const std::string name = GetParam().name;
+    const std::string bytes = AsString(ReadFileBytes(kStoredFolder + name));
+    ASSERT_FALSE(bytes.empty()) << kStoredFolder + name;
+    WriteFileBytes(dir.File(name), bytes);
+    ExpectRefusedQuickly(dir.File(name), dir, name, GetParam().reader);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, MipbakeSharedHostileFiles, testing::ValuesIn(SharedReproducers()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string label = info.param.empty() ? "none" : info.param;
+// Every file of the folder is in the table.
+TEST(MipbakeStoredHostileFiles, TheTableListsEveryFile)
+{
+    std::vector<std::string> stored, listed;
+    for (const auto& entry : std::filesystem::directory_iterator(kStoredFolder)) {
+        if (entry.path().extension() != ".md") stored.push_back(entry.path().filename().string());
+    }
+    for (const StoredReproducer& file : kStoredReproducers) listed.push_back(file.name);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, MipbakeStoredHostileFiles, testing::ValuesIn(kStoredReproducers),
+                         [](const testing::TestParamInfo<StoredReproducer>& info) {
+                             std::string label = info.param.name;
                              for (char& c : label) {
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              }

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "astc_test_images.h"
 #include "mipbake_run.h"
+#include "outside_readers.h"
 #include "texconv/formatnames.h"
 #include "texconv/ktx2.h"
 #include "texconv_run.h"
@@ -282,10 +282,8 @@ TEST(ConvertKtx2, CubeMapsAndVolumesHoldTheDdsFilesImages)
 // ktx-parse, the reader of the glTF tool chains, reads what the command writes.
 TEST(ConvertKtx2, KtxParseReadsTheCommandsFiles)
 {
-    const char* set = std::getenv("TEXCONV_NODE_MODULES");
-    const std::string modules = set != nullptr ? set : SOURCE_DIR "/build/npm/node_modules";
-    if (RunProgram("node", {"node", "--version"}, CurrentEnvironment()).status != 0) GTEST_SKIP() << "no node";
-    if (!std::filesystem::exists(modules + "/ktx-parse/package.json")) GTEST_SKIP() << "no ktx-parse";
+    REQUIRE_OUTSIDE_READER(MissingKtxParse());
+    const std::string modules = NodeModules();
     MipbakeTempDir dir;
     ddstest::SavePng(dir.File("in.png"), 64, 32, Picture(64, 32, true));
     ASSERT_EQ(RunTexconv({"convert", "-f", "bc3", "--zstd", dir.File("in.png"), "-o", dir.File("t.ktx2")}).status, 0);
