@@ -12,24 +12,10 @@
 
 namespace {
 
-void Put32(std::vector<uint8_t>& file, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) file[at + i] = uint8_t(value >> (8 * i));
-}
-
-void Put64(std::vector<uint8_t>& file, size_t at, uint64_t value)
-{
-    Put32(file, at, uint32_t(value));
-    Put32(file, at + 4, uint32_t(value >> 32));
-}
-
-uint32_t Get32(const std::vector<uint8_t>& file, size_t at)
-{
-    return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
-           uint32_t(file[at + 3]) << 24;
-}
-
-uint64_t Get64(const std::vector<uint8_t>& file, size_t at) { return Get32(file, at) | uint64_t{Get32(file, at + 4)} << 32; }
+using ktx2test::Get32;
+using ktx2test::Get64;
+using ktx2test::Put32;
+using ktx2test::Put64;
 
 // The container's fields: the index, a level's entry, the descriptor's bytes.
 constexpr size_t kDfdOffset = 48, kKvdOffset = 56, kKvdSize = 60, kLevelIndex = 80;

@@ -14,7 +14,7 @@ extern "C" const char* GetKtx2ResultMessage(int32_t result)
     case Ktx2DamagedHeader: return "damaged header";
     case Ktx2UnsupportedFormat: return "unsupported vkFormat";
     case Ktx2UnsupportedSupercompression: return "unsupported supercompression scheme";
-    case Ktx2DamagedDescriptor: return "damaged data format descriptor";
+    case Ktx2DamagedDescriptor: return "damaged data format descriptor (malformed, or disagreeing with the vkFormat)";
     case Ktx2DamagedKeyValues: return "damaged key/value data";
     case Ktx2DamagedLevel: return "damaged level";
     case Ktx2CompressionFailed: return "Zstandard compression failed";
