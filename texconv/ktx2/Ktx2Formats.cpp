@@ -110,11 +110,6 @@ int32_t AstcFormatOfVkFormat(uint32_t vkFormat)
     return -1;
 }
 
-bool SameText(const char* a, const Text& b)
-{
-    return b.data != nullptr && std::strlen(a) == b.size && std::memcmp(a, b.data, b.size) == 0;
-}
-
 // An SFLOAT ASTC file of ours that names the footprint's HDR-alpha format
 // holds that format; any other is the -hdr kind.
 int32_t AstcFormatOfFile(uint32_t vkFormat, const Text& formatName)
@@ -163,6 +158,11 @@ uint32_t UncompressedSamples(const FormatForm& form, Sample samples[4])
 }
 
 }  // namespace
+
+bool SameText(const char* a, const Text& b)
+{
+    return a != nullptr && b.data != nullptr && std::strlen(a) == b.size && std::memcmp(a, b.data, b.size) == 0;
+}
 
 bool FindWritableForm(int32_t format, uint32_t flags, FormatForm* form)
 {

@@ -86,18 +86,13 @@ bool FormOfFile(const uint8_t* data, const Ktx2Info& info, FormatForm* form)
     return FindReadableForm(info.VkFormat, keys.swizzle, keys.formatName, form);
 }
 
-bool SameName(const char* name, const Text& text)
-{
-    return name != nullptr && std::strlen(name) == text.size && std::memcmp(name, text.data, text.size) == 0;
-}
-
 Ktx2Result FindForm(const uint8_t* data, Ktx2Info* info, FormatForm* form)
 {
     const FormKeys keys = FormKeysOf(data, *info);
     if (!FindReadableForm(info->VkFormat, keys.swizzle, keys.formatName, form)) return Ktx2UnsupportedFormat;
     // Our own key names the format written; one the vkFormat cannot hold
     // means the file was changed or mislabelled.
-    if (keys.formatName.data != nullptr && !SameName(GetTextureFormatName(form->format), keys.formatName))
+    if (keys.formatName.size != 0 && !SameText(GetTextureFormatName(form->format), keys.formatName))
         return Ktx2FormatKeyMismatch;
     if (info->TypeSize != form->typeSize) return Ktx2DamagedHeader;
     // Blocks of more than one row need a height.
