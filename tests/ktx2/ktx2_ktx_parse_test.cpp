@@ -215,6 +215,46 @@ TEST(Ktx2KtxParse, WeReadWhatItWrites)
     }
 }
 
+// ktx-parse lays out the parts of a file itself (its own padding, its own
+// key/value data): its copies of our files, plain and supercompressed, pass
+// every layout check and give the same levels.
+TEST(Ktx2KtxParse, ItsCopiesOfOurFilesAreSound)
+{
+    const std::string missing = MissingKtxParse();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const struct {
+        int32_t format;
+        uint32_t scheme;
+    } cases[] = {
+        {FormatBC1, KTX2_SUPERCOMPRESSION_ZSTD}, {FormatRGBA16, KTX2_SUPERCOMPRESSION_NONE},
+        {FormatBC7, KTX2_SUPERCOMPRESSION_NONE}, {FormatRGBA8, KTX2_SUPERCOMPRESSION_ZSTD},
+    };
+    MipbakeTempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(GetTextureFormatName(c.format)) + (c.scheme != 0 ? " zstd" : ""));
+        const Written ours = WriteSample("ours", c.format, 0, 1, 2, 0, c.scheme);
+        const std::string input = dir.File("ours.ktx2"), output = dir.File("theirs.ktx2");
+        ddstest::WriteFileBytes(input, ours.bytes);
+        const ProgramRun run =
+            RunProgram("node", {"node", kScript, NodeModules(), "rewrite", input, output, "keep"}, CurrentEnvironment());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<uint8_t> theirs = ddstest::ReadFileBytes(output);
+        ASSERT_NE(theirs, ours.bytes);  // its own writer, its own bytes
+        Ktx2Info ourInfo{}, info{};
+        ourInfo.StructSize = info.StructSize = sizeof info;
+        ASSERT_EQ(ReadKtx2Info(ours.bytes.data(), ours.bytes.size(), &ourInfo), Ktx2Ok);
+        ASSERT_EQ(ReadKtx2Info(theirs.data(), theirs.size(), &info), Ktx2Ok);
+        ASSERT_EQ(info.LevelCount, ourInfo.LevelCount);
+        for (uint32_t level = 0; level < info.LevelCount; ++level) {
+            std::vector<uint8_t> a(ourInfo.Levels[level].Size), b(info.Levels[level].Size);
+            EXPECT_EQ(CheckKtx2Level(&info, theirs.data(), theirs.size(), level), Ktx2Ok);
+            ASSERT_EQ(ReadKtx2Level(&ourInfo, ours.bytes.data(), ours.bytes.size(), level, a.data(), a.size()), Ktx2Ok);
+            ASSERT_EQ(ReadKtx2Level(&info, theirs.data(), theirs.size(), level, b.data(), b.size()), Ktx2Ok);
+            EXPECT_EQ(a, b) << "level " << level;
+        }
+    }
+}
+
 // ASTC's SFLOAT vkFormats serve both HDR kinds: a file that names the
 // HDR-alpha format reads as it, whoever wrote it, and one without our key as
 // the HDR kind.
