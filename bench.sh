@@ -8,6 +8,8 @@
 #                                    (HDR_IMAGES="a.exr ..." replaces them)
 #   ./bench.sh tools [images...]     mipbake and texconv (all cores, one thread) next to nvcompress, with the phase
 #                                    times and the floor; images: atlas4096 atlas8192 detail2048 detail4096
+#   ./bench.sh ktx2-memory           peak memory and time of texconv info and convert on a 5 MB KTX2 file whose
+#                                    Zstandard level holds four 16384x16384 rgba8 layers (4 GiB), next to one layer
 #
 # Installs what is missing (Debian packages) when run as root or with sudo.
 set -euo pipefail
@@ -18,6 +20,7 @@ mode=benchmarks
 case "${1:-}" in
   compare) mode=compare; shift ;;
   tools) mode=tools; shift ;;
+  ktx2-memory) mode=ktx2-memory; shift ;;
 esac
 
 extra=(bench)
@@ -25,6 +28,7 @@ if [ "$mode" = compare ]; then
   extra+=(python3-matplotlib)
   command -v npm >/dev/null 2>&1 || extra+=(npm)
 fi
+[ "$mode" = ktx2-memory ] && extra+=(zstd python3-numpy)
 scripts/install-deps.sh "${extra[@]}"
 
 jobs=$(getconf _NPROCESSORS_ONLN)  # nproc would follow OMP_NUM_THREADS
@@ -265,4 +269,8 @@ case "$mode" in
   benchmarks) run_benchmarks "$@" ;;
   compare) run_compare "$@" ;;
   tools) run_tools "$@" ;;
+  ktx2-memory)
+    build texconv_command
+    cpu_line
+    /usr/bin/python3 bench/ktx2_image_memory.py build/texconv ;;
 esac

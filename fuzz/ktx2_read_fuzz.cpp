@@ -1,7 +1,10 @@
 // The KTX2 reader on arbitrary bytes. A file it accepts must describe levels
 // that lie inside it with their formats' sizes; every key/value pair must be
-// readable, every level must copy out or inflate, and the smallest level's
-// first image must decode; written again, the texture must read the same.
+// readable, every level must copy out or inflate (always, when it inflates
+// through to its end), its first and last images read alone must be their
+// parts of it, and the smallest level's first image must decode; written
+// again, the texture must read the same.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +83,30 @@ void CheckRewrite(const Ktx2Info& info, const std::vector<std::vector<uint8_t>>&
         std::vector<uint8_t> level(again.Levels[i].Size);
         if (ReadKtx2Level(&again, file.data(), written, i, level.data(), level.size()) != Ktx2Ok || level != levels[i])
             Fail("rewritten level differs");
+        if (CheckKtx2Level(&again, file.data(), written, i) != Ktx2Ok) Fail("rewritten level does not inflate through");
+    }
+}
+
+// Every image read alone, inflated only up to its end, is its part of the
+// whole level.
+void CheckImages(const Ktx2Info& info, const uint8_t* data, size_t size, uint32_t level,
+                 const std::vector<uint8_t>& whole)
+{
+    const Ktx2LevelInfo& entry = info.Levels[level];
+    const uint32_t layers = info.LayerCount == 0 ? 1 : info.LayerCount;
+    const uint64_t images = uint64_t{layers} * info.FaceCount * entry.Depth;
+    if (images == 0 || whole.size() % images != 0) Fail("level not a whole number of images");
+    const uint64_t imageSize = whole.size() / images;
+    std::vector<uint8_t> image(imageSize);
+    // The first and the last image: the last inflates the whole level.
+    for (uint64_t index : {uint64_t{0}, images - 1}) {
+        const uint32_t slice = static_cast<uint32_t>(index % entry.Depth);
+        const uint32_t face = static_cast<uint32_t>(index / entry.Depth % info.FaceCount);
+        const uint32_t layer = static_cast<uint32_t>(index / entry.Depth / info.FaceCount);
+        if (ReadKtx2Image(&info, data, size, level, layer, face, slice, image.data(), image.size()) != Ktx2Ok)
+            Fail("image of a readable level not readable");
+        if (!std::equal(image.begin(), image.end(), whole.begin() + static_cast<std::ptrdiff_t>(index * imageSize)))
+            Fail("image differs from its part of the level");
     }
 }
 
@@ -98,9 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (level.StoredSize > size || level.Offset > size - level.StoredSize) Fail("level outside");
         if (level.Size > kMaxLevelBytes) return 0;
         std::vector<uint8_t> bytes(level.Size);
+        const Ktx2Result checked = CheckKtx2Level(&info, data, size, i);
         const Ktx2Result read = ReadKtx2Level(&info, data, size, i, bytes.data(), bytes.size());
+        if (checked == Ktx2Ok && read != Ktx2Ok) Fail("a level that inflates through cannot be read");
+        if (checked != Ktx2Ok && checked != Ktx2DamagedLevel) Fail("unexpected result of the level check");
         if (read == Ktx2DamagedLevel && info.Supercompression == KTX2_SUPERCOMPRESSION_ZSTD) return 0;
         if (read != Ktx2Ok) Fail("level not readable");
+        CheckImages(info, data, size, i, bytes);
         if (i + 1 == info.LevelCount) DecodeFirstImage(info, level, bytes);
         levels.push_back(std::move(bytes));
     }

@@ -11,10 +11,14 @@
  * Zstandard-supercompressed level by level).
  *
  * Reading: ReadKtx2Info parses a whole file held in memory and checks every
- * size, offset and count against the file's length; ReadKtx2Level copies one
- * level out in the library's layout (inflating a supercompressed one), ready
- * for ConvertTexture. Every input may be hostile; nothing is printed and no
- * state is kept. */
+ * size, offset and count against the file's length, and that its parts
+ * (header, index, descriptor, key/value data, levels) neither overlap nor
+ * leave bytes unused beyond the padding their alignment asks for;
+ * ReadKtx2Level copies one level out in the library's layout (inflating a
+ * supercompressed one), ready for ConvertTexture, and ReadKtx2Image one image
+ * of a level, inflating only as far as that image. CheckKtx2Level inflates a
+ * supercompressed level to its end without keeping it. Every input may be
+ * hostile; nothing is printed and no state is kept. */
 #ifndef TEXCONV_KTX2_H
 #define TEXCONV_KTX2_H
 
@@ -55,8 +59,22 @@ typedef enum Ktx2Result {
     Ktx2DamagedKeyValues = 11,        /* the key/value data is cut or malformed */
     Ktx2DamagedLevel = 12,            /* a level lies outside the file, has the wrong size or alignment,
                                          or does not inflate to its size */
-    Ktx2CompressionFailed = 13        /* writing: Zstandard failed */
+    Ktx2CompressionFailed = 13,       /* writing: Zstandard failed */
+    Ktx2Ktx1 = 14,                    /* a KTX 1 file (identifier "KTX 11"), which this module does not read */
+    Ktx2BasisUniversal = 15,          /* Basis Universal data (BasisLZ/ETC1S, or UASTC), which is not transcoded */
+    Ktx2OverlappingParts = 16,        /* two parts share bytes: see OverlappingPart and OverlappedPart */
+    Ktx2UnusedBytes = 17,             /* bytes between two parts beyond alignment padding: see UnusedOffset */
+    Ktx2TrailingBytes = 18,           /* bytes after the last part: see UnusedOffset */
+    Ktx2FormatKeyMismatch = 19,       /* the key texconv.format names a format the vkFormat does not hold */
+    Ktx2OutOfMemory = 20              /* reading: no memory for the inflation state */
 } Ktx2Result;
+
+/* Parts of a file, for Ktx2Info.OverlappingPart and OverlappedPart. */
+#define KTX2_PART_HEADER 1u      /* the header, its index and the level index */
+#define KTX2_PART_DESCRIPTOR 2u  /* the data format descriptor */
+#define KTX2_PART_KEY_VALUES 3u  /* the key/value data */
+#define KTX2_PART_GLOBAL_DATA 4u /* the supercompression global data */
+#define KTX2_PART_LEVEL 5u       /* a level (FailedLevel, or OverlappedLevel) */
 
 /* A short English message for a Ktx2Result (never NULL). */
 TEXCONV_API const char* GetKtx2ResultMessage(int32_t result);
@@ -142,12 +160,29 @@ typedef struct Ktx2Info {
     uint32_t KeyValueOffset;
     uint32_t KeyValueSize;
     uint32_t KeyValueCount;
-    uint32_t FailedLevel;      /* with Ktx2DamagedLevel: the level at fault */
+    uint32_t FailedLevel;      /* with Ktx2DamagedLevel: the level at fault; with Ktx2OverlappingParts
+                                  the overlapping level, when OverlappingPart is a level */
     Ktx2LevelInfo Levels[KTX2_MAX_LEVELS];
+    /* With Ktx2OverlappingParts: the part that starts inside another
+     * (KTX2_PART_...) and the part it overlaps (OverlappedLevel when that is
+     * a level). */
+    uint32_t OverlappingPart;
+    uint32_t OverlappedPart;
+    uint32_t OverlappedLevel;
+    /* With Ktx2UnusedBytes and Ktx2TrailingBytes: where the unused bytes
+     * start and how many there are. */
+    uint64_t UnusedOffset;
+    uint64_t UnusedSize;
 } Ktx2Info;
 
 /* Parses the KTX2 file of size bytes at data. On Ktx2Ok every level lies
- * inside the file with the size its format needs. */
+ * inside the file with the size its format needs, the descriptor agrees with
+ * the vkFormat, and no part overlaps another; between parts there is only
+ * the padding the container's alignment rules ask for (4 bytes for the
+ * descriptor and key/value data, 8 for the global data, lcm(texel block
+ * bytes, 4) for a level stored plainly, none for a supercompressed one), and
+ * nothing after the last. A supercompressed level is not inflated here:
+ * CheckKtx2Level does that. */
 TEXCONV_API Ktx2Result ReadKtx2Info(const uint8_t* data, uint64_t size, Ktx2Info* info);
 
 /* Key/value pair `index` (0 .. KeyValueCount - 1, in file order) of a file
@@ -163,6 +198,22 @@ TEXCONV_API Ktx2Result FindKtx2KeyValue(const Ktx2Info* info, const uint8_t* dat
  * least info->Levels[level].Size) in the library's layout for info->Format. */
 TEXCONV_API Ktx2Result ReadKtx2Level(const Ktx2Info* info, const uint8_t* data, uint64_t size, uint32_t level,
                                      uint8_t* target, uint64_t targetSize);
+
+/* Copies one image of level `level` of a parsed file, the slice `slice` of
+ * face `face` of layer `layer`, into target (targetSize bytes, at least one
+ * image: GetTextureDataSize of the level's sides) in the library's layout for
+ * info->Format. A supercompressed level is inflated as a stream up to the end
+ * of that image only: memory stays at Zstandard's window, whatever the
+ * level's size. Ktx2BadArgument for an image the level does not have. */
+TEXCONV_API Ktx2Result ReadKtx2Image(const Ktx2Info* info, const uint8_t* data, uint64_t size, uint32_t level,
+                                     uint32_t layer, uint32_t face, uint32_t slice, uint8_t* target,
+                                     uint64_t targetSize);
+
+/* Inflates supercompressed level `level` of a parsed file to its end as a
+ * stream, keeping none of it, and checks that it gives exactly the level's
+ * size from exactly its stored bytes (Ktx2DamagedLevel otherwise). Ktx2Ok at
+ * once for a level stored plainly. */
+TEXCONV_API Ktx2Result CheckKtx2Level(const Ktx2Info* info, const uint8_t* data, uint64_t size, uint32_t level);
 
 /* True when a BC1 level (size bytes) has a block that uses the transparent
  * colour, so that it must be stored with KTX2_FLAG_BC1_ALPHA. */

@@ -37,7 +37,7 @@ std::string KeyText(const Ktx2KeyValue& pair)
     return key;
 }
 
-StructureVerdict Ktx2Verdict(Ktx2Result result, const Ktx2Info& info)
+StructureVerdict Ktx2Verdict(Ktx2Result result, const Ktx2Info& info, const std::vector<uint8_t>& bytes)
 {
     switch (result) {
     case Ktx2Ok:
@@ -46,12 +46,30 @@ StructureVerdict Ktx2Verdict(Ktx2Result result, const Ktx2Info& info)
         return StructureVerdict::Unsupported("vkFormat " + Number(info.VkFormat));
     case Ktx2UnsupportedSupercompression:
         return StructureVerdict::Unsupported("supercompression scheme " + Number(info.Supercompression));
-    case Ktx2DamagedLevel:
-        return StructureVerdict::Damaged("level " + Number(info.FailedLevel) +
-                                         " lies outside the file or has the wrong size or alignment");
+    case Ktx2Ktx1:
+    case Ktx2BasisUniversal:
+        return StructureVerdict::Unsupported(GetKtx2ResultMessage(result));
     default:
-        return StructureVerdict::Damaged(GetKtx2ResultMessage(result));
+        return StructureVerdict::Damaged(Ktx2ProblemText(result, info, bytes.data(), bytes.size()));
     }
+}
+
+// Inflates every supercompressed level through (a stream, a few hundred
+// kilobytes at a time) to see that it gives its size.
+StructureVerdict CompressedLevelsVerdict(const Ktx2Info& info, const std::vector<uint8_t>& bytes)
+{
+    for (uint32_t level = 0; level < info.LevelCount; ++level) {
+        const Ktx2LevelInfo& entry = info.Levels[level];
+        if (!InflatesPlausibly(info, entry))
+            return StructureVerdict::Damaged("level " + Number(level) + " would inflate " + Number(entry.StoredSize) +
+                                             " bytes to " + Number(entry.Size));
+        const Ktx2Result checked = CheckKtx2Level(&info, bytes.data(), bytes.size(), level);
+        if (checked == Ktx2DamagedLevel)
+            return StructureVerdict::Damaged("level " + Number(level) + " does not inflate to its " +
+                                             Number(entry.Size) + " bytes");
+        if (checked != Ktx2Ok) return StructureVerdict::Damaged(GetKtx2ResultMessage(checked));
+    }
+    return StructureVerdict::Sound();
 }
 
 std::string Kind(const Ktx2Info& info)
@@ -70,7 +88,7 @@ Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes) : 
     report.container = "ktx2";
     info.StructSize = sizeof info;
     const Ktx2Result result = ReadKtx2Info(bytes.data(), bytes.size(), &info);
-    report.verdict = Ktx2Verdict(result, info);
+    report.verdict = Ktx2Verdict(result, info, bytes);
     const char* format = GetTextureFormatName(info.Format);
     report.format = format != nullptr ? format : "";
     report.width = info.Width;
@@ -90,7 +108,10 @@ Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes) : 
                                                                                    : Number(info.TransferFunction)) +
                            ", texel block " + Number(info.TexelBlock[0]) + "x" + Number(info.TexelBlock[1]) + ", " +
                            Number(info.SampleCount) + (info.SampleCount == 1 ? " sample" : " samples"));
-    if (info.Supercompression == KTX2_SUPERCOMPRESSION_ZSTD) report.notes.push_back("levels Zstandard-compressed");
+    if (info.Supercompression == KTX2_SUPERCOMPRESSION_ZSTD) {
+        report.notes.push_back("levels Zstandard-compressed");
+        report.verdict = CompressedLevelsVerdict(info, bytes);
+    }
     for (uint32_t i = 0; i < info.KeyValueCount; ++i) {
         Ktx2KeyValue pair;
         if (GetKtx2KeyValue(&info, bytes.data(), bytes.size(), i, &pair) == Ktx2Ok)
@@ -114,12 +135,15 @@ bool Ktx2Input::RecordedRecipe(MipRecipe* recipe) const
 std::vector<uint8_t> Ktx2Input::StoredLevel(size_t index) const
 {
     const Ktx2LevelInfo& level = info.Levels[index];
+    const uint64_t imageSize = Ktx2ImageSize(info, static_cast<uint32_t>(index));
+    const uint64_t decodedSize = uint64_t{level.Width} * level.Height * (HoldsHighDynamicRange() ? 16 : 4);
+    CheckReadBudget(imageSize + decodedSize, "level " + Number(index) + " of the KTX2 file");
     if (!InflatesPlausibly(info, level))
         throw std::runtime_error("a KTX2 level would inflate " + Number(level.StoredSize) + " bytes to " +
                                  Number(level.Size));
-    std::vector<uint8_t> stored(level.Size);
-    const Ktx2Result read =
-        ReadKtx2Level(&info, bytes.data(), bytes.size(), static_cast<uint32_t>(index), stored.data(), stored.size());
+    std::vector<uint8_t> stored(imageSize);
+    const Ktx2Result read = ReadKtx2Image(&info, bytes.data(), bytes.size(), static_cast<uint32_t>(index), 0, 0, 0,
+                                          stored.data(), stored.size());
     if (read != Ktx2Ok) throw std::runtime_error(std::string("cannot read a KTX2 level: ") + GetKtx2ResultMessage(read));
     return stored;
 }
@@ -129,9 +153,7 @@ RgbaImage Ktx2Input::DecodeLevel(size_t index) const
     const Ktx2LevelInfo& level = info.Levels[index];
     std::vector<uint8_t> stored = StoredLevel(index);
     if (info.Format == FormatRGBAFloat) ClampFloatLevel(stored);
-    // The first image: as many bytes as one slice of the level's sides.
-    TextureDesc image{sizeof(TextureDesc), level.Width, level.Height, 0, info.Format, 0, nullptr};
-    return DecodeTextureLevel(info.Format, level.Width, level.Height, stored.data(), GetTextureDataSize(&image));
+    return DecodeTextureLevel(info.Format, level.Width, level.Height, stored.data(), stored.size());
 }
 
 bool Ktx2Input::HoldsHighDynamicRange() const { return IsMeasuredAsHighDynamicRange(info.Format); }
@@ -141,6 +163,5 @@ FloatImage Ktx2Input::DecodeLevelFloat(size_t index) const
     if (!HoldsHighDynamicRange()) return TextureInput::DecodeLevelFloat(index);
     const Ktx2LevelInfo& level = info.Levels[index];
     const std::vector<uint8_t> stored = StoredLevel(index);
-    TextureDesc image{sizeof(TextureDesc), level.Width, level.Height, 0, info.Format, 0, nullptr};
-    return DecodeTextureLevelFloat(info.Format, level.Width, level.Height, stored.data(), GetTextureDataSize(&image));
+    return DecodeTextureLevelFloat(info.Format, level.Width, level.Height, stored.data(), stored.size());
 }

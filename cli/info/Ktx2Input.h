@@ -23,7 +23,7 @@ public:
     const Ktx2Info& Info() const { return info; }
 
 private:
-    // The stored bytes of level `index` (every image of it), inflated.
+    // The stored bytes of the first image of level `index`, inflated.
     std::vector<uint8_t> StoredLevel(size_t index) const;
 
     std::vector<uint8_t> bytes;

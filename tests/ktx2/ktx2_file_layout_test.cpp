@@ -67,11 +67,17 @@ TEST(Ktx2Layout, DescriptorsAreTheHandComputedOnes)
          {60, 0, 0, 0, 0, 0, 0, 0, 2, 0, 56, 0, 130, 1, 2, 0, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
           0, 0, 63, 0x1F, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
           64, 0, 63, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
-        {"rgba8 sRGB: blue first, linear alpha", Describe(FormatRGBA8, 2, 2, 1, KTX2_FLAG_SRGB), 50,
-         {92, 0, 0, 0, 0, 0, 0, 0, 2, 0, 88, 0, 1, 1, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0,
-          0, 0, 7, 2, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0,
+        {"rgba8: R8G8B8A8, red first", Describe(FormatRGBA8, 2, 2, 1), 37,
+         {92, 0, 0, 0, 0, 0, 0, 0, 2, 0, 88, 0, 1, 1, 1, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0,
+          0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0,
           8, 0, 7, 1, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0,
-          16, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0,
+          16, 0, 7, 2, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0,
+          24, 0, 7, 15, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0}},
+        {"rgba8 sRGB: red first, linear alpha", Describe(FormatRGBA8, 2, 2, 1, KTX2_FLAG_SRGB), 43,
+         {92, 0, 0, 0, 0, 0, 0, 0, 2, 0, 88, 0, 1, 1, 2, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0,
+          0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0,
+          8, 0, 7, 1, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0,
+          16, 0, 7, 2, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0,
           24, 0, 7, 0x1F, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0}},
         {"rgba32f: signed floats from -1 to 1", Describe(FormatRGBAFloat, 2, 2, 1), 109,
          {92, 0, 0, 0, 0, 0, 0, 0, 2, 0, 88, 0, 1, 1, 1, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0,
@@ -109,6 +115,16 @@ TEST(Ktx2Layout, LevelsAreAlignedToTheirTexelBlockAndFour)
             EXPECT_EQ(file[offset], level + 1);
         }
     }
+}
+
+TEST(Ktx2Layout, Rgba8IsStoredRedFirst)
+{
+    // The library holds rgba8 pixels blue, green, red, alpha.
+    const Ktx2WriteDesc desc = Describe(FormatRGBA8, 1, 1, 1);
+    const std::vector<uint8_t> file = Write(desc, {{30, 20, 10, 40}});
+    const uint32_t offset = Word(file, 80);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + offset, file.begin() + offset + 4),
+              (std::vector<uint8_t>{10, 20, 30, 40}));
 }
 
 TEST(Ktx2Layout, BC5HeldGreenFirstIsStoredAsStandardBC5)
@@ -189,15 +205,27 @@ TEST(Ktx2Layout, RefusedDescriptions)
 
 TEST(Ktx2Layout, BC1TransparencyIsIndexThreeOfAThreeColourBlock)
 {
-    const std::vector<uint8_t> fourColourIndex3 = {0x20, 0, 0x10, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-    const std::vector<uint8_t> threeColourNoIndex3 = {0x10, 0, 0x20, 0, 0x66, 0x66, 0x66, 0x66};
-    const std::vector<uint8_t> threeColourIndex3 = {0x10, 0, 0x20, 0, 0x00, 0x00, 0x00, 0xC0};
-    EXPECT_FALSE(HasBC1TransparentBlocks(fourColourIndex3.data(), 8));
-    EXPECT_FALSE(HasBC1TransparentBlocks(threeColourNoIndex3.data(), 8));
-    EXPECT_TRUE(HasBC1TransparentBlocks(threeColourIndex3.data(), 8));
-    std::vector<uint8_t> two = fourColourIndex3;
-    two.insert(two.end(), threeColourIndex3.begin(), threeColourIndex3.end());
-    EXPECT_TRUE(HasBC1TransparentBlocks(two.data(), 16));
+    // A BC1 block is in three-colour mode, index 3 transparent, when its
+    // first endpoint is not above the second (equal endpoints included).
+    const struct {
+        const char* label;
+        std::vector<uint8_t> block;
+        bool transparent;
+    } cases[] = {
+        {"four colours, index 3", {0x20, 0, 0x10, 0, 0xFF, 0xFF, 0xFF, 0xFF}, false},
+        {"four colours, endpoints one apart", {0x01, 0x80, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}, false},
+        {"three colours, no index 3", {0x10, 0, 0x20, 0, 0x66, 0x66, 0x66, 0x66}, false},
+        {"three colours, index 3", {0x10, 0, 0x20, 0, 0x00, 0x00, 0x00, 0xC0}, true},
+        {"equal endpoints, index 3", {0x34, 0x12, 0x34, 0x12, 0x03, 0x00, 0x00, 0x00}, true},
+        {"equal endpoints, no index 3", {0x34, 0x12, 0x34, 0x12, 0x55, 0x55, 0x55, 0x55}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasBC1TransparentBlocks(c.block.data(), 8) != 0, c.transparent) << c.label;
+        // Any block of a level counts.
+        std::vector<uint8_t> two = cases[0].block;
+        two.insert(two.end(), c.block.begin(), c.block.end());
+        EXPECT_EQ(HasBC1TransparentBlocks(two.data(), 16) != 0, c.transparent) << c.label << ", second block";
+    }
 }
 
 }  // namespace

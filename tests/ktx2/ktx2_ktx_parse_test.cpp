@@ -128,27 +128,114 @@ TEST(Ktx2KtxParse, ReadsEveryFileWeWriteAsWeDo)
     }
 }
 
+TEST(Ktx2KtxParse, Rgba8IsWrittenAsR8G8B8A8)
+{
+    const std::string missing = MissingKtxParse();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const struct {
+        uint32_t flags;
+        unsigned vkFormat;
+        unsigned alphaChannel;  // KHR_DF_CHANNEL_RGBSDA_ALPHA, with the linear qualifier when sRGB
+    } cases[] = {{0, 37, 15}, {KTX2_FLAG_SRGB, 43, 15 | 0x10}};
+    MipbakeTempDir dir;
+    std::vector<std::string> argv = {"node", kScript, NodeModules(), "read"};
+    for (const auto& c : cases) {
+        Ktx2WriteDesc desc{};
+        desc.StructSize = sizeof desc;
+        desc.Width = desc.Height = desc.FaceCount = desc.LevelCount = 1;
+        desc.Format = FormatRGBA8;
+        desc.Flags = c.flags;
+        // One pixel as the library holds it: blue 30, green 20, red 10, alpha 40.
+        argv.push_back(dir.File(std::to_string(argv.size()) + ".ktx2"));
+        ddstest::WriteFileBytes(argv.back(), ktx2test::WriteKtx2Bytes(desc, {{30, 20, 10, 40}}));
+    }
+    const ProgramRun run = RunProgram("node", argv, CurrentEnvironment());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    for (const auto& c : cases) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        const nlohmann::json seen = nlohmann::json::parse(line);
+        EXPECT_EQ(seen["vkFormat"], c.vkFormat);
+        ASSERT_EQ(seen["samples"].size(), 4u);
+        const unsigned channels[4] = {0, 1, 2, c.alphaChannel};  // red, green, blue, alpha
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(seen["samples"][i][0], 8 * i) << "sample " << i;  // bit offset
+            EXPECT_EQ(seen["samples"][i][2], channels[i]) << "sample " << i;
+        }
+        EXPECT_EQ(seen["levels"][0]["data"], "0a141e28");
+    }
+}
+
 TEST(Ktx2KtxParse, WeReadWhatItWrites)
 {
     REQUIRE_OUTSIDE_READER(MissingKtxParse());
     MipbakeTempDir dir;
-    const std::string path = dir.File("written.ktx2");
-    const ProgramRun run = RunProgram("node", {"node", kScript, NodeModules(), "write", path}, CurrentEnvironment());
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<uint8_t> file = ddstest::ReadFileBytes(path);
-    Ktx2Info info{};
-    info.StructSize = sizeof info;
-    ASSERT_EQ(ReadKtx2Info(file.data(), file.size(), &info), Ktx2Ok);
-    EXPECT_EQ(info.Format, FormatRGBA8);
-    ASSERT_EQ(info.LevelCount, 2u);
-    // Stored red first: read as the library's blue-first bytes.
-    std::vector<uint8_t> level1(4);
-    ASSERT_EQ(ReadKtx2Level(&info, file.data(), file.size(), 1, level1.data(), level1.size()), Ktx2Ok);
-    EXPECT_EQ(level1, (std::vector<uint8_t>{30, 20, 10, 40}));
-    std::vector<uint8_t> level0(16);
-    ASSERT_EQ(ReadKtx2Level(&info, file.data(), file.size(), 0, level0.data(), level0.size()), Ktx2Ok);
-    EXPECT_EQ(level0[0], 0x21);
-    EXPECT_EQ(level0[2], 0x01);
+    // Both channel orders come back as the library's blue-first bytes.
+    for (const char* order : {"rgba", "bgra"}) {
+        SCOPED_TRACE(order);
+        const std::string path = dir.File(std::string(order) + ".ktx2");
+        const ProgramRun run =
+            RunProgram("node", {"node", kScript, NodeModules(), "write", path, order}, CurrentEnvironment());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<uint8_t> file = ddstest::ReadFileBytes(path);
+        Ktx2Info info{};
+        info.StructSize = sizeof info;
+        ASSERT_EQ(ReadKtx2Info(file.data(), file.size(), &info), Ktx2Ok);
+        EXPECT_EQ(info.Format, FormatRGBA8);
+        EXPECT_EQ(info.VkFormat, std::string(order) == "rgba" ? 37u : 44u);
+        ASSERT_EQ(info.LevelCount, 2u);
+        // The stored bytes are 10, 20, 30, 40: red, green, blue, alpha or blue, green, red, alpha.
+        const std::vector<uint8_t> expected =
+            std::string(order) == "rgba" ? std::vector<uint8_t>{30, 20, 10, 40} : std::vector<uint8_t>{10, 20, 30, 40};
+        std::vector<uint8_t> level1(4);
+        ASSERT_EQ(ReadKtx2Level(&info, file.data(), file.size(), 1, level1.data(), level1.size()), Ktx2Ok);
+        EXPECT_EQ(level1, expected);
+        std::vector<uint8_t> level0(16);
+        ASSERT_EQ(ReadKtx2Level(&info, file.data(), file.size(), 0, level0.data(), level0.size()), Ktx2Ok);
+        EXPECT_EQ(level0[0], std::string(order) == "rgba" ? 0x21 : 0x01);
+        EXPECT_EQ(level0[2], std::string(order) == "rgba" ? 0x01 : 0x21);
+    }
+}
+
+// ktx-parse lays out the parts of a file itself (its own padding, its own
+// key/value data): its copies of our files, plain and supercompressed, pass
+// every layout check and give the same levels.
+TEST(Ktx2KtxParse, ItsCopiesOfOurFilesAreSound)
+{
+    const std::string missing = MissingKtxParse();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const struct {
+        int32_t format;
+        uint32_t scheme;
+    } cases[] = {
+        {FormatBC1, KTX2_SUPERCOMPRESSION_ZSTD}, {FormatRGBA16, KTX2_SUPERCOMPRESSION_NONE},
+        {FormatBC7, KTX2_SUPERCOMPRESSION_NONE}, {FormatRGBA8, KTX2_SUPERCOMPRESSION_ZSTD},
+    };
+    MipbakeTempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(GetTextureFormatName(c.format)) + (c.scheme != 0 ? " zstd" : ""));
+        const Written ours = WriteSample("ours", c.format, 0, 1, 2, 0, c.scheme);
+        const std::string input = dir.File("ours.ktx2"), output = dir.File("theirs.ktx2");
+        ddstest::WriteFileBytes(input, ours.bytes);
+        const ProgramRun run =
+            RunProgram("node", {"node", kScript, NodeModules(), "rewrite", input, output, "keep"}, CurrentEnvironment());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<uint8_t> theirs = ddstest::ReadFileBytes(output);
+        ASSERT_NE(theirs, ours.bytes);  // its own writer, its own bytes
+        Ktx2Info ourInfo{}, info{};
+        ourInfo.StructSize = info.StructSize = sizeof info;
+        ASSERT_EQ(ReadKtx2Info(ours.bytes.data(), ours.bytes.size(), &ourInfo), Ktx2Ok);
+        ASSERT_EQ(ReadKtx2Info(theirs.data(), theirs.size(), &info), Ktx2Ok);
+        ASSERT_EQ(info.LevelCount, ourInfo.LevelCount);
+        for (uint32_t level = 0; level < info.LevelCount; ++level) {
+            std::vector<uint8_t> a(ourInfo.Levels[level].Size), b(info.Levels[level].Size);
+            EXPECT_EQ(CheckKtx2Level(&info, theirs.data(), theirs.size(), level), Ktx2Ok);
+            ASSERT_EQ(ReadKtx2Level(&ourInfo, ours.bytes.data(), ours.bytes.size(), level, a.data(), a.size()), Ktx2Ok);
+            ASSERT_EQ(ReadKtx2Level(&info, theirs.data(), theirs.size(), level, b.data(), b.size()), Ktx2Ok);
+            EXPECT_EQ(a, b) << "level " << level;
+        }
+    }
 }
 
 // ASTC's SFLOAT vkFormats serve both HDR kinds: a file that names the

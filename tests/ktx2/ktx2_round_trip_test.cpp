@@ -3,6 +3,7 @@
 // levels come back byte for byte with the description they were written with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,6 +56,42 @@ std::vector<uint8_t> WriteFile(const Ktx2WriteDesc& desc, const std::vector<std:
     return ktx2test::WriteKtx2Bytes(desc, levels);
 }
 
+// Each image of a level, read alone, is its part of the level as written:
+// layer by layer, face by face, slice by slice, each one picture of the
+// level's sides.
+void CheckImages(const Ktx2WriteDesc& desc, const Ktx2Info& info, const std::vector<uint8_t>& file, uint32_t level,
+                 const std::vector<uint8_t>& written)
+{
+    const Ktx2LevelInfo& entry = info.Levels[level];
+    TextureDesc picture{sizeof(TextureDesc), entry.Width, entry.Height, 0, desc.Format, 0, nullptr};
+    const size_t imageSize = GetTextureDataSize(&picture);
+    const uint32_t layers = desc.LayerCount == 0 ? 1 : desc.LayerCount;
+    size_t at = 0;
+    for (uint32_t layer = 0; layer < layers; ++layer) {
+        for (uint32_t face = 0; face < desc.FaceCount; ++face) {
+            for (uint32_t slice = 0; slice < entry.Depth; ++slice, at += imageSize) {
+                std::vector<uint8_t> image(imageSize);
+                ASSERT_EQ(ReadKtx2Image(&info, file.data(), file.size(), level, layer, face, slice, image.data(),
+                                        image.size()),
+                          Ktx2Ok);
+                EXPECT_TRUE(std::equal(image.begin(), image.end(), written.begin() + at))
+                    << "level " << level << " layer " << layer << " face " << face << " slice " << slice;
+            }
+        }
+    }
+    EXPECT_EQ(at, written.size());
+    // Images the level does not have, and a target too small.
+    std::vector<uint8_t> image(imageSize);
+    EXPECT_EQ(ReadKtx2Image(&info, file.data(), file.size(), level, layers, 0, 0, image.data(), imageSize),
+              Ktx2BadArgument);
+    EXPECT_EQ(ReadKtx2Image(&info, file.data(), file.size(), level, 0, desc.FaceCount, 0, image.data(), imageSize),
+              Ktx2BadArgument);
+    EXPECT_EQ(ReadKtx2Image(&info, file.data(), file.size(), level, 0, 0, entry.Depth, image.data(), imageSize),
+              Ktx2BadArgument);
+    EXPECT_EQ(ReadKtx2Image(&info, file.data(), file.size(), level, 0, 0, 0, image.data(), imageSize - 1),
+              Ktx2BadArgument);
+}
+
 void CheckRoundTrip(const Ktx2WriteDesc& desc)
 {
     const auto levels = PatternLevels(desc);
@@ -80,6 +117,8 @@ void CheckRoundTrip(const Ktx2WriteDesc& desc)
         std::vector<uint8_t> read(entry.Size);
         ASSERT_EQ(ReadKtx2Level(&info, file.data(), file.size(), level, read.data(), read.size()), Ktx2Ok);
         EXPECT_EQ(read, levels[level]) << "level " << level;
+        EXPECT_EQ(CheckKtx2Level(&info, file.data(), file.size(), level), Ktx2Ok) << "level " << level;
+        CheckImages(desc, info, file, level, levels[level]);
     }
     Ktx2KeyValue writer{};
     ASSERT_EQ(FindKtx2KeyValue(&info, file.data(), file.size(), "KTXwriter", &writer), Ktx2Ok);
@@ -114,5 +153,28 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, Ktx2RoundTrip, testing::ValuesIn(AllFormat
                              }
                              return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// The last image of a Zstandard level of several megabytes: the inflation
+// passes far more bytes than its buffers hold before the image starts.
+TEST(Ktx2Images, TheLastImageOfALargeCompressedLevel)
+{
+    Ktx2WriteDesc desc = Describe({"array", 512, 512, 0, 6, 1, 1}, FormatRGBA8, KTX2_SUPERCOMPRESSION_ZSTD);
+    std::vector<std::vector<uint8_t>> levels = PatternLevels(desc);
+    const size_t imageSize = 512 * 512 * 4;
+    ASSERT_EQ(levels[0].size(), 6 * imageSize);
+    const std::vector<uint8_t> file = WriteFile(desc, levels);
+    Ktx2Info info{};
+    info.StructSize = sizeof info;
+    ASSERT_EQ(ReadKtx2Info(file.data(), file.size(), &info), Ktx2Ok);
+    for (uint32_t layer : {0u, 3u, 5u}) {
+        std::vector<uint8_t> image(imageSize);
+        ASSERT_EQ(ReadKtx2Image(&info, file.data(), file.size(), 0, layer, 0, 0, image.data(), image.size()), Ktx2Ok);
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), levels[0].begin() + layer * imageSize)) << "layer " << layer;
+    }
+}
 
 }  // namespace

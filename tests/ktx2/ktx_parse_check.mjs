@@ -1,9 +1,9 @@
 // Reads KTX2 files with ktx-parse (the reader of the glTF tool chains) and
 // prints what it found as one JSON object per file; or writes a small
-// R8G8B8A8 file with ktx-parse's writer; or writes a file read with
+// R8G8B8A8 (or B8G8R8A8) file with ktx-parse's writer; or writes a file read with
 // ktx-parse anew as ktx-parse's own, with or without our texconv.format key.
 //   node ktx_parse_check.mjs <node_modules folder> read <file>...
-//   node ktx_parse_check.mjs <node_modules folder> write <file>
+//   node ktx_parse_check.mjs <node_modules folder> write <file> [rgba|bgra]
 //   node ktx_parse_check.mjs <node_modules folder> rewrite <in> <out> {keep|drop}
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -47,7 +47,8 @@ if (mode === 'read') {
     for (const file of files) console.log(JSON.stringify(describe(ktx.read(new Uint8Array(readFileSync(file))))));
 } else if (mode === 'write') {
     const container = ktx.createDefaultContainer();
-    container.vkFormat = ktx.VK_FORMAT_R8G8B8A8_UNORM;
+    const blueFirst = files[1] === 'bgra';
+    container.vkFormat = blueFirst ? ktx.VK_FORMAT_B8G8R8A8_UNORM : ktx.VK_FORMAT_R8G8B8A8_UNORM;
     container.typeSize = 1;
     container.pixelWidth = 2;
     container.pixelHeight = 2;
@@ -58,7 +59,7 @@ if (mode === 'read') {
     dfd.transferFunction = ktx.KHR_DF_TRANSFER_LINEAR;
     dfd.texelBlockDimension = [0, 0, 0, 0];
     dfd.bytesPlane = [4, 0, 0, 0, 0, 0, 0, 0];
-    dfd.samples = [0, 1, 2, 15].map((channelType, i) => ({
+    dfd.samples = (blueFirst ? [2, 1, 0, 15] : [0, 1, 2, 15]).map((channelType, i) => ({
         bitOffset: 8 * i, bitLength: 7, channelType, samplePosition: [0, 0, 0, 0], sampleLower: 0, sampleUpper: 255,
     }));
     const level0 = Uint8Array.from({ length: 16 }, (_, i) => i * 16 + 1);

@@ -15,4 +15,23 @@ std::vector<uint8_t> WriteKtx2Bytes(const Ktx2WriteDesc& desc, const Levels& lev
     return file;
 }
 
+void Put32(std::vector<uint8_t>& file, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) file[at + i] = uint8_t(value >> (8 * i));
+}
+
+void Put64(std::vector<uint8_t>& file, size_t at, uint64_t value)
+{
+    Put32(file, at, uint32_t(value));
+    Put32(file, at + 4, uint32_t(value >> 32));
+}
+
+uint32_t Get32(const std::vector<uint8_t>& file, size_t at)
+{
+    return uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+           uint32_t(file[at + 3]) << 24;
+}
+
+uint64_t Get64(const std::vector<uint8_t>& file, size_t at) { return Get32(file, at) | uint64_t{Get32(file, at + 4)} << 32; }
+
 }  // namespace ktx2test

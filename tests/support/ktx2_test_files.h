@@ -1,6 +1,7 @@
 // KTX2 files made by the library for tests: a whole file from its levels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,5 +15,11 @@ using Levels = std::vector<std::vector<uint8_t>>;
 // GetKtx2LevelSize(&desc, i) bytes); a failed write fails the test and
 // gives an empty file.
 std::vector<uint8_t> WriteKtx2Bytes(const Ktx2WriteDesc& desc, const Levels& levels);
+
+// Little-endian fields of a file in memory, for damaging it.
+void Put32(std::vector<uint8_t>& file, size_t at, uint32_t value);
+void Put64(std::vector<uint8_t>& file, size_t at, uint64_t value);
+uint32_t Get32(const std::vector<uint8_t>& file, size_t at);
+uint64_t Get64(const std::vector<uint8_t>& file, size_t at);
 
 }  // namespace ktx2test

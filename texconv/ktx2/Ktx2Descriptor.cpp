@@ -41,7 +41,8 @@ void WriteDescriptor(const FormatForm& form, bool premultiplied, bool supercompr
     }
 }
 
-Ktx2Result ReadDescriptor(const uint8_t* dfd, uint32_t dfdSize, const FormatForm& form, Ktx2Info* info)
+Ktx2Result ReadDescriptor(const uint8_t* dfd, uint32_t dfdSize, const FormatForm& form, bool supercompressed,
+                          Ktx2Info* info)
 {
     if (dfdSize < 4 + kDescriptorHeaderSize || Read32(dfd) != dfdSize) return Ktx2DamagedDescriptor;
     const uint8_t* block = dfd + 4;
@@ -60,7 +61,11 @@ Ktx2Result ReadDescriptor(const uint8_t* dfd, uint32_t dfdSize, const FormatForm
     if (info->ColorModel != form.colorModel || info->TexelBlock[0] != form.blockWidth ||
         info->TexelBlock[1] != form.blockHeight || info->TexelBlock[2] != 1 || info->SampleCount == 0)
         return Ktx2DamagedDescriptor;
-    if (info->BytesPlane0 != 0 && info->BytesPlane0 != form.blockBytes) return Ktx2DamagedDescriptor;
+    // A supercompressed level may leave its plane size unsaid.
+    if (info->BytesPlane0 != form.blockBytes && !(supercompressed && info->BytesPlane0 == 0))
+        return Ktx2DamagedDescriptor;
+    const uint32_t transfer = (form.flags & KTX2_FLAG_SRGB) ? kTransferSrgb : kTransferLinear;
+    if (info->TransferFunction != transfer) return Ktx2DamagedDescriptor;
     return Ktx2Ok;
 }
 

@@ -19,8 +19,11 @@ void WriteDescriptor(const FormatForm& form, bool premultiplied, bool supercompr
 
 // Parses the descriptor of dfdSize bytes at dfd into info's descriptor
 // fields and checks it against the vkFormat's form: one Khronos basic
-// block whose model and texel block are the form's.
-Ktx2Result ReadDescriptor(const uint8_t* dfd, uint32_t dfdSize, const FormatForm& form, Ktx2Info* info);
+// block whose model, texel block, plane bytes (the block's, or 0 when
+// supercompressed) and transfer function (sRGB for the sRGB forms, linear
+// for the rest) are the form's.
+Ktx2Result ReadDescriptor(const uint8_t* dfd, uint32_t dfdSize, const FormatForm& form, bool supercompressed,
+                          Ktx2Info* info);
 
 }  // namespace ktx2
 }  // namespace texconv

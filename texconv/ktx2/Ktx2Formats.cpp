@@ -43,10 +43,12 @@ constexpr uint32_t kBC1Alpha = KTX2_FLAG_BC1_ALPHA;
 // written; the swizzled BC3 kinds are BC3 data with the channel mapping in
 // KTXswizzle (what each output channel reads: r, g, b, a, 0 or 1).
 constexpr FormatForm kForms[] = {
-    {FormatRGBA8, kVkB8G8R8A8Unorm, 0, C::None, 1, kModelRgbsda, 1, 1, 4, nullptr, true},
-    {FormatRGBA8, kVkB8G8R8A8Srgb, kSrgb, C::None, 1, kModelRgbsda, 1, 1, 4, nullptr, true},
-    {FormatRGBA8, kVkR8G8B8A8Unorm, 0, C::SwapRedBlue, 1, kModelRgbsda, 1, 1, 4, nullptr, false},
-    {FormatRGBA8, kVkR8G8B8A8Srgb, kSrgb, C::SwapRedBlue, 1, kModelRgbsda, 1, 1, 4, nullptr, false},
+    // rgba8 is written red first, the order every graphics API uploads;
+    // files of blue-first pixels (as texconv wrote them once) are still read.
+    {FormatRGBA8, kVkR8G8B8A8Unorm, 0, C::SwapRedBlue, 1, kModelRgbsda, 1, 1, 4, nullptr, true},
+    {FormatRGBA8, kVkR8G8B8A8Srgb, kSrgb, C::SwapRedBlue, 1, kModelRgbsda, 1, 1, 4, nullptr, true},
+    {FormatRGBA8, kVkB8G8R8A8Unorm, 0, C::None, 1, kModelRgbsda, 1, 1, 4, nullptr, false},
+    {FormatRGBA8, kVkB8G8R8A8Srgb, kSrgb, C::None, 1, kModelRgbsda, 1, 1, 4, nullptr, false},
     {FormatRGBA16, kVkR16G16B16A16Unorm, 0, C::None, 2, kModelRgbsda, 1, 1, 8, nullptr, true},
     {FormatRGBAFloat, kVkR32G32B32A32Sfloat, 0, C::None, 4, kModelRgbsda, 1, 1, 16, nullptr, true},
     {FormatRGBAHalf, kVkR16G16B16A16Sfloat, 0, C::None, 2, kModelRgbsda, 1, 1, 8, nullptr, true},
@@ -108,11 +110,6 @@ int32_t AstcFormatOfVkFormat(uint32_t vkFormat)
     return -1;
 }
 
-bool SameText(const char* a, const Text& b)
-{
-    return b.data != nullptr && std::strlen(a) == b.size && std::memcmp(a, b.data, b.size) == 0;
-}
-
 // An SFLOAT ASTC file of ours that names the footprint's HDR-alpha format
 // holds that format; any other is the -hdr kind.
 int32_t AstcFormatOfFile(uint32_t vkFormat, const Text& formatName)
@@ -161,6 +158,11 @@ uint32_t UncompressedSamples(const FormatForm& form, Sample samples[4])
 }
 
 }  // namespace
+
+bool SameText(const char* a, const Text& b)
+{
+    return a != nullptr && b.data != nullptr && std::strlen(a) == b.size && std::memcmp(a, b.data, b.size) == 0;
+}
 
 bool FindWritableForm(int32_t format, uint32_t flags, FormatForm* form)
 {

@@ -48,6 +48,9 @@ struct Text {
     uint32_t size = 0;
 };
 
+// True when b holds exactly the characters of a (neither null).
+bool SameText(const char* a, const Text& b);
+
 // The form of a stored vkFormat; false for a vkFormat this module does not
 // read. formatName (our own key texconv.format) chooses among the forms of
 // the vkFormat when it names one; otherwise a BC3 file whose KTXswizzle names

@@ -14,10 +14,17 @@ extern "C" const char* GetKtx2ResultMessage(int32_t result)
     case Ktx2DamagedHeader: return "damaged header";
     case Ktx2UnsupportedFormat: return "unsupported vkFormat";
     case Ktx2UnsupportedSupercompression: return "unsupported supercompression scheme";
-    case Ktx2DamagedDescriptor: return "damaged data format descriptor";
+    case Ktx2DamagedDescriptor: return "damaged data format descriptor (malformed, or disagreeing with the vkFormat)";
     case Ktx2DamagedKeyValues: return "damaged key/value data";
     case Ktx2DamagedLevel: return "damaged level";
     case Ktx2CompressionFailed: return "Zstandard compression failed";
+    case Ktx2Ktx1: return "a KTX 1 file (texconv reads KTX 2.0 files)";
+    case Ktx2BasisUniversal: return "a Basis Universal file (ETC1S or UASTC), which texconv does not transcode";
+    case Ktx2OverlappingParts: return "parts of the file overlap";
+    case Ktx2UnusedBytes: return "unused bytes between the parts of the file";
+    case Ktx2TrailingBytes: return "bytes after the last level";
+    case Ktx2FormatKeyMismatch: return "the key texconv.format names a format the vkFormat does not hold";
+    case Ktx2OutOfMemory: return "out of memory";
     default: return "unknown result";
     }
 }
