@@ -17,6 +17,16 @@
 
 namespace {
 
+DecodeRequirements Rgb24PowerOfTwoOpaque()
+{
+    DecodeRequirements requirements;
+    requirements.layout = PixelLayout::Rgb24;
+    requirements.values = SampleValues::ReaderDefaults;
+    requirements.powerOfTwoSides = true;
+    requirements.opaque = true;
+    return requirements;
+}
+
 FreeImageHandle Allocate(FREE_IMAGE_TYPE type, uint32_t width, uint32_t height, int bpp)
 {
     return FreeImageHandle(FreeImage_AllocateT(type, static_cast<int>(width), static_cast<int>(height), bpp));
@@ -119,7 +129,7 @@ TEST(ImageDecoder, NativeModeKeepsDepthAndAlpha)
                                  : c.decodedType == FIT_RGBA16 ? FreeImage_ConvertToRGBA16(loaded.get())
                                                                : WidenedFloats(loaded.get()).release());
 
-        const DecodedImage decoded = DecodeImage(path.c_str(), DecodeMode::Native);
+        const DecodedImage decoded = DecodeImage(path.c_str(), DecodeRequirements());
         ASSERT_EQ(decoded.status, DecodeStatus::Ok);
         EXPECT_EQ(decoded.hadAlpha, c.hadAlpha);
         EXPECT_EQ(decoded.width, FreeImage_GetWidth(image.get()));
@@ -131,16 +141,16 @@ TEST(ImageDecoder, NativeModeRefusals)
 {
     MipbakeTempDir dir;
     SaveRgbPng(dir.File("wide.png"), 16385, 1, DetailedPattern);
-    DecodedImage decoded = DecodeImage(dir.File("wide.png").c_str(), DecodeMode::Native);
+    DecodedImage decoded = DecodeImage(dir.File("wide.png").c_str(), DecodeRequirements());
     EXPECT_EQ(decoded.status, DecodeStatus::SidesTooLarge);
     EXPECT_EQ(decoded.width, 16385u);
 
     FreeImageHandle doubles = Allocate(FIT_DOUBLE, 2, 2, 64);
     ASSERT_TRUE(FreeImage_Save(FIF_TIFF, doubles.get(), dir.File("double.tif").c_str(), 0));
-    EXPECT_EQ(DecodeImage(dir.File("double.tif").c_str(), DecodeMode::Native).status,
+    EXPECT_EQ(DecodeImage(dir.File("double.tif").c_str(), DecodeRequirements()).status,
               DecodeStatus::UnsupportedType);
 
-    decoded = DecodeImage(dir.File("missing.png").c_str(), DecodeMode::Native);
+    decoded = DecodeImage(dir.File("missing.png").c_str(), DecodeRequirements());
     EXPECT_EQ(decoded.status, DecodeStatus::Unreadable);
     ASSERT_EQ(decoded.messages.size(), 1u);  // FreeImage's own words for a file it cannot open
     EXPECT_EQ(decoded.messages[0].text, "FreeImage_Load: failed to open file " + dir.File("missing.png"));
@@ -155,7 +165,7 @@ TEST(ImageDecoder, DeadlineKillsAHangingHelper)
     DecodeOptions options;
     options.deadlineMilliseconds = 300;
     const auto start = std::chrono::steady_clock::now();
-    const DecodedImage decoded = DecodeImage(dir.File(file.name).c_str(), DecodeMode::Mipbake, options);
+    const DecodedImage decoded = DecodeImage(dir.File(file.name).c_str(), Rgb24PowerOfTwoOpaque(), options);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(decoded.status, DecodeStatus::Unreadable);
     EXPECT_TRUE(decoded.decoderFailure.empty());
@@ -164,7 +174,7 @@ TEST(ImageDecoder, DeadlineKillsAHangingHelper)
 TEST(ImageDecoder, CallsFromSeveralThreadsAtOnce)
 {
     const std::string sample = SOURCE_DIR "/samples/sample.png";
-    const DecodedImage reference = DecodeImage(sample.c_str(), DecodeMode::Mipbake);
+    const DecodedImage reference = DecodeImage(sample.c_str(), Rgb24PowerOfTwoOpaque());
     ASSERT_EQ(reference.status, DecodeStatus::Ok);
     MipbakeTempDir dir;
     const HostileFile crashing = JpegWithExifIfd0AtOffsetZero();
@@ -181,7 +191,7 @@ TEST(ImageDecoder, CallsFromSeveralThreadsAtOnce)
                 // Good and crashing decodes interleaved: no reply or status goes astray.
                 const bool good = (t + round) % 2 == 0;
                 const DecodedImage decoded =
-                    DecodeImage(good ? sample.c_str() : crashingPath.c_str(), DecodeMode::Native);
+                    DecodeImage(good ? sample.c_str() : crashingPath.c_str(), DecodeRequirements());
                 if (good ? decoded.status != DecodeStatus::Ok : decoded.status != DecodeStatus::Unreadable) {
                     ++failures[t];
                 }
