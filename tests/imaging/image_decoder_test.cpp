@@ -156,6 +156,77 @@ TEST(ImageDecoder, NativeModeRefusals)
     EXPECT_EQ(decoded.messages[0].text, "FreeImage_Load: failed to open file " + dir.File("missing.png"));
 }
 
+// The bytes of a 24-bit bitmap, bottom row first, each pixel red, green, blue.
+std::vector<uint8_t> RgbRows(FIBITMAP* image)
+{
+    std::vector<uint8_t> rows;
+    for (uint32_t y = 0; y < FreeImage_GetHeight(image); ++y) {
+        const BYTE* row = FreeImage_GetScanLine(image, static_cast<int>(y));
+        for (uint32_t x = 0; x < FreeImage_GetWidth(image); ++x) {
+            rows.insert(rows.end(), {row[x * 3 + FI_RGBA_RED], row[x * 3 + FI_RGBA_GREEN], row[x * 3 + FI_RGBA_BLUE]});
+        }
+    }
+    return rows;
+}
+
+// Each requirement is checked only when asked, each with its own status, in
+// their order; the pixels come in the layout asked for.
+TEST(ImageDecoder, RequirementsAreCheckedWhenAsked)
+{
+    MipbakeTempDir dir;
+    SaveRgbPng(dir.File("6x8.png"), 6, 8, DetailedPattern);
+    SaveRgbPng(dir.File("8x6.png"), 8, 6, DetailedPattern);
+    SaveRgbPng(dir.File("8x8.png"), 8, 8, DetailedPattern);
+    const auto halfTransparent = [](uint32_t x, uint32_t) { return static_cast<uint8_t>(x < 4 ? 255 : 128); };
+    SaveRgbaPng(dir.File("alpha-8x8.png"), 8, 8, DetailedPattern, halfTransparent);
+    SaveRgbaPng(dir.File("alpha-6x8.png"), 6, 8, DetailedPattern, halfTransparent);
+
+    using Change = std::function<void(DecodeRequirements&)>;
+    const Change none = [](DecodeRequirements&) {};
+    const Change rgb24 = [](DecodeRequirements& r) { r.layout = PixelLayout::Rgb24; };
+    const Change powerOfTwo = [](DecodeRequirements& r) { r.powerOfTwoSides = true; };
+    const Change opaque = [](DecodeRequirements& r) { r.opaque = true; };
+    const struct {
+        const char* file;
+        std::vector<Change> changes;
+        DecodeStatus status;
+        uint32_t bpp;  // of the pixels, with Ok
+        bool hadAlpha;
+    } cases[] = {
+        {"6x8.png", {none}, DecodeStatus::Ok, 32, false},
+        {"6x8.png", {rgb24}, DecodeStatus::Ok, 24, false},
+        {"6x8.png", {powerOfTwo}, DecodeStatus::WidthNotPowerOfTwo, 0, false},
+        {"8x6.png", {rgb24, powerOfTwo}, DecodeStatus::HeightNotPowerOfTwo, 0, false},
+        {"8x8.png", {rgb24, powerOfTwo, opaque}, DecodeStatus::Ok, 24, false},
+        {"alpha-8x8.png", {none}, DecodeStatus::Ok, 32, true},
+        {"alpha-8x8.png", {rgb24, powerOfTwo}, DecodeStatus::Ok, 24, true},
+        {"alpha-8x8.png", {opaque}, DecodeStatus::Transparent, 0, true},
+        {"alpha-8x8.png", {rgb24, opaque}, DecodeStatus::Transparent, 0, true},
+        {"alpha-6x8.png", {rgb24, powerOfTwo, opaque}, DecodeStatus::WidthNotPowerOfTwo, 0, true},
+        {"8x8.png", {[](DecodeRequirements& r) { r.maxSide = 7; }, powerOfTwo}, DecodeStatus::SidesTooLarge, 0, false},
+        {"8x8.png", {[](DecodeRequirements& r) { r.maxSide = 8; }}, DecodeStatus::Ok, 32, false},
+        {"8x6.png", {[](DecodeRequirements& r) { r.maxPixels = 47; }, powerOfTwo}, DecodeStatus::DataTooLarge, 0,
+         false},
+        {"8x6.png", {rgb24, [](DecodeRequirements& r) { r.maxPixels = 48; }}, DecodeStatus::Ok, 24, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " case " + std::to_string(&c - cases));
+        DecodeRequirements requirements;
+        for (const Change& change : c.changes) change(requirements);
+        const DecodedImage decoded = DecodeImage(dir.File(c.file).c_str(), requirements);
+        ASSERT_EQ(decoded.status, c.status);
+        const uint32_t width = std::strstr(c.file, "6x8") != nullptr ? 6 : 8;
+        EXPECT_EQ(decoded.width, width);
+        EXPECT_EQ(decoded.hadAlpha, c.hadAlpha);
+        ASSERT_EQ(static_cast<bool>(decoded.bitmap), c.status == DecodeStatus::Ok);
+        if (!decoded.bitmap) continue;
+        EXPECT_EQ(FreeImage_GetBPP(decoded.bitmap.get()), c.bpp);
+        if (c.bpp == 24) {
+            EXPECT_EQ(RgbRows(decoded.bitmap.get()), BottomUpRgb(width, decoded.height, DetailedPattern));
+        }
+    }
+}
+
 // A reader that never returns: the deadline ends the helper.
 TEST(ImageDecoder, DeadlineKillsAHangingHelper)
 {
