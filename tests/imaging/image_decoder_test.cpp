@@ -1,4 +1,4 @@
-// Decoding through the helper: the native mode's pixel forms, refusals,
+// Decoding through the helper: the native pixel forms, each requirement, refusals,
 // the deadline, and calls from several threads at once.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
