@@ -12,7 +12,7 @@ DecodeRequirements MipbakeInputRequirements()
     requirements.layout = PixelLayout::Rgb24;
     requirements.values = SampleValues::ReaderDefaults;
     requirements.maxSide = kMaxImageSide;
-    requirements.maxPixels = UINT32_MAX / 4;
+    requirements.maxPixels = UINT32_MAX / 4;  // width * height * 4 fits 32 bits
     requirements.powerOfTwoSides = true;
     requirements.opaque = true;
     return requirements;
