@@ -39,8 +39,14 @@ void InProcess(benchmark::State& state)
 void ThroughHelper(benchmark::State& state)
 {
     const std::string& path = ImagePath();
+    // What mipbake asks: 24-bit RGB, powers of two, opaque.
+    DecodeRequirements requirements;
+    requirements.layout = PixelLayout::Rgb24;
+    requirements.values = SampleValues::ReaderDefaults;
+    requirements.powerOfTwoSides = true;
+    requirements.opaque = true;
     for (auto _ : state) {
-        const DecodedImage image = DecodeImage(path.c_str(), DecodeMode::Mipbake);
+        const DecodedImage image = DecodeImage(path.c_str(), requirements);
         if (image.status != DecodeStatus::Ok) state.SkipWithError("the helper refused the image");
         benchmark::DoNotOptimize(image.bitmap.get());
     }

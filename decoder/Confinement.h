@@ -6,19 +6,24 @@
 
 #include "DecodeProtocol.h"
 
-// Bytes of address space a mode may use beyond its pixels (code, libraries,
+// Bytes of address space a decode may use beyond its pixels (code, libraries,
 // the readers' own tables), and its pixel allowance per pixel of the
-// declared size: room for the image as loaded and its converted copy.
+// declared size, by requested layout: room for the image as loaded and its
+// converted copy.
 constexpr uint64_t kBaseAddressSpace = uint64_t{256} << 20;
-constexpr uint64_t kMipbakeBytesPerPixel = 22;  // up to 16 loaded (RGBAF), 3 converted, the readers' buffers
-constexpr uint64_t kNativeBytesPerPixel = 28;   // up to 12 loaded (RGBF), 16 converted (RGBAF)
+constexpr uint64_t kRgb24BytesPerPixel = 22;   // up to 16 loaded (RGBAF), 3 converted, the readers' buffers
+constexpr uint64_t kNativeBytesPerPixel = 28;  // up to 12 loaded (RGBF), 16 converted (RGBAF)
+inline uint64_t BytesPerPixelFor(PixelLayout layout)
+{
+    return layout == PixelLayout::Native ? kNativeBytesPerPixel : kRgb24BytesPerPixel;
+}
 constexpr uint64_t kMaxDeclaredPixels = uint64_t{kMaxImageSide} * kMaxImageSide;
 
 // Address space for an image of that many pixels, capped at the allowance of
 // the largest accepted image (pixels above kMaxDeclaredPixels count as that).
 uint64_t AddressSpaceFor(uint64_t bytesPerPixel, uint64_t pixels);
 
-// Sets the resource limits: address space (the mode's cap), CPU time, no file
+// Sets the resource limits: address space (the layout's cap), CPU time, no file
 // creation or growth, few descriptors, no core file. Also asks for SIGKILL
 // when the starting process goes. False when a limit cannot be set.
 // requestedCpuSeconds (the value of DECODE_CPU_SECONDS_VARIABLE, or null)

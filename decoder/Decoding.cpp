@@ -13,12 +13,10 @@ bool IsSafelyReadable(FREE_IMAGE_FORMAT format)
     return format != FIF_UNKNOWN && format != FIF_PSD && FreeImage_FIFSupportsReading(format);
 }
 
-// Sides above kMaxImageSide; with the 32-bit size fields of the mipmap files,
-// also a level-0 export (4 bytes per pixel) that does not fit 32 bits.
-DecodeStatus CheckSize(uint32_t width, uint32_t height, bool fitThirtyTwoBits)
+DecodeStatus CheckSize(uint32_t width, uint32_t height, const DecodeRequirements& requirements)
 {
-    if (!SidesWithinLimit(width, height)) return DecodeStatus::SidesTooLarge;
-    if (fitThirtyTwoBits && !FitsThirtyTwoBitSizes(width, height)) return DecodeStatus::DataTooLarge;
+    if (width > requirements.maxSide || height > requirements.maxSide) return DecodeStatus::SidesTooLarge;
+    if (uint64_t{width} * height > requirements.maxPixels) return DecodeStatus::DataTooLarge;
     return DecodeStatus::Ok;
 }
 
@@ -26,13 +24,14 @@ DecodeStatus CheckSize(uint32_t width, uint32_t height, bool fitThirtyTwoBits)
 // sizes are checked on it first, so that no pixel memory is taken for an
 // image that would be refused, and the address space is cut down to what the
 // declared size needs.
-// storedValues: the values as the file stores them (texconv); otherwise as
-// FreeImage's readers give them by default (mipbake), which for a PNG with a
-// gAMA chunk means gamma-corrected values, and for a PFM rows upside down.
-DecodeOutcome LoadChecked(InputImage& input, DeclaredSizeProc declared, bool fitThirtyTwoBits, bool storedValues,
+// Stored values: as the file stores them; otherwise as FreeImage's readers
+// give them by default, which for a PNG with a gAMA chunk means
+// gamma-corrected values, and for a PFM rows upside down.
+DecodeOutcome LoadChecked(InputImage& input, DeclaredSizeProc declared, const DecodeRequirements& requirements,
                           FreeImageHandle& loaded)
 {
     DecodeOutcome outcome;
+    const bool storedValues = requirements.values == SampleValues::Stored;
     const FREE_IMAGE_FORMAT format = input.DetectFormat();
     const int flags = storedValues && format == FIF_PNG ? PNG_IGNOREGAMMA : 0;
     if (!IsSafelyReadable(format)) return outcome;
@@ -41,7 +40,7 @@ DecodeOutcome LoadChecked(InputImage& input, DeclaredSizeProc declared, bool fit
         if (!header) return outcome;
         outcome.width = FreeImage_GetWidth(header.get());
         outcome.height = FreeImage_GetHeight(header.get());
-        outcome.status = CheckSize(outcome.width, outcome.height, fitThirtyTwoBits);
+        outcome.status = CheckSize(outcome.width, outcome.height, requirements);
         if (outcome.status != DecodeStatus::Ok) return outcome;
         // A reader that decoded the pixels anyway has done the whole load.
         if (FreeImage_HasPixels(header.get())) {
@@ -65,7 +64,7 @@ DecodeOutcome LoadChecked(InputImage& input, DeclaredSizeProc declared, bool fit
     }
     outcome.width = FreeImage_GetWidth(loaded.get());
     outcome.height = FreeImage_GetHeight(loaded.get());
-    outcome.status = CheckSize(outcome.width, outcome.height, fitThirtyTwoBits);
+    outcome.status = CheckSize(outcome.width, outcome.height, requirements);
     return outcome;
 }
 
@@ -89,68 +88,74 @@ bool IsNativeForm(FIBITMAP* image)
     }
 }
 
-}  // namespace
-
-DecodeOutcome DecodeForMipbake(InputImage& input, DeclaredSizeProc declared)
+// The loaded image as 24-bit RGB; NotRgb when it has no such form.
+DecodeStatus ConvertToRgb24(FreeImageHandle& loaded, FreeImageHandle& pixels)
 {
-    FreeImageHandle loaded;
-    DecodeOutcome outcome = LoadChecked(input, declared, true, false, loaded);
-    if (outcome.status != DecodeStatus::Ok) return outcome;
-
-    // Asked before the conversion: a 24-bit copy never reports transparency,
-    // so asking afterwards would let real alpha be dropped silently.
-    const bool transparent = IsTransparentImage(loaded.get());
-    outcome.hadAlpha = transparent;
     if (FreeImage_GetBPP(loaded.get()) != 24) {
-        outcome.pixels.reset(ConvertTo24BitRgb(loaded.get()));
+        pixels.reset(ConvertTo24BitRgb(loaded.get()));
         loaded.reset();
     } else {
-        outcome.pixels = std::move(loaded);
+        pixels = std::move(loaded);
     }
-
-    if (!outcome.pixels || FreeImage_GetColorType(outcome.pixels.get()) != FIC_RGB) {
-        outcome.status = DecodeStatus::NotRgb;
-    } else if (!IsPowerOfTwo(outcome.width)) {
-        outcome.status = DecodeStatus::WidthNotPowerOfTwo;
-    } else if (!IsPowerOfTwo(outcome.height)) {
-        outcome.status = DecodeStatus::HeightNotPowerOfTwo;
-    } else if (transparent) {
-        outcome.status = DecodeStatus::Transparent;
-    }
-    if (outcome.status != DecodeStatus::Ok) outcome.pixels.reset();
-    return outcome;
+    if (!pixels || FreeImage_GetColorType(pixels.get()) != FIC_RGB) return DecodeStatus::NotRgb;
+    return DecodeStatus::Ok;
 }
 
-DecodeOutcome DecodeNative(InputImage& input, DeclaredSizeProc declared)
+// The loaded image in its native form; UnsupportedType for pixel types
+// without one.
+DecodeStatus ConvertToNative(FreeImageHandle& loaded, FreeImageHandle& pixels)
 {
-    FreeImageHandle loaded;
-    DecodeOutcome outcome = LoadChecked(input, declared, false, true, loaded);
-    if (outcome.status != DecodeStatus::Ok) return outcome;
-
-    outcome.hadAlpha = HasAlpha(loaded.get());
     // Already in its native form: no copy (FreeImage's conversions would
     // clone it, doubling the memory of the largest images).
     if (IsNativeForm(loaded.get())) {
-        outcome.pixels = std::move(loaded);
-        return outcome;
+        pixels = std::move(loaded);
+        return DecodeStatus::Ok;
     }
     switch (FreeImage_GetImageType(loaded.get())) {
     case FIT_BITMAP:
-        outcome.pixels.reset(FreeImage_ConvertTo32Bits(loaded.get()));
+        pixels.reset(FreeImage_ConvertTo32Bits(loaded.get()));
         break;
     case FIT_UINT16:
     case FIT_RGB16:
     case FIT_RGBA16:
-        outcome.pixels.reset(FreeImage_ConvertToRGBA16(loaded.get()));
+        pixels.reset(FreeImage_ConvertToRGBA16(loaded.get()));
         break;
     case FIT_FLOAT:
     case FIT_RGBF:
-        outcome.pixels.reset(WidenToRgbaFloat(loaded.get()));
+        pixels.reset(WidenToRgbaFloat(loaded.get()));
         break;
     default:
-        outcome.status = DecodeStatus::UnsupportedType;
-        return outcome;
+        return DecodeStatus::UnsupportedType;
     }
-    if (!outcome.pixels) outcome.status = DecodeStatus::Unreadable;
+    loaded.reset();
+    return pixels ? DecodeStatus::Ok : DecodeStatus::Unreadable;
+}
+
+// The checks after the conversion, in their order.
+DecodeStatus CheckShape(const DecodeOutcome& outcome, const DecodeRequirements& requirements, bool transparent)
+{
+    if (requirements.powerOfTwoSides && !IsPowerOfTwo(outcome.width)) return DecodeStatus::WidthNotPowerOfTwo;
+    if (requirements.powerOfTwoSides && !IsPowerOfTwo(outcome.height)) return DecodeStatus::HeightNotPowerOfTwo;
+    if (transparent) return DecodeStatus::Transparent;
+    return DecodeStatus::Ok;
+}
+
+}  // namespace
+
+DecodeOutcome DecodeWithRequirements(InputImage& input, const DecodeRequirements& requirements,
+                                     DeclaredSizeProc declared)
+{
+    FreeImageHandle loaded;
+    DecodeOutcome outcome = LoadChecked(input, declared, requirements, loaded);
+    if (outcome.status != DecodeStatus::Ok) return outcome;
+
+    outcome.hadAlpha = HasAlpha(loaded.get());
+    // Asked before the conversion: a 24-bit copy never reports transparency,
+    // so asking afterwards would let real alpha be dropped silently.
+    const bool transparent = requirements.opaque && IsTransparentImage(loaded.get());
+    outcome.status = requirements.layout == PixelLayout::Rgb24 ? ConvertToRgb24(loaded, outcome.pixels)
+                                                               : ConvertToNative(loaded, outcome.pixels);
+    if (outcome.status == DecodeStatus::Ok) outcome.status = CheckShape(outcome, requirements, transparent);
+    if (outcome.status != DecodeStatus::Ok) outcome.pixels.reset();
     return outcome;
 }

@@ -1,4 +1,4 @@
-// What the helper does with its image in each request mode.
+// What the helper does with its image for a request.
 #pragma once
 
 #include <cstdint>
@@ -18,14 +18,9 @@ struct DecodeOutcome {
 // Called with the pixel count a header declares, before the pixels are decoded.
 using DeclaredSizeProc = void (*)(uint64_t pixels);
 
-// The header check where the reader supports it, the full load, the
-// transparency answer on the image as loaded (16-bit and float alpha count
-// only where some pixel is below full), the conversion to 24-bit RGB (16-bit
-// grey and float images included, floats clamped to 0..1) and the RGB,
-// power-of-two and transparency checks, in that order.
-DecodeOutcome DecodeForMipbake(InputImage& input, DeclaredSizeProc declared);
-
-// The image in its own depth, alpha kept: 8-bit and smaller images as 32-bit
-// BGRA, 16-bit ones (grey, RGB16, RGBA16) as RGBA16, float ones (grey, RGBF,
-// RGBAF) as RGBAF, float values unclamped. Sides up to kMaxImageSide, any size.
-DecodeOutcome DecodeNative(InputImage& input, DeclaredSizeProc declared);
+// The size checks on the header where the reader can read it alone, the full
+// load (values as the requirements ask), the transparency answer on the image
+// as loaded, the conversion to the requested layout and the remaining checks,
+// in the order of DecodeRequirements.h.
+DecodeOutcome DecodeWithRequirements(InputImage& input, const DecodeRequirements& requirements,
+                                     DeclaredSizeProc declared);

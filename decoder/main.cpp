@@ -1,5 +1,5 @@
-// texconv-decode: decodes one untrusted image for mipbake or texconv, in a
-// process that can do nothing else. See DecodeProtocol.h for the exchange.
+// texconv-decode: decodes one untrusted image to the requirements it is
+// given, in a process that can do nothing else. See DecodeProtocol.h for the exchange.
 //
 // It limits itself first (address space, CPU time, no file writes, few
 // descriptors, no core file), then installs its system call filter, and only
@@ -25,14 +25,14 @@ constexpr int kNotConfined = 3;
 constexpr int kReplyFailed = 4;
 constexpr int kProbeRefused = 5;  // a probe's forbidden call failed without killing the process
 
-// The mode of this run, for the callbacks below (FreeImage's message
+// What this run was asked, for the callbacks below (FreeImage's message
 // callback takes no context).
 ReplyWriter* replyWriter = nullptr;
-uint64_t modeBytesPerPixel = 0;
+uint64_t bytesPerPixel = 0;
 
 void CollectMessage(FREE_IMAGE_FORMAT format, const char* message) { replyWriter->AddMessage(format, message); }
 
-void LimitToDeclaredSize(uint64_t pixels) { LowerAddressSpace(modeBytesPerPixel, pixels); }
+void LimitToDeclaredSize(uint64_t pixels) { LowerAddressSpace(bytesPerPixel, pixels); }
 
 int ReportLimits()
 {
@@ -71,18 +71,19 @@ int main(int argc, char** argv)
 {
     if (argc != 3) return kBadRequest;
     const char* mode = argv[1];
-    const bool mipbake = std::strcmp(mode, DECODE_MODE_MIPBAKE) == 0;
-    const bool native = std::strcmp(mode, DECODE_MODE_NATIVE) == 0;
     const bool probe = std::strcmp(mode, DECODE_MODE_PROBE_OPEN) == 0 ||
                        std::strcmp(mode, DECODE_MODE_PROBE_SOCKET) == 0 ||
                        std::strcmp(mode, DECODE_MODE_PROBE_EXEC) == 0 ||
                        std::strcmp(mode, DECODE_MODE_PROBE_LIMITS) == 0;
-    if (!mipbake && !native && !probe) return kBadRequest;
+    // The probes are confined as a 24-bit RGB decode is.
+    DecodeRequirements requirements;
+    requirements.layout = PixelLayout::Rgb24;
+    if (!probe && !ParseDecodeRequest(mode, requirements)) return kBadRequest;
 
     // Whoever started it, only the three standard descriptors stay open.
     if (close_range(STDERR_FILENO + 1, ~0u, 0) != 0) return kNotConfined;
-    modeBytesPerPixel = native ? kNativeBytesPerPixel : kMipbakeBytesPerPixel;
-    if (!SetResourceLimits(modeBytesPerPixel, std::getenv(DECODE_CPU_SECONDS_VARIABLE))) return kNotConfined;
+    bytesPerPixel = BytesPerPixelFor(requirements.layout);
+    if (!SetResourceLimits(bytesPerPixel, std::getenv(DECODE_CPU_SECONDS_VARIABLE))) return kNotConfined;
     std::FILE* file = fdopen(STDIN_FILENO, "rb");
     if (file == nullptr) return kBadRequest;
     if (!InstallSyscallFilter()) return kNotConfined;
@@ -92,8 +93,7 @@ int main(int argc, char** argv)
     replyWriter = &writer;
     FreeImage_SetOutputMessage(CollectMessage);
     InputImage input(file, argv[2]);
-    const DecodeOutcome outcome =
-        mipbake ? DecodeForMipbake(input, LimitToDeclaredSize) : DecodeNative(input, LimitToDeclaredSize);
+    const DecodeOutcome outcome = DecodeWithRequirements(input, requirements, LimitToDeclaredSize);
     const bool written = writer.Write(STDOUT_FILENO, outcome);
     // No destructors, no exit handlers: the reply is out, the process is done.
     _exit(written ? 0 : kReplyFailed);

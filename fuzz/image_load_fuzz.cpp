@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int fd = MemoryFile(data, size);
     DecodeOptions options;
     options.deadlineMilliseconds = kDeadlineMilliseconds;
-    DecodedImage decoded = DecodeImageFile(fd, "input", DecodeMode::Mipbake, options);
+    DecodedImage decoded = DecodeImageFile(fd, "input", MipbakeInputRequirements(), options);
     close(fd);
     if (!decoded.decoderFailure.empty()) std::abort();  // the helper must be there
     decoded.messages.clear();  // the tool would print them

@@ -1,11 +1,13 @@
 // The exchange between the image decoder helper (texconv-decode) and the
 // programs that start it.
 //
-// Request: the helper runs as `texconv-decode <mode> <name>`, its standard
+// Request: the helper runs as `texconv-decode <request> <name>`, its standard
 // input open on the image file, its standard output the reply channel and its
 // standard error a pipe whose text (what the readers' libraries print) the
-// caller passes on after a good decode; <name> is used only for the format guess from the
-// file name's extension.
+// caller passes on after a good decode; <request> is the caller's
+// requirements in the text form of DecodeRequirements.h (or one of the test
+// modes below); <name> is used only for the format guess from the file name's
+// extension.
 //
 // Reply, written once the decoding is over, in the machine's own byte order:
 //   DecodeReplyHeader
@@ -17,20 +19,7 @@
 
 #include <cstdint>
 
-// Largest side accepted, in pixels.
-constexpr uint32_t kMaxImageSide = 16384;
-
-inline bool IsPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
-inline bool SidesWithinLimit(uint32_t width, uint32_t height)
-{
-    return width <= kMaxImageSide && height <= kMaxImageSide;
-}
-// mipbake's files hold every size in 32 bits; the largest piece of level
-// data is the 32-bit export of level 0, 4 bytes per pixel.
-inline bool FitsThirtyTwoBitSizes(uint32_t width, uint32_t height)
-{
-    return uint64_t{width} * height * 4 <= UINT32_MAX;
-}
+#include "DecodeRequirements.h"
 
 constexpr uint32_t kDecodeReplyMagic = 0x52445854;  // "TXDR"
 constexpr uint32_t kDecodeReplyVersion = 1;
@@ -40,11 +29,9 @@ constexpr uint32_t kDecodeReplyVersion = 1;
 constexpr uint32_t kMaxDecodeMessages = 256;
 constexpr uint32_t kMaxDecodeMessageLength = 4096;
 
-// The helper's request modes (its first argument).
-#define DECODE_MODE_MIPBAKE "mipbake"
-#define DECODE_MODE_NATIVE "native"
-// Test modes: the helper confines itself (as for mipbake), then tries what its
-// filter forbids: opening a file must fail, a socket or exec must kill it.
+// Test modes, in place of a request: the helper confines itself (as for a
+// 24-bit RGB decode), then tries what its filter forbids: opening a file must
+// fail, a socket or exec must kill it.
 #define DECODE_MODE_PROBE_OPEN "probe-open"
 #define DECODE_MODE_PROBE_SOCKET "probe-socket"
 #define DECODE_MODE_PROBE_EXEC "probe-exec"
@@ -61,13 +48,13 @@ constexpr uint32_t kMaxDecodeMessageLength = 4096;
 enum class DecodeStatus : uint32_t {
     Ok = 0,
     Unreadable = 1,           // not an image FreeImage can read, or the helper failed
-    SidesTooLarge = 2,        // a side above kMaxImageSide (width, height as stated)
-    DataTooLarge = 3,         // width * height * 4 does not fit 32 bits
-    NotRgb = 4,               // mipbake: the conversion to 24-bit RGB failed
-    WidthNotPowerOfTwo = 5,   // mipbake
-    HeightNotPowerOfTwo = 6,  // mipbake
-    Transparent = 7,          // mipbake: the image as loaded has transparency
-    UnsupportedType = 8,      // native: a pixel type without a native form (complex, double, ...)
+    SidesTooLarge = 2,        // a side above maxSide (width, height as stated)
+    DataTooLarge = 3,         // more pixels than maxPixels
+    NotRgb = 4,               // layout Rgb24: the conversion to 24-bit RGB failed
+    WidthNotPowerOfTwo = 5,   // powerOfTwoSides asked
+    HeightNotPowerOfTwo = 6,  // powerOfTwoSides asked
+    Transparent = 7,          // opaque asked: the image as loaded has transparency
+    UnsupportedType = 8,      // layout Native: a pixel type without a native form (complex, double, ...)
 };
 constexpr uint32_t kLastDecodeStatus = 8;
 

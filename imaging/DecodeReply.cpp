@@ -6,69 +6,86 @@
 
 namespace {
 
-bool SidesWithinLimit(const DecodeReplyHeader& header) { return ::SidesWithinLimit(header.width, header.height); }
-
-bool DataFitsThirtyTwoBits(const DecodeReplyHeader& header)
+bool SidesWithin(const DecodeReplyHeader& header, const DecodeRequirements& requirements)
 {
-    return FitsThirtyTwoBitSizes(header.width, header.height);
+    return header.width <= requirements.maxSide && header.height <= requirements.maxSide;
 }
 
-// The pixel layout the mode sends: FreeImage type and bits per pixel.
-bool IsModeLayout(const DecodeReplyHeader& header, DecodeMode mode)
+bool PixelsWithin(const DecodeReplyHeader& header, const DecodeRequirements& requirements)
 {
-    if (mode == DecodeMode::Mipbake) return header.imageType == FIT_BITMAP && header.bitsPerPixel == 24;
+    return uint64_t{header.width} * header.height <= requirements.maxPixels;
+}
+
+// Sides that pass the size checks the helper makes before any other.
+bool SizesWithin(const DecodeReplyHeader& header, const DecodeRequirements& requirements)
+{
+    return SidesWithin(header, requirements) && PixelsWithin(header, requirements);
+}
+
+bool PowerOfTwoSides(const DecodeReplyHeader& header)
+{
+    return IsPowerOfTwo(header.width) && IsPowerOfTwo(header.height);
+}
+
+// The pixel layout asked for: FreeImage type and bits per pixel.
+bool IsRequestedLayout(const DecodeReplyHeader& header, PixelLayout layout)
+{
+    if (layout == PixelLayout::Rgb24) return header.imageType == FIT_BITMAP && header.bitsPerPixel == 24;
     return (header.imageType == FIT_BITMAP && header.bitsPerPixel == 32) ||
            (header.imageType == FIT_RGBA16 && header.bitsPerPixel == 64) ||
            (header.imageType == FIT_RGBAF && header.bitsPerPixel == 128);
 }
 
-bool IsConsistentImage(const DecodeReplyHeader& header, DecodeMode mode)
+bool IsConsistentImage(const DecodeReplyHeader& header, const DecodeRequirements& requirements)
 {
-    if (header.width == 0 || header.height == 0 || !SidesWithinLimit(header)) return false;
-    if (!IsModeLayout(header, mode)) return false;
+    if (header.width == 0 || header.height == 0 || !SizesWithin(header, requirements)) return false;
+    if (!IsRequestedLayout(header, requirements.layout)) return false;
     if (header.pixelBytes != uint64_t{header.width} * header.height * (header.bitsPerPixel / 8)) return false;
-    if (mode == DecodeMode::Mipbake) {
-        return IsPowerOfTwo(header.width) && IsPowerOfTwo(header.height) && DataFitsThirtyTwoBits(header) &&
-               header.hadAlpha == 0;
-    }
+    if (requirements.powerOfTwoSides && !PowerOfTwoSides(header)) return false;
     return header.hadAlpha <= 1;
 }
 
-// A refusal must say what its status claims, with nothing attached.
-bool IsConsistentRefusal(const DecodeReplyHeader& header, DecodeMode mode)
+// A refusal must say what its status claims, of a requirement that was
+// asked, after the checks that come before it passed, with nothing attached.
+bool IsConsistentRefusal(const DecodeReplyHeader& header, const DecodeRequirements& requirements)
 {
     if (header.pixelBytes != 0 || header.bitsPerPixel != 0 || header.imageType != 0) return false;
-    const bool mipbake = mode == DecodeMode::Mipbake;
+    if (header.hadAlpha > 1) return false;
+    const bool rgb24 = requirements.layout == PixelLayout::Rgb24;
+    const bool sizesPassed = SizesWithin(header, requirements);
+    const bool sidesPassed = sizesPassed && (!requirements.powerOfTwoSides || PowerOfTwoSides(header));
     switch (static_cast<DecodeStatus>(header.status)) {
     case DecodeStatus::Unreadable:
         return true;
     case DecodeStatus::SidesTooLarge:
-        return !SidesWithinLimit(header);
+        return !SidesWithin(header, requirements);
     case DecodeStatus::DataTooLarge:
-        return mipbake && SidesWithinLimit(header) && !DataFitsThirtyTwoBits(header);
+        return SidesWithin(header, requirements) && !PixelsWithin(header, requirements);
     case DecodeStatus::NotRgb:
-    case DecodeStatus::Transparent:
-        return mipbake;
-    case DecodeStatus::WidthNotPowerOfTwo:
-        return mipbake && SidesWithinLimit(header) && !IsPowerOfTwo(header.width);
-    case DecodeStatus::HeightNotPowerOfTwo:
-        return mipbake && SidesWithinLimit(header) && IsPowerOfTwo(header.width) && !IsPowerOfTwo(header.height);
+        return rgb24 && sizesPassed;
     case DecodeStatus::UnsupportedType:
-        return !mipbake;
+        return !rgb24 && sizesPassed;
+    case DecodeStatus::WidthNotPowerOfTwo:
+        return requirements.powerOfTwoSides && sizesPassed && !IsPowerOfTwo(header.width);
+    case DecodeStatus::HeightNotPowerOfTwo:
+        return requirements.powerOfTwoSides && sizesPassed && IsPowerOfTwo(header.width) &&
+               !IsPowerOfTwo(header.height);
+    case DecodeStatus::Transparent:
+        return requirements.opaque && sidesPassed && header.hadAlpha == 1;
     case DecodeStatus::Ok:
         break;
     }
     return false;
 }
 
-bool IsValidHeader(const DecodeReplyHeader& header, DecodeMode mode)
+bool IsValidHeader(const DecodeReplyHeader& header, const DecodeRequirements& requirements)
 {
     if (header.magic != kDecodeReplyMagic || header.version != kDecodeReplyVersion || header.reserved != 0) {
         return false;
     }
     if (header.status > kLastDecodeStatus || header.messageCount > kMaxDecodeMessages) return false;
-    if (header.status == static_cast<uint32_t>(DecodeStatus::Ok)) return IsConsistentImage(header, mode);
-    return IsConsistentRefusal(header, mode);
+    if (header.status == static_cast<uint32_t>(DecodeStatus::Ok)) return IsConsistentImage(header, requirements);
+    return IsConsistentRefusal(header, requirements);
 }
 
 bool ReadMessages(ReplySource& source, uint32_t count, std::vector<DecoderMessage>& messages)
@@ -107,10 +124,10 @@ bool ReadPixels(ReplySource& source, FIBITMAP* image, uint32_t height)
     return true;
 }
 
-bool ReadWholeReply(ReplySource& source, DecodeMode mode, DecodedImage& image)
+bool ReadWholeReply(ReplySource& source, const DecodeRequirements& requirements, DecodedImage& image)
 {
     DecodeReplyHeader header;
-    if (!source.Read(&header, sizeof header) || !IsValidHeader(header, mode)) return false;
+    if (!source.Read(&header, sizeof header) || !IsValidHeader(header, requirements)) return false;
 
     image.status = static_cast<DecodeStatus>(header.status);
     image.width = header.width;
@@ -126,10 +143,10 @@ bool ReadWholeReply(ReplySource& source, DecodeMode mode, DecodedImage& image)
 
 }  // namespace
 
-bool ReadDecodeReply(ReplySource& source, DecodeMode mode, DecodedImage& image)
+bool ReadDecodeReply(ReplySource& source, const DecodeRequirements& requirements, DecodedImage& image)
 {
     image = DecodedImage();
-    if (ReadWholeReply(source, mode, image)) return true;
+    if (ReadWholeReply(source, requirements, image)) return true;
     image = DecodedImage();
     return false;
 }

@@ -15,8 +15,8 @@ public:
     virtual bool AtEnd() = 0;
 };
 
-// Reads a whole reply for the mode into image. False for anything malformed,
-// out of the mode's limits or inconsistent (sizes, types, statuses, message
-// records, bytes missing or left over); image is then status Unreadable,
-// without bitmap or messages.
-bool ReadDecodeReply(ReplySource& source, DecodeMode mode, DecodedImage& image);
+// Reads a whole reply to a request of these requirements into image. False
+// for anything malformed, not what was asked or inconsistent (sizes, types,
+// statuses, message records, bytes missing or left over); image is then
+// status Unreadable, without bitmap or messages.
+bool ReadDecodeReply(ReplySource& source, const DecodeRequirements& requirements, DecodedImage& image);

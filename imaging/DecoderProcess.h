@@ -19,7 +19,7 @@ public:
     DecoderProcess(const DecoderProcess&) = delete;
     DecoderProcess& operator=(const DecoderProcess&) = delete;
 
-    // Starts helper with arguments mode and name, standard input inputFd,
+    // Starts helper with arguments mode (the request text) and name, standard input inputFd,
     // standard output the reply pipe, standard error a second pipe, no other
     // descriptor, an environment of DECODE_CPU_SECONDS_VARIABLE alone (when
     // ours has it), default signal dispositions and an empty signal mask.

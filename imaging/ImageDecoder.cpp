@@ -22,7 +22,7 @@ void AddOpenFailureMessage(const char* path, DecodedImage& image)
 
 }  // namespace
 
-DecodedImage DecodeImage(const char* path, DecodeMode mode, const DecodeOptions& options)
+DecodedImage DecodeImage(const char* path, const DecodeRequirements& requirements, const DecodeOptions& options)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -30,14 +30,19 @@ DecodedImage DecodeImage(const char* path, DecodeMode mode, const DecodeOptions&
         AddOpenFailureMessage(path, image);
         return image;
     }
-    DecodedImage image = DecodeImageFile(fd, path, mode, options);
+    DecodedImage image = DecodeImageFile(fd, path, requirements, options);
     close(fd);
     return image;
 }
 
-DecodedImage DecodeImageFile(int fd, const char* name, DecodeMode mode, const DecodeOptions& options)
+DecodedImage DecodeImageFile(int fd, const char* name, const DecodeRequirements& requirements,
+                             const DecodeOptions& options)
 {
     DecodedImage failed;
+    if (!AreValidRequirements(requirements)) {
+        failed.decoderFailure = "requirements out of range";
+        return failed;
+    }
     const std::string helper = FindDecoderHelper();
     if (helper.empty()) {
         failed.decoderFailure = "texconv-decode not found next to the program or in ../libexec/texconv/";
@@ -45,7 +50,7 @@ DecodedImage DecodeImageFile(int fd, const char* name, DecodeMode mode, const De
     }
     DecoderProcess process;
     std::string error;
-    if (!process.Start(helper, mode == DecodeMode::Mipbake ? DECODE_MODE_MIPBAKE : DECODE_MODE_NATIVE, fd, name,
+    if (!process.Start(helper, FormatDecodeRequest(requirements).c_str(), fd, name,
                        std::chrono::milliseconds(options.deadlineMilliseconds), error)) {
         failed.decoderFailure = helper + ": " + error;
         return failed;
@@ -53,7 +58,7 @@ DecodedImage DecodeImageFile(int fd, const char* name, DecodeMode mode, const De
     DecodedImage image;
     // A malformed reply ends the helper at once (the process object kills it);
     // only a helper that then ends normally vouches for a well-formed one.
-    if (!ReadDecodeReply(process, mode, image) || !process.Finish()) return failed;
+    if (!ReadDecodeReply(process, requirements, image) || !process.Finish()) return failed;
     image.diagnostics = process.Diagnostics();
     return image;
 }

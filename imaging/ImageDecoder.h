@@ -1,5 +1,7 @@
 // Decoding of untrusted image files in the confined helper process
-// (texconv-decode), for mipbake and for the texconv command.
+// (texconv-decode), with the requirements the caller states
+// (DecodeRequirements.h): pixel layout, which values, largest side and pixel
+// count, power-of-two sides, opacity.
 //
 // Every call starts a fresh helper for one image, gives it the opened file,
 // reads its reply under a wall-clock deadline and checks every field of it.
@@ -34,12 +36,13 @@ struct DecoderMessage {
 struct DecodedImage {
     DecodeStatus status = DecodeStatus::Unreadable;
     // The sides as loaded (or as the header states them, for SidesTooLarge);
-    // set with Ok and with the size and power-of-two statuses.
+    // set with Ok and with the statuses of the requirements.
     uint32_t width = 0;
     uint32_t height = 0;
-    // Native mode: the image as loaded had alpha (or transparent palette entries).
+    // The image as loaded had alpha (or transparent palette entries), opaque
+    // everywhere or not.
     bool hadAlpha = false;
-    // Status Ok only: the pixels (see the modes below).
+    // Status Ok only: the pixels, in the layout asked for.
     FreeImageHandle bitmap;
     std::vector<DecoderMessage> messages;
     // What the readers' libraries printed on standard error (libtiff does),
@@ -55,26 +58,13 @@ struct DecodeOptions {
     int deadlineMilliseconds = 20000;
 };
 
-enum class DecodeMode {
-    // What mipbake needs: 24-bit RGB (FIT_BITMAP, 24 bpp), sides powers of two
-    // up to kMaxImageSide, no transparency (judged on the image as loaded:
-    // 16-bit and float alpha that is full everywhere is no transparency);
-    // 16-bit grey and float images are converted too (floats clamped to 0..1);
-    // statuses SidesTooLarge, DataTooLarge, NotRgb, WidthNotPowerOfTwo,
-    // HeightNotPowerOfTwo and Transparent otherwise, checked in that order.
-    Mipbake,
-    // The image in its own depth with alpha kept, any sides up to kMaxImageSide:
-    // 8-bit and smaller images (palettised, grey, 24, 32 bits) as 32-bit BGRA
-    // (FIT_BITMAP, 32 bpp), 16-bit ones (UINT16 grey, RGB16, RGBA16) as
-    // FIT_RGBA16, float ones (FLOAT grey, RGBF, RGBAF) as FIT_RGBAF with
-    // every value as stored (nothing clamped to 0..1).
-    // Status SidesTooLarge or UnsupportedType (complex, double, 32-bit
-    // integer pixels) otherwise.
-    Native,
-};
-
-DecodedImage DecodeImage(const char* path, DecodeMode mode, const DecodeOptions& options = {});
+// A status for each requirement the image fails (see DecodeStatus), or
+// Unreadable. Requirements that are not valid (AreValidRequirements) give
+// Unreadable with a decoderFailure.
+DecodedImage DecodeImage(const char* path, const DecodeRequirements& requirements,
+                         const DecodeOptions& options = {});
 
 // The same on a file the caller has opened for reading (its offset does not
 // matter); name serves only to guess the format from its extension.
-DecodedImage DecodeImageFile(int fd, const char* name, DecodeMode mode, const DecodeOptions& options = {});
+DecodedImage DecodeImageFile(int fd, const char* name, const DecodeRequirements& requirements,
+                             const DecodeOptions& options = {});

@@ -54,7 +54,9 @@ SourceImage DecodeImageFile(int fd, const std::string& path)
     // The pixels come from the confined helper: a file that crashes or hangs
     // FreeImage fails alone. What the decoder said about the file goes with
     // the outcome, for the command to show.
-    DecodedImage decoded = ::DecodeImageFile(fd, path.c_str(), DecodeMode::Native);
+    // Every image in its own depth, its values as stored; any sides up to
+    // the helper's limit.
+    DecodedImage decoded = ::DecodeImageFile(fd, path.c_str(), DecodeRequirements());
     if (decoded.status != DecodeStatus::Ok || !decoded.bitmap) {
         throw InputFailure(FailureText(decoded), DecoderWarnings(decoded));
     }

@@ -6,9 +6,21 @@
 #include <cstdio>
 #include <utility>
 
+DecodeRequirements MipbakeInputRequirements()
+{
+    DecodeRequirements requirements;
+    requirements.layout = PixelLayout::Rgb24;
+    requirements.values = SampleValues::ReaderDefaults;
+    requirements.maxSide = kMaxImageSide;
+    requirements.maxPixels = UINT32_MAX / 4;  // width * height * 4 fits 32 bits
+    requirements.powerOfTwoSides = true;
+    requirements.opaque = true;
+    return requirements;
+}
+
 BaseImage LoadBaseImage(const char* programName, const char* path)
 {
-    return AcceptBaseImage(programName, path, DecodeImage(path, DecodeMode::Mipbake));
+    return AcceptBaseImage(programName, path, DecodeImage(path, MipbakeInputRequirements()));
 }
 
 BaseImage AcceptBaseImage(const char* programName, const char* path, DecodedImage decoded)
@@ -30,7 +42,7 @@ BaseImage AcceptBaseImage(const char* programName, const char* path, DecodedImag
         break;
     case DecodeStatus::SidesTooLarge:
         Fatal(1, "%s: %s: Image too large (%ux%u): sides may be at most %u pixels", programName, path, width,
-              height, kMaxImageSide);
+              height, MipbakeInputRequirements().maxSide);
     case DecodeStatus::DataTooLarge:
         Fatal(1, "%s: %s: Image too large (%ux%u): its data sizes do not fit in 32 bits", programName, path, width,
               height);

@@ -13,6 +13,11 @@ struct BaseImage {
     uint32_t bitsPerPixel = 0;
 };
 
+// What mipbake asks of its input: 24-bit RGB as FreeImage's readers give it,
+// sides powers of two up to kMaxImageSide, no transparency, and level 0's
+// 32-bit export (4 bytes a pixel) within the 32-bit size fields of the files.
+DecodeRequirements MipbakeInputRequirements();
+
 // Loads the image at path in the confined decoder, replays FreeImage's
 // messages through the program's message callback, and turns every refusal
 // into its fatal error: unreadable (a helper failure included), sides above

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 
+#include "../support/mipbake_images.h"
 #include "../support/mipbake_run.h"
 #include "DecodeProtocol.h"
 
@@ -20,10 +22,11 @@ struct HelperRun {
     std::string out;
 };
 
-// Runs the helper with standard input /dev/null and standard output a pipe,
-// or the file outputPath when given; its environment holds only
-// DECODE_CPU_SECONDS_VARIABLE=cpuSeconds when that is given.
-HelperRun RunHelper(const char* mode, const std::string& outputPath = "", const char* cpuSeconds = nullptr)
+// Runs the helper with standard input /dev/null (or the file inputPath) and
+// standard output a pipe, or the file outputPath when given; its environment
+// holds only DECODE_CPU_SECONDS_VARIABLE=cpuSeconds when that is given.
+HelperRun RunHelper(const char* mode, const std::string& outputPath = "", const std::string& inputPath = "",
+                    const char* cpuSeconds = nullptr)
 {
     const std::string variable = std::string(DECODE_CPU_SECONDS_VARIABLE "=") + (cpuSeconds ? cpuSeconds : "");
     char* const environment[] = {cpuSeconds ? const_cast<char*>(variable.c_str()) : nullptr, nullptr};
@@ -32,7 +35,7 @@ HelperRun RunHelper(const char* mode, const std::string& outputPath = "", const 
     const pid_t child = fork();
     if (child == 0) {
         const int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, STDIN_FILENO);
+        dup2(inputPath.empty() ? devNull : open(inputPath.c_str(), O_RDONLY), STDIN_FILENO);
         dup2(devNull, STDERR_FILENO);
         if (outputPath.empty()) {
             dup2(outPipe[1], STDOUT_FILENO);
@@ -92,7 +95,7 @@ TEST(DecoderConfinement, CpuLimitVariableOnlyLowers)
         {"0", 15}, {"", 15}, {"-2", 15}, {"+2", 15}, {" 2", 15}, {"2s", 15}, {"0x2", 15}, {"2.5", 15},
     };
     for (const auto& c : cases) {
-        const HelperRun run = RunHelper(DECODE_MODE_PROBE_LIMITS, "", c.value);
+        const HelperRun run = RunHelper(DECODE_MODE_PROBE_LIMITS, "", "", c.value);
         ASSERT_EQ(run.status, 0) << '"' << c.value << '"';
         std::istringstream fields(run.out);
         unsigned long long addressSpace = 0, cpu = 0;
@@ -111,7 +114,20 @@ TEST(DecoderConfinement, WritingToAFileKillsTheHelper)
 
 TEST(DecoderConfinement, UnknownModeOrArgumentsAreRefused)
 {
-    EXPECT_EQ(RunHelper("decode-everything").status, 2);
+    const std::string good = FormatDecodeRequest(DecodeRequirements());
+    for (const std::string& request : {std::string("decode-everything"), std::string("mipbake"), std::string("native"),
+                                       std::string(""), good + " ", good.substr(1)}) {
+        EXPECT_EQ(RunHelper(request.c_str()).status, 2) << request;
+    }
+    // A well-formed request on an empty file: the reply of a file it cannot read.
+    MipbakeTempDir dir;
+    WriteFileBytes(dir.File("empty.png"), "");
+    const HelperRun run = RunHelper(good.c_str(), "", dir.File("empty.png"));
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.out.size(), sizeof(DecodeReplyHeader));
+    DecodeReplyHeader header;
+    std::memcpy(&header, run.out.data(), sizeof header);
+    EXPECT_EQ(header.status, static_cast<uint32_t>(DecodeStatus::Unreadable));
 }
 
 }  // namespace

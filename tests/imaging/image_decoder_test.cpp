@@ -1,4 +1,4 @@
-// Decoding through the helper: the native mode's pixel forms, refusals,
+// Decoding through the helper: the native pixel forms, each requirement, refusals,
 // the deadline, a lowered CPU limit, and calls from several threads at once.
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -18,6 +18,16 @@
 #include "ImageDecoder.h"
 
 namespace {
+
+DecodeRequirements Rgb24PowerOfTwoOpaque()
+{
+    DecodeRequirements requirements;
+    requirements.layout = PixelLayout::Rgb24;
+    requirements.values = SampleValues::ReaderDefaults;
+    requirements.powerOfTwoSides = true;
+    requirements.opaque = true;
+    return requirements;
+}
 
 FreeImageHandle Allocate(FREE_IMAGE_TYPE type, uint32_t width, uint32_t height, int bpp)
 {
@@ -121,7 +131,7 @@ TEST(ImageDecoder, NativeModeKeepsDepthAndAlpha)
                                  : c.decodedType == FIT_RGBA16 ? FreeImage_ConvertToRGBA16(loaded.get())
                                                                : WidenedFloats(loaded.get()).release());
 
-        const DecodedImage decoded = DecodeImage(path.c_str(), DecodeMode::Native);
+        const DecodedImage decoded = DecodeImage(path.c_str(), DecodeRequirements());
         ASSERT_EQ(decoded.status, DecodeStatus::Ok);
         EXPECT_EQ(decoded.hadAlpha, c.hadAlpha);
         EXPECT_EQ(decoded.width, FreeImage_GetWidth(image.get()));
@@ -133,19 +143,90 @@ TEST(ImageDecoder, NativeModeRefusals)
 {
     MipbakeTempDir dir;
     SaveRgbPng(dir.File("wide.png"), 16385, 1, DetailedPattern);
-    DecodedImage decoded = DecodeImage(dir.File("wide.png").c_str(), DecodeMode::Native);
+    DecodedImage decoded = DecodeImage(dir.File("wide.png").c_str(), DecodeRequirements());
     EXPECT_EQ(decoded.status, DecodeStatus::SidesTooLarge);
     EXPECT_EQ(decoded.width, 16385u);
 
     FreeImageHandle doubles = Allocate(FIT_DOUBLE, 2, 2, 64);
     ASSERT_TRUE(FreeImage_Save(FIF_TIFF, doubles.get(), dir.File("double.tif").c_str(), 0));
-    EXPECT_EQ(DecodeImage(dir.File("double.tif").c_str(), DecodeMode::Native).status,
+    EXPECT_EQ(DecodeImage(dir.File("double.tif").c_str(), DecodeRequirements()).status,
               DecodeStatus::UnsupportedType);
 
-    decoded = DecodeImage(dir.File("missing.png").c_str(), DecodeMode::Native);
+    decoded = DecodeImage(dir.File("missing.png").c_str(), DecodeRequirements());
     EXPECT_EQ(decoded.status, DecodeStatus::Unreadable);
     ASSERT_EQ(decoded.messages.size(), 1u);  // FreeImage's own words for a file it cannot open
     EXPECT_EQ(decoded.messages[0].text, "FreeImage_Load: failed to open file " + dir.File("missing.png"));
+}
+
+// The bytes of a 24-bit bitmap, bottom row first, each pixel red, green, blue.
+std::vector<uint8_t> RgbRows(FIBITMAP* image)
+{
+    std::vector<uint8_t> rows;
+    for (uint32_t y = 0; y < FreeImage_GetHeight(image); ++y) {
+        const BYTE* row = FreeImage_GetScanLine(image, static_cast<int>(y));
+        for (uint32_t x = 0; x < FreeImage_GetWidth(image); ++x) {
+            rows.insert(rows.end(), {row[x * 3 + FI_RGBA_RED], row[x * 3 + FI_RGBA_GREEN], row[x * 3 + FI_RGBA_BLUE]});
+        }
+    }
+    return rows;
+}
+
+// Each requirement is checked only when asked, each with its own status, in
+// their order; the pixels come in the layout asked for.
+TEST(ImageDecoder, RequirementsAreCheckedWhenAsked)
+{
+    MipbakeTempDir dir;
+    SaveRgbPng(dir.File("6x8.png"), 6, 8, DetailedPattern);
+    SaveRgbPng(dir.File("8x6.png"), 8, 6, DetailedPattern);
+    SaveRgbPng(dir.File("8x8.png"), 8, 8, DetailedPattern);
+    const auto halfTransparent = [](uint32_t x, uint32_t) { return static_cast<uint8_t>(x < 4 ? 255 : 128); };
+    SaveRgbaPng(dir.File("alpha-8x8.png"), 8, 8, DetailedPattern, halfTransparent);
+    SaveRgbaPng(dir.File("alpha-6x8.png"), 6, 8, DetailedPattern, halfTransparent);
+
+    using Change = std::function<void(DecodeRequirements&)>;
+    const Change none = [](DecodeRequirements&) {};
+    const Change rgb24 = [](DecodeRequirements& r) { r.layout = PixelLayout::Rgb24; };
+    const Change powerOfTwo = [](DecodeRequirements& r) { r.powerOfTwoSides = true; };
+    const Change opaque = [](DecodeRequirements& r) { r.opaque = true; };
+    const struct {
+        const char* file;
+        std::vector<Change> changes;
+        DecodeStatus status;
+        uint32_t bpp;  // of the pixels, with Ok
+        bool hadAlpha;
+    } cases[] = {
+        {"6x8.png", {none}, DecodeStatus::Ok, 32, false},
+        {"6x8.png", {rgb24}, DecodeStatus::Ok, 24, false},
+        {"6x8.png", {powerOfTwo}, DecodeStatus::WidthNotPowerOfTwo, 0, false},
+        {"8x6.png", {rgb24, powerOfTwo}, DecodeStatus::HeightNotPowerOfTwo, 0, false},
+        {"8x8.png", {rgb24, powerOfTwo, opaque}, DecodeStatus::Ok, 24, false},
+        {"alpha-8x8.png", {none}, DecodeStatus::Ok, 32, true},
+        {"alpha-8x8.png", {rgb24, powerOfTwo}, DecodeStatus::Ok, 24, true},
+        {"alpha-8x8.png", {opaque}, DecodeStatus::Transparent, 0, true},
+        {"alpha-8x8.png", {rgb24, opaque}, DecodeStatus::Transparent, 0, true},
+        {"alpha-6x8.png", {rgb24, powerOfTwo, opaque}, DecodeStatus::WidthNotPowerOfTwo, 0, true},
+        {"8x8.png", {[](DecodeRequirements& r) { r.maxSide = 7; }, powerOfTwo}, DecodeStatus::SidesTooLarge, 0, false},
+        {"8x8.png", {[](DecodeRequirements& r) { r.maxSide = 8; }}, DecodeStatus::Ok, 32, false},
+        {"8x6.png", {[](DecodeRequirements& r) { r.maxPixels = 47; }, powerOfTwo}, DecodeStatus::DataTooLarge, 0,
+         false},
+        {"8x6.png", {rgb24, [](DecodeRequirements& r) { r.maxPixels = 48; }}, DecodeStatus::Ok, 24, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " case " + std::to_string(&c - cases));
+        DecodeRequirements requirements;
+        for (const Change& change : c.changes) change(requirements);
+        const DecodedImage decoded = DecodeImage(dir.File(c.file).c_str(), requirements);
+        ASSERT_EQ(decoded.status, c.status);
+        const uint32_t width = std::strstr(c.file, "6x8") != nullptr ? 6 : 8;
+        EXPECT_EQ(decoded.width, width);
+        EXPECT_EQ(decoded.hadAlpha, c.hadAlpha);
+        ASSERT_EQ(static_cast<bool>(decoded.bitmap), c.status == DecodeStatus::Ok);
+        if (!decoded.bitmap) continue;
+        EXPECT_EQ(FreeImage_GetBPP(decoded.bitmap.get()), c.bpp);
+        if (c.bpp == 24) {
+            EXPECT_EQ(RgbRows(decoded.bitmap.get()), BottomUpRgb(width, decoded.height, DetailedPattern));
+        }
+    }
 }
 
 // A reader that never returns: the deadline ends the helper.
@@ -157,7 +238,7 @@ TEST(ImageDecoder, DeadlineKillsAHangingHelper)
     DecodeOptions options;
     options.deadlineMilliseconds = 300;
     const auto start = std::chrono::steady_clock::now();
-    const DecodedImage decoded = DecodeImage(dir.File(file.name).c_str(), DecodeMode::Mipbake, options);
+    const DecodedImage decoded = DecodeImage(dir.File(file.name).c_str(), Rgb24PowerOfTwoOpaque(), options);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(decoded.status, DecodeStatus::Unreadable);
     EXPECT_TRUE(decoded.decoderFailure.empty());
@@ -181,7 +262,7 @@ TEST(ImageDecoder, LoweredCpuLimitReachesTheHelper)
     WriteFileBytes(dir.File(file.name), AsString(file.bytes));
     ASSERT_EQ(setenv(DECODE_CPU_SECONDS_VARIABLE, "1", 1), 0);
     const double before = ChildrenCpuSeconds();
-    const DecodedImage decoded = DecodeImage(dir.File(file.name).c_str(), DecodeMode::Mipbake);
+    const DecodedImage decoded = DecodeImage(dir.File(file.name).c_str(), Rgb24PowerOfTwoOpaque());
     const double used = ChildrenCpuSeconds() - before;
     unsetenv(DECODE_CPU_SECONDS_VARIABLE);
     EXPECT_EQ(decoded.status, DecodeStatus::Unreadable);
@@ -193,7 +274,7 @@ TEST(ImageDecoder, LoweredCpuLimitReachesTheHelper)
 TEST(ImageDecoder, CallsFromSeveralThreadsAtOnce)
 {
     const std::string sample = SOURCE_DIR "/samples/sample.png";
-    const DecodedImage reference = DecodeImage(sample.c_str(), DecodeMode::Mipbake);
+    const DecodedImage reference = DecodeImage(sample.c_str(), Rgb24PowerOfTwoOpaque());
     ASSERT_EQ(reference.status, DecodeStatus::Ok);
     MipbakeTempDir dir;
     const HostileFile crashing = JpegWithExifIfd0AtOffsetZero();
@@ -210,7 +291,7 @@ TEST(ImageDecoder, CallsFromSeveralThreadsAtOnce)
                 // Good and crashing decodes interleaved: no reply or status goes astray.
                 const bool good = (t + round) % 2 == 0;
                 const DecodedImage decoded =
-                    DecodeImage(good ? sample.c_str() : crashingPath.c_str(), DecodeMode::Native);
+                    DecodeImage(good ? sample.c_str() : crashingPath.c_str(), DecodeRequirements());
                 if (good ? decoded.status != DecodeStatus::Ok : decoded.status != DecodeStatus::Unreadable) {
                     ++failures[t];
                 }
