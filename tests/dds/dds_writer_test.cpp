@@ -174,6 +174,25 @@ TEST(DdsWriter, SingleLevelHasNoChainFlagsAndNormalMapFlagOnRequest)
     EXPECT_EQ(GetWord(header, 80), 0x4u | 0x80000000u);
 }
 
+// DXT5 with the normal-map flag reads as the two-channel kind (x in alpha),
+// so plain BC3 with that flag goes into the DX10 header (BC3_UNORM, 77) and
+// reads back as plain BC3.
+TEST(DdsWriter, PlainBc3NormalMapTakesTheDx10Header)
+{
+    std::vector<uint8_t> header;
+    ASSERT_EQ(Write(Describe(FormatBC3, 4, 4, 1, DDS_FLAG_NORMAL_MAP), header), DdsOk);
+    ASSERT_EQ(header.size(), size_t{DDS_DX10_HEADER_SIZE});
+    EXPECT_EQ(GetWord(header, 84), 0x30315844u);  // "DX10"
+    EXPECT_EQ(GetWord(header, 80) & 0x80000000u, 0x80000000u);
+    EXPECT_EQ(GetWord(header, 128), 77u);
+    header.resize(header.size() + 16);
+    DdsInfo info{};
+    info.StructSize = sizeof info;
+    ASSERT_EQ(ReadDdsInfo(header.data(), header.size(), &info), DdsOk);
+    EXPECT_EQ(info.Format, FormatBC3);
+    EXPECT_NE(info.Flags & DDS_FLAG_NORMAL_MAP, 0u);
+}
+
 struct RefusalCase {
     const char* what;
     DdsWriteDesc desc;

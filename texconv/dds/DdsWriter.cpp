@@ -76,7 +76,10 @@ DdsResult ChooseForm(const DdsWriteDesc& desc, const Shape& shape, StoredForm* f
         if (desc.Format == FormatBC3) form->fourCC = FourCC('D', 'X', 'T', '4');
         if (desc.Format == FormatBC2 || desc.Format == FormatBC3) return DdsOk;
     }
-    if (form->fourCC == kFourCCDx10 || (legacyShape && !premultiplied)) return DdsOk;
+    // Readers take DXT5 with the normal-map flag for the two-channel kind (x
+    // in alpha), so plain BC3 flagged as a normal map needs the DX10 header.
+    const bool plainBc3NormalMap = desc.Format == FormatBC3 && (desc.Flags & DDS_FLAG_NORMAL_MAP) != 0;
+    if (form->fourCC == kFourCCDx10 || (legacyShape && !premultiplied && !plainBc3NormalMap)) return DdsOk;
     uint32_t dxgiFormat = 0;
     if (!FindDxgiForm(desc.Format, srgb, &dxgiFormat)) return DdsBadFormat;
     *form = StoredForm{kFourCCDx10, 0, dxgiFormat, form->pfFlags, false};
