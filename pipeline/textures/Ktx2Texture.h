@@ -1,0 +1,35 @@
+// A KTX2 file as a texture of the model, read by the library's KTX2 module.
+#pragma once
+
+#include <cstdint>
+
+#include "StoredTexture.h"
+#include "TextureBytes.h"
+#include "texconv/ktx2.h"
+
+// False for a supercompressed level that would inflate beyond what real
+// textures, even of one colour, reach (64 MiB plus 1024 times its stored
+// bytes): a few compressed bytes can declare gigabytes.
+bool InflatesPlausibly(const Ktx2Info& info, const Ktx2LevelInfo& level);
+
+// KTXorientation's value ("rd", "ru", "rdi", "ldo"): a letter each for x
+// (r, l), y (d, u) and z (i, o). Letters beyond the texture's dimensions, and
+// values that say nothing readable, leave texconv's order.
+TextureOrientation ParseKtx2Orientation(const std::string& value);
+
+class Ktx2Texture : public StoredTexture {
+public:
+    // Parses the file; InputFailure when it is no KTX2 file the module reads
+    // or its sides are above kMaxImageSide.
+    explicit Ktx2Texture(TextureBytes bytes);
+
+    const Ktx2Info& Info() const { return info; }
+    bool RecordedRecipe(MipRecipe* recipe) const override;
+
+protected:
+    OwnedTexture ReadStored(const ImageIndex& at) const override;
+
+private:
+    TextureBytes bytes;
+    Ktx2Info info = {};
+};
