@@ -3,14 +3,10 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "Ktx2TextureFile.h"
-#include "LevelDecoding.h"
+#include "textures/Ktx2Texture.h"
 #include "texconv/formatnames.h"
 
 namespace {
-
-// The key written by texconv convert: the recipe's words, little-endian.
-constexpr const char* kRecipeKey = "texconv.recipe";
 
 std::string Number(uint64_t value) { return std::to_string(value); }
 
@@ -62,26 +58,45 @@ std::string Kind(const Ktx2Info& info)
     return kind;
 }
 
+// A file cut in its levels (stored smallest first) still holds the levels
+// before the cut: those that lie inside it in full are listed.
+void ListCompleteLevels(Ktx2Result result, uint64_t fileSize, const Ktx2Info& info, TextureReport& report)
+{
+    if (result != Ktx2DamagedLevel) return;
+    report.levelCount = info.LevelCount;
+    for (uint32_t i = 0; i < info.LevelCount && i < KTX2_MAX_LEVELS; ++i) {
+        const Ktx2LevelInfo& level = info.Levels[i];
+        if (level.Offset == 0 || level.Offset > fileSize || level.StoredSize > fileSize - level.Offset) continue;
+        report.levels.push_back({level.Width, level.Height == 0 ? 1 : level.Height, level.StoredSize, ""});
+    }
+}
+
 }  // namespace
 
-Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes) : bytes(std::move(fileBytes))
+Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes)
+    : bytes(TextureBytes::Hold(std::move(fileBytes)))
 {
     report.path = path;
     report.container = "ktx2";
     info.StructSize = sizeof info;
-    const Ktx2Result result = ReadKtx2Info(bytes.data(), bytes.size(), &info);
+    const Ktx2Result result = ReadKtx2Info(bytes.Data(), bytes.Size(), &info);
     report.verdict = Ktx2Verdict(result, info);
     const char* format = GetTextureFormatName(info.Format);
     report.format = format != nullptr ? format : "";
     report.width = info.Width;
     report.height = info.Height == 0 ? 1 : info.Height;
-    if (result != Ktx2Ok) return;
+    if (result != Ktx2Ok) {
+        ListCompleteLevels(result, bytes.Size(), info, report);
+        return;
+    }
 
-    report.levelCount = info.LevelCount;
-    for (uint32_t i = 0; i < info.LevelCount; ++i)
-        report.levels.push_back({info.Levels[i].Width, info.Levels[i].Height, info.Levels[i].StoredSize, ""});
-    report.tags.srgb = (info.Flags & KTX2_FLAG_SRGB) != 0;
-    report.tags.premultiplied = (info.Flags & KTX2_FLAG_PREMULTIPLIED) != 0;
+    try {
+        const Ktx2Info& parsed = info;
+        Describe(std::make_unique<Ktx2Texture>(bytes), [&parsed](uint32_t i) { return parsed.Levels[i].StoredSize; });
+    } catch (const std::runtime_error& failure) {
+        report.verdict = StructureVerdict::Unsupported(failure.what());
+        return;
+    }
     report.notes.push_back("vkFormat " + Number(info.VkFormat) + ", " + Kind(info));
     report.notes.push_back("descriptor: colour model " + Number(info.ColorModel) + ", primaries " +
                            Number(info.ColorPrimaries) + ", transfer " +
@@ -93,54 +108,8 @@ Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes) : 
     if (info.Supercompression == KTX2_SUPERCOMPRESSION_ZSTD) report.notes.push_back("levels Zstandard-compressed");
     for (uint32_t i = 0; i < info.KeyValueCount; ++i) {
         Ktx2KeyValue pair;
-        if (GetKtx2KeyValue(&info, bytes.data(), bytes.size(), i, &pair) == Ktx2Ok)
+        if (GetKtx2KeyValue(&info, bytes.Data(), bytes.Size(), i, &pair) == Ktx2Ok)
             report.notes.push_back("key " + KeyText(pair) + ": " + ValueText(pair));
     }
 }
 
-bool Ktx2Input::RecordedRecipe(MipRecipe* recipe) const
-{
-    Ktx2KeyValue pair;
-    if (FindKtx2KeyValue(&info, bytes.data(), bytes.size(), kRecipeKey, &pair) != Ktx2Ok) return false;
-    if (pair.ValueSize % 4 != 0 || pair.ValueSize / 4 > 16) return false;
-    uint32_t words[16];
-    for (uint32_t i = 0; i < pair.ValueSize / 4; ++i) {
-        const uint8_t* p = pair.Value + 4 * i;
-        words[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    }
-    return DecodeMipRecipe(words, pair.ValueSize / 4, recipe);
-}
-
-std::vector<uint8_t> Ktx2Input::StoredLevel(size_t index) const
-{
-    const Ktx2LevelInfo& level = info.Levels[index];
-    if (!InflatesPlausibly(info, level))
-        throw std::runtime_error("a KTX2 level would inflate " + Number(level.StoredSize) + " bytes to " +
-                                 Number(level.Size));
-    std::vector<uint8_t> stored(level.Size);
-    const Ktx2Result read =
-        ReadKtx2Level(&info, bytes.data(), bytes.size(), static_cast<uint32_t>(index), stored.data(), stored.size());
-    if (read != Ktx2Ok) throw std::runtime_error(std::string("cannot read a KTX2 level: ") + GetKtx2ResultMessage(read));
-    return stored;
-}
-
-RgbaImage Ktx2Input::DecodeLevel(size_t index) const
-{
-    const Ktx2LevelInfo& level = info.Levels[index];
-    std::vector<uint8_t> stored = StoredLevel(index);
-    if (info.Format == FormatRGBAFloat) ClampFloatLevel(stored);
-    // The first image: as many bytes as one slice of the level's sides.
-    TextureDesc image{sizeof(TextureDesc), level.Width, level.Height, 0, info.Format, 0, nullptr};
-    return DecodeTextureLevel(info.Format, level.Width, level.Height, stored.data(), GetTextureDataSize(&image));
-}
-
-bool Ktx2Input::HoldsHighDynamicRange() const { return IsMeasuredAsHighDynamicRange(info.Format); }
-
-FloatImage Ktx2Input::DecodeLevelFloat(size_t index) const
-{
-    if (!HoldsHighDynamicRange()) return TextureInput::DecodeLevelFloat(index);
-    const Ktx2LevelInfo& level = info.Levels[index];
-    const std::vector<uint8_t> stored = StoredLevel(index);
-    TextureDesc image{sizeof(TextureDesc), level.Width, level.Height, 0, info.Format, 0, nullptr};
-    return DecodeTextureLevelFloat(info.Format, level.Width, level.Height, stored.data(), GetTextureDataSize(&image));
-}
