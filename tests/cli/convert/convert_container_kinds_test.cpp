@@ -1,0 +1,315 @@
+// texconv convert on cube maps, arrays and volumes of either container: the
+// same texture stored as DDS and as KTX2 gives the same pictures for every
+// selector (--face, --layer, --slice, -l, --all, --cube-layout), the same
+// refusals for what it does not hold, and keeps its kind when converted into
+// the other container. An .astc file is read as its one 2D image.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ktx2_test_files.h"
+#include "mipbake_run.h"
+#include "texconv/ktx2.h"
+#include "texconv_run.h"
+
+namespace {
+
+using ddstest::KindTexture;
+using ddstest::Pixels;
+
+struct KindCase {
+    const char* name;
+    int32_t kind;  // a DdsKind
+    uint32_t side, layers, depth, levels;
+};
+
+const KindCase kKinds[] = {
+    {"cube", DdsKindCube, 4, 1, 1, 2},
+    {"cubes", DdsKindCube, 4, 2, 1, 1},
+    {"array", DdsKind2D, 4, 3, 1, 2},
+    {"volume", DdsKind3D, 4, 1, 4, 3},
+};
+
+uint32_t Side(uint32_t side, uint32_t level) { return side >> level == 0 ? 1 : side >> level; }
+
+// The KTX2 file of the same texture: each level holds its layers, each layer
+// its faces, each face its slices (the KTX 2.0 order), written by the
+// library's KTX2 writer.
+std::vector<uint8_t> Ktx2Bytes(const KindTexture& texture)
+{
+    Ktx2WriteDesc desc{};
+    desc.StructSize = sizeof desc;
+    desc.Width = texture.width;
+    desc.Height = texture.height;
+    desc.Depth = texture.kind == DdsKind3D ? texture.depth : 0;
+    desc.LayerCount = texture.layers > 1 ? texture.layers : 0;
+    desc.FaceCount = texture.kind == DdsKindCube ? 6 : 1;
+    desc.LevelCount = texture.levelCount;
+    desc.Format = texture.format;
+    ktx2test::Levels levels(texture.levelCount);
+    const uint32_t faces = desc.FaceCount;
+    for (uint32_t level = 0; level < texture.levelCount; ++level) {
+        for (uint32_t layer = 0; layer < texture.layers; ++layer) {
+            for (uint32_t face = 0; face < faces; ++face) {
+                for (uint32_t slice = 0; slice < Side(texture.depth, level); ++slice) {
+                    const ddstest::Level& data =
+                        texture.slices[ddstest::SliceIndex(texture, layer * faces + face, level, slice)];
+                    levels[level].insert(levels[level].end(), data.data.begin(), data.data.end());
+                }
+            }
+        }
+    }
+    return ktx2test::WriteKtx2Bytes(desc, levels);
+}
+
+struct Fixture {
+    KindTexture texture;
+    std::string dds, ktx2;
+};
+
+Fixture Write(const MipbakeTempDir& dir, const KindCase& c)
+{
+    Fixture fixture;
+    fixture.texture = ddstest::MakeKindTexture(FormatRGBA8, c.kind, c.side, c.side, c.layers, c.depth, c.levels);
+    fixture.dds = dir.File(std::string(c.name) + ".dds");
+    fixture.ktx2 = dir.File(std::string(c.name) + ".ktx2");
+    ddstest::WriteFileBytes(fixture.dds, ddstest::WriteDdsBytes(fixture.texture));
+    ddstest::WriteFileBytes(fixture.ktx2, Ktx2Bytes(fixture.texture));
+    return fixture;
+}
+
+// The pixels of one stored image of the fixture (rgba8: blue, green, red, alpha bytes).
+Pixels Stored(const KindTexture& texture, uint32_t image, uint32_t level, uint32_t slice)
+{
+    return ddstest::DecodeLevel(FormatRGBA8, texture.slices[ddstest::SliceIndex(texture, image, level, slice)]);
+}
+
+ProgramRun Convert(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "convert");
+    return RunTexconv(args);
+}
+
+}  // namespace
+
+TEST(ConvertContainerKinds, SelectorsGiveTheSameImageFromEitherContainer)
+{
+    MipbakeTempDir dir;
+    struct Selection {
+        size_t kind;  // into kKinds
+        std::vector<std::string> options;
+        uint32_t image, level, slice;  // the stored image expected
+    };
+    const Selection selections[] = {
+        {0, {}, 0, 0, 0},
+        {0, {"--face", "-y"}, 3, 0, 0},
+        {0, {"--face", "pz", "-l", "1"}, 4, 1, 0},
+        {1, {"--layer", "1", "--face", "nx"}, 7, 0, 0},
+        {2, {"--layer", "2", "-l", "1"}, 2, 1, 0},
+        {2, {}, 0, 0, 0},
+        {3, {"--slice", "3"}, 0, 0, 3},
+        {3, {"--slice", "1", "-l", "1"}, 0, 1, 1},
+    };
+    std::vector<Fixture> fixtures;
+    for (const KindCase& c : kKinds) fixtures.push_back(Write(dir, c));
+    for (const Selection& s : selections) {
+        const Fixture& fixture = fixtures[s.kind];
+        const Pixels expected = Stored(fixture.texture, s.image, s.level, s.slice);
+        for (const std::string& input : {fixture.dds, fixture.ktx2}) {
+            std::string trace = input;
+            for (const std::string& option : s.options) trace += " " + option;
+            SCOPED_TRACE(trace);
+            std::vector<std::string> args = {input, "-o", dir.File("out.png")};
+            args.insert(args.end(), s.options.begin(), s.options.end());
+            const ProgramRun run = Convert(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            const ddstest::LoadedImage image = ddstest::LoadImageFile(dir.File("out.png"));
+            EXPECT_EQ(image.width, Side(fixture.texture.width, s.level));
+            EXPECT_EQ(image.pixels, expected);
+        }
+    }
+}
+
+TEST(ConvertContainerKinds, AllAndCubeLayoutFromEitherContainer)
+{
+    MipbakeTempDir dir;
+    const Fixture cubes = Write(dir, kKinds[1]);
+    const Fixture volume = Write(dir, kKinds[3]);
+    const char* suffixes[6] = {"px", "nx", "py", "ny", "pz", "nz"};
+    // The horizontal cross: +Y above +Z; -X, +Z, +X, -Z across; -Y below.
+    const uint32_t cells[6][2] = {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}};
+    for (const Fixture* fixture : {&cubes, &volume}) {
+        for (const std::string& input : {fixture->dds, fixture->ktx2}) {
+            SCOPED_TRACE(input);
+            const std::string stem = dir.File(input.substr(input.size() - 4) == "ktx2" ? "k" : "d");
+            ASSERT_EQ(Convert({input, "--all", "-o", stem + ".png"}).status, 0);
+            if (fixture == &cubes) {
+                for (uint32_t layer = 0; layer < 2; ++layer) {
+                    for (uint32_t face = 0; face < 6; ++face) {
+                        const std::string name = stem + "_layer" + std::to_string(layer) + "_" + suffixes[face] + ".png";
+                        EXPECT_EQ(ddstest::LoadImageFile(name).pixels, Stored(fixture->texture, layer * 6 + face, 0, 0))
+                            << name;
+                    }
+                }
+                ASSERT_EQ(Convert({input, "--layer", "1", "--cube-layout", "cross", "-o", stem + "_cross.png"}).status,
+                          0);
+                Pixels cross(16 * 12, {0, 0, 0, 0});
+                for (uint32_t face = 0; face < 6; ++face) {
+                    const Pixels pixels = Stored(fixture->texture, 6 + face, 0, 0);
+                    for (uint32_t y = 0; y < 4; ++y) {
+                        for (uint32_t x = 0; x < 4; ++x)
+                            cross[(cells[face][1] * 4 + y) * 16 + cells[face][0] * 4 + x] = pixels[y * 4 + x];
+                    }
+                }
+                EXPECT_EQ(ddstest::LoadImageFile(stem + "_cross.png").pixels, cross);
+            } else {
+                for (uint32_t slice = 0; slice < 4; ++slice) {
+                    const std::string name = stem + "_slice" + std::to_string(slice) + ".png";
+                    EXPECT_EQ(ddstest::LoadImageFile(name).pixels, Stored(fixture->texture, 0, 0, slice)) << name;
+                }
+                EXPECT_FALSE(std::filesystem::exists(stem + "_slice4.png"));
+            }
+        }
+    }
+}
+
+TEST(ConvertContainerKinds, BothContainersRefuseWhatTheFileDoesNotHold)
+{
+    MipbakeTempDir dir;
+    const Fixture cube = Write(dir, kKinds[0]);
+    const Fixture array = Write(dir, kKinds[2]);
+    const Fixture volume = Write(dir, kKinds[3]);
+    // A 2D texture in either container.
+    ddstest::KindTexture plane = ddstest::MakeKindTexture(FormatRGBA8, DdsKind2D, 4, 4, 1, 1, 1);
+    const std::string planeDds = dir.File("plane.dds"), planeKtx2 = dir.File("plane.ktx2");
+    ddstest::WriteFileBytes(planeDds, ddstest::WriteDdsBytes(plane));
+    ddstest::WriteFileBytes(planeKtx2, Ktx2Bytes(plane));
+    struct Refusal {
+        std::string dds, ktx2;
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {array.dds, array.ktx2, {"--face", "px"}, "--face: the file is a texture array, not a cube map"},
+        {array.dds, array.ktx2, {"--layer", "3"}, "has no layer 3 (layers 0 to 2)"},
+        {array.dds, array.ktx2, {"--slice", "1"}, "--slice: the file is a texture array, not a volume texture"},
+        {cube.dds, cube.ktx2, {"--slice", "1"}, "--slice: the file is a cube map, not a volume texture"},
+        {cube.dds, cube.ktx2, {"-l", "2"}, "has no level 2 (levels 0 to 1)"},
+        {cube.dds, cube.ktx2, {"--face", "px", "--cube-layout", "cross"},
+         "--face and --cube-layout: a picture holds one face or all of them"},
+        {volume.dds, volume.ktx2, {"--slice", "4"}, "level 0 has no slice 4 (slices 0 to 3)"},
+        {volume.dds, volume.ktx2, {"--slice", "2", "-l", "1"}, "level 1 has no slice 2 (slices 0 to 1)"},
+        {planeDds, planeKtx2, {"--face", "+x"}, "--face: the file is a 2D texture, not a cube map"},
+        {planeDds, planeKtx2, {"--cube-layout", "cross"}, "--cube-layout: the file is a 2D texture, not a cube map"},
+        {planeDds, planeKtx2, {"--layer", "1"}, "has no layer 1 (layers 0 to 0)"},
+    };
+    for (const Refusal& r : refusals) {
+        for (const std::string& input : {r.dds, r.ktx2}) {
+            SCOPED_TRACE(input + " " + r.message);
+            std::vector<std::string> args = {input, "-o", dir.File("no.png")};
+            args.insert(args.end(), r.options.begin(), r.options.end());
+            const ProgramRun run = Convert(args);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "texconv: " + input + ": " + r.message + "\n");
+        }
+    }
+}
+
+// DDS to KTX2 and KTX2 to DDS: the kind, its counts and every image stay.
+TEST(ConvertContainerKinds, ConvertingIntoTheOtherContainerKeepsTheKind)
+{
+    MipbakeTempDir dir;
+    for (const KindCase& c : kKinds) {
+        SCOPED_TRACE(c.name);
+        const Fixture fixture = Write(dir, c);
+        const std::string fromKtx2 = dir.File(std::string(c.name) + "-from-ktx2.dds");
+        ASSERT_EQ(Convert({fixture.ktx2, "-f", "rgba8", "-o", fromKtx2}).status, 0);
+        const ParsedDds dds = ReadDds(fromKtx2);
+        EXPECT_EQ(dds.info.Kind, c.kind);
+        EXPECT_EQ(dds.info.LayerCount, c.layers);
+        EXPECT_EQ(dds.info.Depth, c.depth);
+        for (uint32_t image = 0; image < fixture.texture.images; ++image) {
+            for (uint32_t slice = 0; slice < c.depth; ++slice) {
+                std::vector<uint8_t> data(dds.info.Levels[0].Size);
+                ASSERT_EQ(ReadDdsImage(&dds.info, dds.bytes.data(), dds.bytes.size(), image, 0, slice, data.data(),
+                                       dds.info.Levels[0].Size),
+                          DdsOk);
+                EXPECT_EQ(data, fixture.texture.slices[ddstest::SliceIndex(fixture.texture, image, 0, slice)].data)
+                    << "image " << image << " slice " << slice;
+            }
+        }
+
+        const std::string fromDds = dir.File(std::string(c.name) + "-from-dds.ktx2");
+        ASSERT_EQ(Convert({fixture.dds, "-f", "rgba8", "-o", fromDds}).status, 0);
+        const std::vector<uint8_t> bytes = ddstest::ReadFileBytes(fromDds);
+        Ktx2Info info{};
+        info.StructSize = sizeof info;
+        ASSERT_EQ(ReadKtx2Info(bytes.data(), bytes.size(), &info), Ktx2Ok);
+        EXPECT_EQ(info.FaceCount, c.kind == DdsKindCube ? 6u : 1u);
+        EXPECT_EQ(info.LayerCount, c.layers > 1 ? c.layers : 0u);
+        EXPECT_EQ(info.Depth, c.kind == DdsKind3D ? c.depth : 0u);
+        // Level 0 holds the same images in the KTX 2.0 order.
+        std::vector<uint8_t> level(info.Levels[0].Size);
+        ASSERT_EQ(ReadKtx2Level(&info, bytes.data(), bytes.size(), 0, level.data(), level.size()), Ktx2Ok);
+        std::vector<uint8_t> expected;
+        for (uint32_t image = 0; image < fixture.texture.images; ++image) {
+            for (uint32_t slice = 0; slice < c.depth; ++slice) {
+                const std::vector<uint8_t>& data =
+                    fixture.texture.slices[ddstest::SliceIndex(fixture.texture, image, 0, slice)].data;
+                expected.insert(expected.end(), data.begin(), data.end());
+            }
+        }
+        EXPECT_EQ(level, expected);
+    }
+}
+
+// An .astc file as the format defines it: a 16-byte header (magic, block
+// sides, 24-bit image sides) and LDR void-extent blocks of one colour, whose
+// 16-bit channels decode to their top bytes.
+TEST(ConvertContainerKinds, AstcFileIsReadAsItsOne2DImage)
+{
+    MipbakeTempDir dir;
+    const std::vector<uint8_t> header = {0x13, 0xAB, 0xA1, 0x5C, 4, 4, 1, 8, 0, 0, 4, 0, 0, 1, 0, 0};
+    const std::vector<uint8_t> block = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                        0xFF, 0xFF, 0,    0,    0x80, 0x80, 0xFF, 0xFF};
+    std::vector<uint8_t> file(header.size() + 2 * block.size());
+    for (size_t i = 0; i < file.size(); ++i) file[i] = i < 16 ? header[i] : block[i % 16];
+    const std::string astc = dir.File("one.astc");
+    ddstest::WriteFileBytes(astc, file);
+
+    const std::array<uint8_t, 4> colour = {255, 0, 128, 255};
+    const ProgramRun run = Convert({astc, "-o", dir.File("one.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ddstest::LoadedImage image = ddstest::LoadImageFile(dir.File("one.png"));
+    EXPECT_EQ(image.width, 8u);
+    EXPECT_EQ(image.height, 4u);
+    EXPECT_EQ(image.pixels, Pixels(32, colour));
+
+    // Into a texture file like any image.
+    ASSERT_EQ(Convert({astc, "-f", "rgba8", "--no-mips", "-o", dir.File("one.dds")}).status, 0);
+    EXPECT_EQ(ReadDds(dir.File("one.dds")).Level(0), ToBgra(Pixels(32, colour)));
+
+    struct Refusal {
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {{"--face", "px"}, "--face: the file is a 2D texture, not a cube map"},
+        {{"-l", "1"}, "has no level 1 (levels 0 to 0)"},
+    };
+    for (const Refusal& r : refusals) {
+        std::vector<std::string> args = {astc, "-o", dir.File("no.png")};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        const ProgramRun refused = Convert(args);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "texconv: " + astc + ": " + r.message + "\n");
+    }
+    // Cut in the blocks.
+    file.resize(file.size() - 1);
+    ddstest::WriteFileBytes(astc, file);
+    const ProgramRun cut = Convert({astc, "-o", dir.File("no.png")});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.err.find("unreadable .astc file"), std::string::npos) << cut.err;
+}
