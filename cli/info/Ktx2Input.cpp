@@ -58,16 +58,48 @@ std::string Kind(const Ktx2Info& info)
     return kind;
 }
 
-// A file cut in its levels (stored smallest first) still holds the levels
-// before the cut: those that lie inside it in full are listed.
-void ListCompleteLevels(Ktx2Result result, uint64_t fileSize, const Ktx2Info& info, TextureReport& report)
+// "rows bottom to top", "columns right to left, slices back to front".
+std::string OrientationText(const TextureOrientation& orientation)
 {
-    if (result != Ktx2DamagedLevel) return;
+    std::string text;
+    const auto add = [&text](const char* part) { text += (text.empty() ? "" : ", ") + std::string(part); };
+    if (orientation.columnsLeft) add("columns right to left");
+    if (orientation.rowsUp) add("rows bottom to top");
+    if (orientation.slicesOut) add("slices back to front");
+    return text;
+}
+
+uint64_t Read64(const uint8_t* p)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
+    return value;
+}
+
+uint32_t LevelSide(uint32_t side, uint32_t level) { return level >= 32 || side >> level == 0 ? 1 : side >> level; }
+
+// A file cut in its levels (stored smallest first) still holds the levels
+// after the cut in full: those whose level index entry (offset, stored
+// bytes) lies inside the file with the bytes their sides need (any bytes, for
+// supercompressed levels) are listed.
+void ListCompleteLevels(Ktx2Result result, const uint8_t* data, uint64_t fileSize, const Ktx2Info& info,
+                        TextureReport& report)
+{
+    if (result != Ktx2DamagedLevel || info.Format < 0) return;
     report.levelCount = info.LevelCount;
+    const uint64_t images = uint64_t{info.LayerCount == 0 ? 1 : info.LayerCount} * info.FaceCount;
     for (uint32_t i = 0; i < info.LevelCount && i < KTX2_MAX_LEVELS; ++i) {
-        const Ktx2LevelInfo& level = info.Levels[i];
-        if (level.Offset == 0 || level.Offset > fileSize || level.StoredSize > fileSize - level.Offset) continue;
-        report.levels.push_back({level.Width, level.Height == 0 ? 1 : level.Height, level.StoredSize, ""});
+        const uint64_t entry = KTX2_HEADER_SIZE + uint64_t{KTX2_LEVEL_ENTRY_SIZE} * i;
+        if (entry + KTX2_LEVEL_ENTRY_SIZE > fileSize) break;
+        const uint64_t offset = Read64(data + entry), stored = Read64(data + entry + 8);
+        if (offset < entry + KTX2_LEVEL_ENTRY_SIZE || offset > fileSize || stored == 0 || stored > fileSize - offset)
+            continue;
+        const uint32_t width = LevelSide(info.Width, i), height = info.Height == 0 ? 1 : LevelSide(info.Height, i);
+        const uint32_t depth = info.Depth == 0 ? 1 : LevelSide(info.Depth, i);
+        TextureDesc image = {sizeof(TextureDesc), width, height, 0, info.Format, 0, nullptr};
+        const uint64_t needed = uint64_t{GetTextureDataSize(&image)} * depth * images;
+        if (info.Supercompression == KTX2_SUPERCOMPRESSION_NONE && stored != needed) continue;
+        report.levels.push_back({width, height, stored, "", int32_t(i)});
     }
 }
 
@@ -86,7 +118,7 @@ Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes)
     report.width = info.Width;
     report.height = info.Height == 0 ? 1 : info.Height;
     if (result != Ktx2Ok) {
-        ListCompleteLevels(result, bytes.Size(), info, report);
+        ListCompleteLevels(result, bytes.Data(), bytes.Size(), info, report);
         return;
     }
 
@@ -97,6 +129,9 @@ Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes)
         report.verdict = StructureVerdict::Unsupported(failure.what());
         return;
     }
+    const TextureOrientation& orientation = Model().Layout().orientation;
+    report.orientation = orientation.stored;
+    if (orientation.Flips()) report.notes.push_back("orientation " + OrientationText(orientation) + ": read into top-first order");
     report.notes.push_back("vkFormat " + Number(info.VkFormat) + ", " + Kind(info));
     report.notes.push_back("descriptor: colour model " + Number(info.ColorModel) + ", primaries " +
                            Number(info.ColorPrimaries) + ", transfer " +
