@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -312,4 +313,73 @@ TEST(ConvertContainerKinds, AstcFileIsReadAsItsOne2DImage)
     const ProgramRun cut = Convert({astc, "-o", dir.File("no.png")});
     EXPECT_EQ(cut.status, 1);
     EXPECT_NE(cut.err.find("unreadable .astc file"), std::string::npos) << cut.err;
+}
+
+namespace {
+
+// The file with its KTXorientation value (as the writer stores it) replaced
+// by one of the same length.
+std::vector<uint8_t> WithOrientation(std::vector<uint8_t> bytes, const std::string& from, const std::string& to)
+{
+    const std::string key = std::string("KTXorientation") + '\0' + from + '\0';
+    const std::string file(bytes.begin(), bytes.end());
+    const size_t at = file.find(key);
+    EXPECT_NE(at, std::string::npos) << "no KTXorientation " << from;
+    if (at != std::string::npos) std::copy(to.begin(), to.end(), bytes.begin() + at + key.size() - 1 - from.size());
+    return bytes;
+}
+
+// The stored image turned into top-first, left-to-right order.
+Pixels Turned(const Pixels& stored, uint32_t width, uint32_t height, bool rowsUp, bool columnsLeft)
+{
+    Pixels turned(stored.size());
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t sy = rowsUp ? height - 1 - y : y, sx = columnsLeft ? width - 1 - x : x;
+            turned[size_t{y} * width + x] = stored[size_t{sy} * width + sx];
+        }
+    }
+    return turned;
+}
+
+}  // namespace
+
+// KTXorientation (KTX 2.0: r/l for x, d/u for y, i/o for z) says how the
+// stored rows, columns and slices run; texconv's pictures are top row first,
+// left to right, slice 0 in front.
+TEST(ConvertContainerKinds, Ktx2OrientationIsHonoured)
+{
+    MipbakeTempDir dir;
+    const KindTexture plane = ddstest::MakeKindTexture(FormatRGBA8, DdsKind2D, 4, 3, 1, 1, 1);
+    const KindTexture volume = ddstest::MakeKindTexture(FormatRGBA8, DdsKind3D, 4, 4, 1, 3, 1);
+    struct Case {
+        const KindTexture* texture;
+        std::string written, given;
+        bool rowsUp, columnsLeft, slicesOut;
+    };
+    const Case cases[] = {
+        {&plane, "rd", "ru", true, false, false},
+        {&plane, "rd", "ld", false, true, false},
+        {&plane, "rd", "lu", true, true, false},
+        {&volume, "rdi", "rdo", false, false, true},
+        {&volume, "rdi", "ruo", true, false, true},
+        {&volume, "rdi", "rui", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        const std::string input = dir.File(c.given + ".ktx2");
+        ddstest::WriteFileBytes(input, WithOrientation(Ktx2Bytes(*c.texture), c.written, c.given));
+        const uint32_t width = c.texture->width, height = c.texture->height, depth = c.texture->depth;
+        for (uint32_t slice = 0; slice < depth; ++slice) {
+            std::vector<std::string> args = {input, "-o", dir.File("out.png")};
+            if (depth > 1) args.insert(args.end(), {"--slice", std::to_string(slice)});
+            ASSERT_EQ(Convert(args).status, 0);
+            const uint32_t stored = c.slicesOut ? depth - 1 - slice : slice;
+            EXPECT_EQ(ddstest::LoadImageFile(dir.File("out.png")).pixels,
+                      Turned(Stored(*c.texture, 0, 0, stored), width, height, c.rowsUp, c.columnsLeft))
+                << "slice " << slice;
+        }
+        const ProgramRun info = RunTexconv({"info", "--json", input});
+        EXPECT_EQ(nlohmann::json::parse(info.out)["orientation"], c.given);
+    }
 }
