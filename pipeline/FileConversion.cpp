@@ -14,6 +14,7 @@
 #include "HighDynamicRange.h"
 #include "DdsOutput.h"
 #include "KindConversion.h"
+#include "AstcOutput.h"
 #include "Ktx2Output.h"
 #include "ImageTransforms.h"
 #include "LevelError.h"
@@ -289,7 +290,10 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
             job.levelZeroError.reset(
                 new LevelError(job.format, image.hasAlpha, job.format == FormatBC1 ? settings.alphaThreshold : 0));
         }
-        ConvertLoaded(job, image, settings);
+        // An .astc file holds one image: no smaller levels are made for it.
+        ConvertSettings oneLevel = settings;
+        if (task.container == TextureContainer::Astc) oneLevel.maxLevels = 1;
+        ConvertLoaded(job, image, oneLevel);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());
 
         image.bitmap.reset();
@@ -300,9 +304,9 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
         EncodeMipRecipe(job.recipe, content.tagWords.data());
         content.levels = std::move(job.levels);
         content.sourceRecord = sourceRecord;
-        fileSize = task.container == TextureContainer::Ktx2
-                       ? WriteKtx2TextureFile(task.output, content, settings.zstdLevel)
-                       : WriteDdsFile(task.output, content);
+        fileSize = task.container == TextureContainer::Ktx2   ? WriteKtx2TextureFile(task.output, content, settings.zstdLevel)
+                   : task.container == TextureContainer::Astc ? WriteAstcTextureFile(task.output, content)
+                                                              : WriteDdsFile(task.output, content);
         job.levels = std::move(content.levels);
     } catch (const InputFailure& failure) {
         job.failure.Set(settings.quiet ? failure.what() : WithIndentedDetails(failure.what(), failure.Details()));

@@ -12,6 +12,7 @@
 #include "ImageDecoding.h"
 #include "CubeAssembly.h"
 #include "FileConversion.h"
+#include "AstcOutput.h"
 #include "Ktx2Output.h"
 #include "LatLongCube.h"
 #include "texconv/dds.h"
@@ -180,10 +181,18 @@ std::vector<EncodedLevel> EncodeVolume(KindInputs& inputs, int32_t format, const
     return levels;
 }
 
+std::string KindText(const KindInputs& inputs)
+{
+    if (inputs.kind == DdsKindCube) return inputs.layers > 1 ? "cube map array" : "cube map";
+    return inputs.kind == DdsKind3D ? "volume texture" : "texture array";
+}
+
 // Encodes the inputs into the output file; InputFailure when that fails.
 uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, const std::string& output,
                        ConversionEvents& console, std::string* summary)
 {
+    if (NamesAstcFile(output))
+        throw InputFailure("an .astc file holds one 2D image, not a " + KindText(inputs) + "; write .dds or .ktx2");
     bool alpha = false;
     for (const SourceImage& image : inputs.images) alpha |= image.hasAlpha;
     const int32_t format = settings.format >= 0 ? settings.format : alpha ? FormatBC3 : FormatBC1;

@@ -38,7 +38,7 @@ std::string Stem(const std::string& path)
 
 std::string ContainerName(TextureContainer container)
 {
-    return container == TextureContainer::Ktx2 ? "ktx2" : "dds";
+    return container == TextureContainer::Ktx2 ? "ktx2" : container == TextureContainer::Astc ? "astc" : "dds";
 }
 
 OutputKind ClassifyOutput(const std::string& output)
@@ -48,6 +48,7 @@ OutputKind ClassifyOutput(const std::string& output)
     const std::string extension = Extension(output);
     if (strcasecmp(extension.c_str(), "dds") == 0) return OutputKind::DdsFile;
     if (strcasecmp(extension.c_str(), "ktx2") == 0) return OutputKind::Ktx2File;
+    if (strcasecmp(extension.c_str(), "astc") == 0) return OutputKind::AstcFile;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(output.c_str());
     if (!extension.empty() && format != FIF_UNKNOWN && FreeImage_FIFSupportsWriting(format)) {
         return OutputKind::ImageFile;
@@ -82,12 +83,13 @@ std::string FolderOutputPath(const ConvertSettings& settings, const std::string&
 OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind, const std::vector<TreeFile>& inputs)
 {
     OutputPlan plan;
-    if (kind == OutputKind::DdsFile || kind == OutputKind::Ktx2File) {
+    if (kind == OutputKind::DdsFile || kind == OutputKind::Ktx2File || kind == OutputKind::AstcFile) {
         if (settings.inputs.size() > 1) {
             throw UsageError("several inputs need a folder for -o (for example -o out/)");
         }
-        const TextureContainer container =
-            kind == OutputKind::Ktx2File ? TextureContainer::Ktx2 : TextureContainer::Dds;
+        const TextureContainer container = kind == OutputKind::Ktx2File   ? TextureContainer::Ktx2
+                                           : kind == OutputKind::AstcFile ? TextureContainer::Astc
+                                                                          : TextureContainer::Dds;
         if (settings.containerGiven && settings.container != container) {
             throw UsageError("--container " + ContainerName(settings.container) + " does not match the output '" +
                              settings.output + "'");

@@ -383,3 +383,64 @@ TEST(ConvertContainerKinds, Ktx2OrientationIsHonoured)
         EXPECT_EQ(nlohmann::json::parse(info.out)["orientation"], c.given);
     }
 }
+
+// .astc files both ways, against astcenc: what texconv writes (one level, the
+// header astcenc reads) astcenc decodes to the pixels texconv decodes, and
+// astcenc's own files texconv reads as astcenc decodes them.
+TEST(ConvertContainerKinds, AstcFilesAgreeWithAstcenc)
+{
+    MipbakeTempDir dir;
+    Pixels picture;
+    for (uint32_t i = 0; i < 20 * 13; ++i) picture.push_back({uint8_t(i * 5), uint8_t(255 - i), uint8_t(i * 11), 255});
+    ddstest::SavePng(dir.File("in.png"), 20, 13, picture);
+    const auto astcenc = [](const std::vector<std::string>& argv) {
+        const ProgramRun run = RunProgram("astcenc", argv, CurrentEnvironment());
+        EXPECT_EQ(run.status, 0) << "astcenc:\n" << run.out << run.err;
+    };
+
+    // Written by texconv: 16 header bytes and 4x3 blocks of 6x6, level 0 only.
+    ASSERT_EQ(Convert({dir.File("in.png"), "-f", "astc-6x6", "--quality", "fast", "-o", dir.File("ours.astc")}).status, 0);
+    EXPECT_EQ(ddstest::ReadFileBytes(dir.File("ours.astc")).size(), 16u + 4 * 3 * 16);
+    astcenc({"astcenc", "-dl", dir.File("ours.astc"), dir.File("ours-astcenc.png")});
+    ASSERT_EQ(Convert({dir.File("ours.astc"), "-o", dir.File("ours-texconv.png")}).status, 0);
+    const ddstest::LoadedImage byAstcenc = ddstest::LoadImageFile(dir.File("ours-astcenc.png"));
+    EXPECT_EQ(byAstcenc.width, 20u);
+    EXPECT_EQ(byAstcenc.pixels, ddstest::LoadImageFile(dir.File("ours-texconv.png")).pixels);
+
+    // Written by astcenc.
+    astcenc({"astcenc", "-cl", dir.File("in.png"), dir.File("theirs.astc"), "5x4", "-fast"});
+    astcenc({"astcenc", "-dl", dir.File("theirs.astc"), dir.File("theirs-astcenc.png")});
+    ASSERT_EQ(Convert({dir.File("theirs.astc"), "-o", dir.File("theirs-texconv.png")}).status, 0);
+    EXPECT_EQ(ddstest::LoadImageFile(dir.File("theirs-texconv.png")).pixels,
+              ddstest::LoadImageFile(dir.File("theirs-astcenc.png")).pixels);
+    const ProgramRun info = RunTexconv({"info", "--json", dir.File("theirs.astc")});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const nlohmann::json document = nlohmann::json::parse(info.out);
+    EXPECT_EQ(document["container"], "astc");
+    EXPECT_EQ(document["format"], "astc-5x4");
+    EXPECT_EQ(document["levels"][0]["bytes"], 4 * 4 * 16);
+
+    // What an .astc file cannot hold.
+    struct Refusal {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Refusal refusals[] = {
+        {{dir.File("in.png"), "-f", "bc7", "-o", dir.File("x.astc")}, 2,
+         "-f bc7: .astc files hold ASTC blocks only: give -f astc-<w>x<h>"},
+        {{dir.File("in.png"), "-o", dir.File("x.astc")}, 2, ".astc files hold ASTC blocks only"},
+    };
+    for (const Refusal& r : refusals) {
+        const ProgramRun run = Convert(r.args);
+        EXPECT_EQ(run.status, r.status) << run.err;
+        EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+    }
+    const Fixture cube = Write(dir, kKinds[0]);
+    const ProgramRun refused = Convert({cube.dds, "-f", "astc-4x4", "-o", dir.File("cube.astc")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("an .astc file holds one 2D image, not a cube map; write .dds or .ktx2"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("cube.astc")));
+}
