@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "DecodeProtocol.h"
 #include "InputFailure.h"
 
 AstcTexture::AstcTexture(TextureBytes fileBytes) : bytes(std::move(fileBytes))
@@ -17,10 +16,6 @@ AstcTexture::AstcTexture(TextureBytes fileBytes) : bytes(std::move(fileBytes))
         throw InputFailure("unsupported: .astc file of " + std::to_string(info.BlockWidth) + "x" +
                            std::to_string(info.BlockHeight) + "x" + std::to_string(info.BlockDepth) +
                            " blocks, depth " + std::to_string(info.Depth) + " (texconv reads 2D ASTC only)");
-    }
-    if (!SidesWithinLimit(info.Width, info.Height)) {
-        throw InputFailure("image too large (" + std::to_string(info.Width) + "x" + std::to_string(info.Height) +
-                           "): sides may be at most " + std::to_string(kMaxImageSide) + " pixels");
     }
     layout.container = "astc";
     layout.format = info.Format;

@@ -10,8 +10,7 @@
 class AstcTexture : public StoredTexture {
 public:
     // Parses the file; InputFailure when it is no .astc file the library
-    // reads (cut, bytes after the blocks, a 3D footprint or a depth above 1)
-    // or its sides are above kMaxImageSide.
+    // reads (cut, bytes after the blocks, a 3D footprint or a depth above 1).
     explicit AstcTexture(TextureBytes bytes);
 
 protected:

@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "DdsFormatText.h"
-#include "DecodeProtocol.h"
 #include "InputFailure.h"
 
 namespace {
@@ -32,10 +31,6 @@ DdsTexture::DdsTexture(TextureBytes fileBytes) : bytes(std::move(fileBytes))
         if (damage.Part == DDS_DAMAGE_DXGI_FORMAT)
             throw InputFailure("unsupported: " + DxgiFormatText(static_cast<uint32_t>(damage.Found)));
         throw InputFailure(std::string("unreadable DDS file: ") + GetDdsResultMessage(result));
-    }
-    if (!SidesWithinLimit(info.Width, info.Height)) {
-        throw InputFailure("image too large (" + std::to_string(info.Width) + "x" + std::to_string(info.Height) +
-                           "): sides may be at most " + std::to_string(kMaxImageSide) + " pixels");
     }
     layout.container = "dds";
     layout.format = info.Format;

@@ -7,8 +7,7 @@
 
 class DdsTexture : public StoredTexture {
 public:
-    // Parses the file; InputFailure when it is no DDS file the module reads
-    // or its sides are above kMaxImageSide.
+    // Parses the file; InputFailure when it is no DDS file the module reads.
     explicit DdsTexture(TextureBytes bytes);
 
     const DdsInfo& Info() const { return info; }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "DecodeProtocol.h"
 #include "InputFailure.h"
 
 namespace {
@@ -68,11 +67,6 @@ Ktx2Texture::Ktx2Texture(TextureBytes fileBytes) : bytes(std::move(fileBytes))
     info.StructSize = sizeof(info);
     const Ktx2Result result = ReadKtx2Info(bytes.Data(), bytes.Size(), &info);
     if (result != Ktx2Ok) throw InputFailure(std::string("unreadable KTX2 file: ") + GetKtx2ResultMessage(result));
-    const uint32_t height = info.Height == 0 ? 1 : info.Height;
-    if (!SidesWithinLimit(info.Width, height)) {
-        throw InputFailure("image too large (" + std::to_string(info.Width) + "x" + std::to_string(height) +
-                           "): sides may be at most " + std::to_string(kMaxImageSide) + " pixels");
-    }
     layout.container = "ktx2";
     layout.format = info.Format;
     layout.shape = info.FaceCount == 6 ? TextureShape::Cube
@@ -80,7 +74,7 @@ Ktx2Texture::Ktx2Texture(TextureBytes fileBytes) : bytes(std::move(fileBytes))
                                        : TextureShape::Plane;
     layout.oneDimensional = info.Height == 0;
     layout.width = info.Width;
-    layout.height = height;
+    layout.height = info.Height == 0 ? 1 : info.Height;
     layout.depth = info.Depth == 0 ? 1 : info.Depth;
     layout.layerCount = info.LayerCount == 0 ? 1 : info.LayerCount;
     layout.faceMask = info.FaceCount == 6 ? 0x3Fu : 1u;

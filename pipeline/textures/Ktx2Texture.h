@@ -19,8 +19,7 @@ TextureOrientation ParseKtx2Orientation(const std::string& value);
 
 class Ktx2Texture : public StoredTexture {
 public:
-    // Parses the file; InputFailure when it is no KTX2 file the module reads
-    // or its sides are above kMaxImageSide.
+    // Parses the file; InputFailure when it is no KTX2 file the module reads.
     explicit Ktx2Texture(TextureBytes bytes);
 
     const Ktx2Info& Info() const { return info; }

@@ -1,6 +1,5 @@
 #include "MipbakeTexture.h"
 
-#include "DecodeProtocol.h"
 #include "InputFailure.h"
 #include "MipbakeLevelTexture.h"
 
@@ -8,10 +7,6 @@ MipbakeTexture::MipbakeTexture(TextureBytes fileBytes)
     : bytes(std::move(fileBytes)), file(ReadMipbakeFile(bytes.Data(), bytes.Size()))
 {
     if (file.levels.empty()) throw InputFailure("unreadable mipbake file: " + file.verdict.problem);
-    if (!SidesWithinLimit(file.width, file.height)) {
-        throw InputFailure("image too large (" + std::to_string(file.width) + "x" + std::to_string(file.height) +
-                           "): sides may be at most " + std::to_string(kMaxImageSide) + " pixels");
-    }
     const bool rgb = file.content == MipbakeContent::Rgb;
     layout.container = rgb ? "mbu" : "mbc";
     layout.format = rgb ? FormatRGBA8 : FormatBC1;

@@ -9,7 +9,7 @@
 class MipbakeTexture : public StoredTexture {
 public:
     // Checks the file; InputFailure when it is no mipbake file with at least
-    // its level 0 complete, or its sides are above kMaxImageSide. The layout
+    // its level 0 complete. The layout
     // lists the levels the header announces; reading one the file lacks in
     // full is an InputFailure.
     explicit MipbakeTexture(TextureBytes bytes);

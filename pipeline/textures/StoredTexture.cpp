@@ -6,6 +6,7 @@
 #include <new>
 
 #include "CubeFaces.h"
+#include "DecodeProtocol.h"
 #include "HighDynamicRange.h"
 #include "InputFailure.h"
 
@@ -84,6 +85,10 @@ OwnedTexture AllocateTexture(uint32_t width, uint32_t height, int32_t format)
 
 void StoredTexture::CheckImage(const ImageIndex& at) const
 {
+    if (!SidesWithinLimit(layout.width, layout.height)) {
+        throw InputFailure("image too large (" + Number(layout.width) + "x" + Number(layout.height) +
+                           "): sides may be at most " + Number(kMaxImageSide) + " pixels");
+    }
     if (at.level >= layout.levelCount)
         throw InputFailure("has no level " + Number(at.level) + " (levels 0 to " + Number(layout.levelCount - 1) + ")");
     if (at.layer >= layout.layerCount)

@@ -99,7 +99,8 @@ public:
     // How texconv made the levels, when the file records it.
     virtual bool RecordedRecipe(MipRecipe*) const { return false; }
 
-    // InputFailure unless the file holds that image ("has no level 3 (levels
+    // InputFailure unless the file holds that image and its sides are at
+    // most kMaxImageSide ("image too large (...)", "has no level 3 (levels
     // 0 to 2)", "has no layer 2 (layers 0 to 1)", "has no face -Y", "level 1 has
     // no slice 4 (slices 0 to 1)").
     void CheckImage(const ImageIndex& at) const;

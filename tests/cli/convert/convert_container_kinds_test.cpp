@@ -444,3 +444,29 @@ TEST(ConvertContainerKinds, AstcFilesAgreeWithAstcenc)
         << refused.err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("cube.astc")));
 }
+
+// Sides above the decoder's limit: a sound file that info describes, whose
+// images convert refuses to decode, in either container.
+TEST(ConvertContainerKinds, SidesAboveTheLimitAreRefusedWhenDecoded)
+{
+    MipbakeTempDir dir;
+    const KindTexture wide = ddstest::MakeKindTexture(FormatRGBA8, DdsKind2D, 16385, 4, 1, 1, 1);
+    const std::string dds = dir.File("wide.dds"), ktx2 = dir.File("wide.ktx2");
+    ddstest::WriteFileBytes(dds, ddstest::WriteDdsBytes(wide));
+    ddstest::WriteFileBytes(ktx2, Ktx2Bytes(wide));
+    for (const std::string& input : {dds, ktx2}) {
+        SCOPED_TRACE(input);
+        for (const std::string& output : {dir.File("wide.png"), dir.File("again.dds")}) {
+            const ProgramRun run = Convert({input, "-o", output});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(input + ": image too large (16385x4): sides may be at most 16384 pixels"),
+                      std::string::npos)
+                << run.err;
+        }
+        const ProgramRun info = RunTexconv({"info", "--json", input});
+        EXPECT_EQ(info.status, 0) << info.err;
+        const nlohmann::json document = nlohmann::json::parse(info.out);
+        EXPECT_EQ(document["verdict"], "ok");
+        EXPECT_EQ(document["levels"][0]["width"], 16385);
+    }
+}
