@@ -7,7 +7,6 @@
 #include <string>
 
 #include "HighDynamicRange.h"
-#include "MipbakeLevelTexture.h"
 #include "texconv/texconv.h"
 
 namespace {
@@ -59,17 +58,6 @@ FloatImage DecodeTextureLevelFloat(int32_t format, uint32_t width, uint32_t heig
 bool IsMeasuredAsHighDynamicRange(int32_t format)
 {
     return format == FormatRGBAFloat || IsHighDynamicRangeFormat(format);
-}
-
-RgbaImage DecodeMipbakeLevel(const MipbakeFile& file, size_t index, const uint8_t* fileData)
-{
-    const OwnedTexture texture = DecodeMipbakeLevelTexture(file, index, fileData);
-    RgbaImage image;
-    image.width = texture.desc.Width;
-    image.height = texture.desc.Height;
-    image.pixels.assign(texture.data.get(), texture.data.get() + texture.desc.DataSize);
-    SwapRedAndBlue(image);
-    return image;
 }
 
 void ClampFloatLevel(std::vector<uint8_t>& level)

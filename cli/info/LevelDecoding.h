@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "FloatImage.h"
-#include "MipbakeFile.h"
 #include "RgbaImage.h"
 
 // One level of a texture in any texconv format (rows from the top), decoded
@@ -25,7 +24,3 @@ bool IsMeasuredAsHighDynamicRange(int32_t format);
 // Float levels are clamped to 0..1 (NaN to 0) before they are made 8-bit,
 // which would otherwise wrap values outside.
 void ClampFloatLevel(std::vector<uint8_t>& level);
-
-// Level `index` of a sound mipbake file whose bytes are at fileData: its RGB
-// rows or BC1 blocks, stored bottom-up, as a picture with alpha 255.
-RgbaImage DecodeMipbakeLevel(const MipbakeFile& file, size_t index, const uint8_t* fileData);

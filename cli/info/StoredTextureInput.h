@@ -24,6 +24,9 @@ protected:
     // as their bytes in the file), kind, counts and tags into the report.
     void Describe(std::unique_ptr<StoredTexture> model, const std::function<uint64_t(uint32_t)>& storedBytes);
 
+    // Takes the model only, for an input that reports its levels itself.
+    void Adopt(std::unique_ptr<StoredTexture> model) { texture = std::move(model); }
+
     const StoredTexture& Model() const;
 
 private:
