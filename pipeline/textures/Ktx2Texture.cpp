@@ -25,25 +25,6 @@ std::string TextValue(const Ktx2KeyValue& pair)
     return std::string(reinterpret_cast<const char*>(pair.Value), length);
 }
 
-// One image (layer, face, slice) of a level of the file into target, which
-// holds imageSize bytes. The level is read whole and the image taken from it.
-void ReadKtx2StoredImage(const Ktx2Info& info, const uint8_t* data, uint64_t size, uint32_t level, uint32_t layer,
-                         uint32_t face, uint32_t slice, uint8_t* target, uint64_t imageSize)
-{
-    const Ktx2LevelInfo& stored = info.Levels[level];
-    if (!InflatesPlausibly(info, stored))
-        throw InputFailure("unreadable KTX2 level: it would inflate " + std::to_string(stored.StoredSize) +
-                           " bytes to " + std::to_string(stored.Size));
-    std::unique_ptr<uint8_t[]> levelData = Allocate(stored.Size);
-    const Ktx2Result read = ReadKtx2Level(&info, data, size, level, levelData.get(), stored.Size);
-    if (read != Ktx2Ok) throw InputFailure(std::string("unreadable KTX2 level: ") + GetKtx2ResultMessage(read));
-    // Each level holds its layers, each of them its faces, each of those its slices.
-    const uint64_t faces = info.FaceCount == 0 ? 1 : info.FaceCount;
-    const uint64_t index = (uint64_t{layer} * faces + face) * stored.Depth + slice;
-    if ((index + 1) * imageSize > stored.Size) throw InputFailure("unreadable KTX2 level: too short for its images");
-    std::memcpy(target, levelData.get() + index * imageSize, imageSize);
-}
-
 }  // namespace
 
 bool InflatesPlausibly(const Ktx2Info& info, const Ktx2LevelInfo& level)
@@ -110,12 +91,37 @@ bool Ktx2Texture::RecordedRecipe(MipRecipe* recipe) const
     return DecodeMipRecipe(words, pair.ValueSize / 4, recipe);
 }
 
+// The one place images are read from the file: the level is read whole
+// (inflated once, and kept for the next image of the same level) and the
+// image taken from it.
+void Ktx2Texture::ReadImage(uint32_t level, uint32_t layer, uint32_t face, uint32_t slice, uint8_t* target,
+                            uint64_t imageSize) const
+{
+    const std::lock_guard<std::mutex> lock(levelMutex);
+    const Ktx2LevelInfo& stored = info.Levels[level];
+    if (!levelData || levelHeld != level) {
+        levelData.reset();
+        if (!InflatesPlausibly(info, stored))
+            throw InputFailure("unreadable KTX2 level: it would inflate " + std::to_string(stored.StoredSize) +
+                               " bytes to " + std::to_string(stored.Size));
+        std::unique_ptr<uint8_t[]> data = Allocate(stored.Size);
+        const Ktx2Result read = ReadKtx2Level(&info, bytes.Data(), bytes.Size(), level, data.get(), stored.Size);
+        if (read != Ktx2Ok) throw InputFailure(std::string("unreadable KTX2 level: ") + GetKtx2ResultMessage(read));
+        levelData = std::move(data);
+        levelHeld = level;
+    }
+    // Each level holds its layers, each of them its faces, each of those its slices.
+    const uint64_t faces = info.FaceCount == 0 ? 1 : info.FaceCount;
+    const uint64_t index = (uint64_t{layer} * faces + face) * stored.Depth + slice;
+    if ((index + 1) * imageSize > stored.Size) throw InputFailure("unreadable KTX2 level: too short for its images");
+    std::memcpy(target, levelData.get() + index * imageSize, imageSize);
+}
+
 OwnedTexture Ktx2Texture::ReadStored(const ImageIndex& at) const
 {
     const TextureLevelSides& sides = layout.levels[at.level];
     OwnedTexture texture = AllocateTexture(sides.width, sides.height, info.Format);
     const uint32_t face = layout.IsCube() ? static_cast<uint32_t>(at.face) : 0;
-    ReadKtx2StoredImage(info, bytes.Data(), bytes.Size(), at.level, at.layer, face, at.slice, texture.data.get(),
-                        texture.desc.DataSize);
+    ReadImage(at.level, at.layer, face, at.slice, texture.data.get(), texture.desc.DataSize);
     return texture;
 }

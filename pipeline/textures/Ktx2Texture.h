@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "StoredTexture.h"
 #include "TextureBytes.h"
@@ -29,6 +31,14 @@ protected:
     OwnedTexture ReadStored(const ImageIndex& at) const override;
 
 private:
+    // One image (layer, face, slice) of a level into target, imageSize bytes.
+    void ReadImage(uint32_t level, uint32_t layer, uint32_t face, uint32_t slice, uint8_t* target,
+                   uint64_t imageSize) const;
+
     TextureBytes bytes;
     Ktx2Info info = {};
+    // The level last read, inflated.
+    mutable std::mutex levelMutex;
+    mutable std::unique_ptr<uint8_t[]> levelData;
+    mutable uint32_t levelHeld = 0;
 };
