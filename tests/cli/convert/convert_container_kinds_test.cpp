@@ -288,9 +288,13 @@ TEST(ConvertContainerKinds, AstcFileIsReadAsItsOne2DImage)
     EXPECT_EQ(image.height, 4u);
     EXPECT_EQ(image.pixels, Pixels(32, colour));
 
-    // Into a texture file like any image.
+    // Into a texture file like any image, also as one of a folder's inputs.
     ASSERT_EQ(Convert({astc, "-f", "rgba8", "--no-mips", "-o", dir.File("one.dds")}).status, 0);
     EXPECT_EQ(ReadDds(dir.File("one.dds")).Level(0), ToBgra(Pixels(32, colour)));
+    std::filesystem::create_directory(dir.File("in"));
+    ddstest::WriteFileBytes(dir.File("in/one.astc"), file);
+    ASSERT_EQ(Convert({"-R", dir.File("in"), "-f", "rgba8", "--no-mips", "-o", dir.File("tree/")}).status, 0);
+    EXPECT_EQ(ReadDds(dir.File("tree/one.dds")).Level(0), ToBgra(Pixels(32, colour)));
 
     struct Refusal {
         std::vector<std::string> options;
