@@ -43,29 +43,7 @@ RgbaImage DecodeTextureLevel(int32_t format, uint32_t width, uint32_t height, co
     return image;
 }
 
-FloatImage DecodeTextureLevelFloat(int32_t format, uint32_t width, uint32_t height, const uint8_t* data,
-                                   size_t size)
-{
-    FloatImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(size_t{width} * height * 4);
-    DecodeInto(format, width, height, data, size, FormatRGBAFloat, reinterpret_cast<uint8_t*>(image.pixels.data()),
-               image.pixels.size() * sizeof(float));
-    return image;
-}
-
 bool IsMeasuredAsHighDynamicRange(int32_t format)
 {
     return format == FormatRGBAFloat || IsHighDynamicRangeFormat(format);
-}
-
-void ClampFloatLevel(std::vector<uint8_t>& level)
-{
-    for (size_t i = 0; i + 4 <= level.size(); i += 4) {
-        float value;
-        std::memcpy(&value, level.data() + i, 4);
-        value = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-        std::memcpy(level.data() + i, &value, 4);
-    }
 }
