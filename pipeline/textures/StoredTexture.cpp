@@ -14,6 +14,13 @@ namespace {
 
 std::string Number(uint64_t value) { return std::to_string(value); }
 
+// Bytes of one pixel of an uncompressed format.
+size_t PixelBytes(int32_t format)
+{
+    const TextureDesc one = {sizeof(TextureDesc), 1, 1, 0, format, 0, nullptr};
+    return GetTextureDataSize(&one);
+}
+
 void ClampFloats(OwnedTexture& texture)
 {
     float* values = reinterpret_cast<float*>(texture.data.get());
@@ -23,7 +30,7 @@ void ClampFloats(OwnedTexture& texture)
 
 void FlipRows(OwnedTexture& texture)
 {
-    const size_t pitch = size_t{texture.desc.Width} * UncompressedPixelBytes(texture.desc.Format);
+    const size_t pitch = size_t{texture.desc.Width} * PixelBytes(texture.desc.Format);
     std::unique_ptr<uint8_t[]> row(new uint8_t[pitch]);
     uint8_t* data = texture.data.get();
     for (uint32_t top = 0, bottom = texture.desc.Height - 1; top < bottom; ++top, --bottom) {
@@ -35,7 +42,7 @@ void FlipRows(OwnedTexture& texture)
 
 void FlipColumns(OwnedTexture& texture)
 {
-    const uint32_t pixelBytes = UncompressedPixelBytes(texture.desc.Format);
+    const size_t pixelBytes = PixelBytes(texture.desc.Format);
     const size_t pitch = size_t{texture.desc.Width} * pixelBytes;
     uint8_t pixel[16];
     for (uint32_t y = 0; y < texture.desc.Height; ++y) {
