@@ -15,6 +15,7 @@
 enum class TextureContainer {
     Dds,
     Ktx2,
+    Astc,  // an .astc file: level 0 of an ASTC format, one 2D image
 };
 
 struct ConvertSettings {

@@ -9,5 +9,4 @@
 // "DXGI format 66 (R1_UNORM)", or "DXGI format 200" for a code without a name.
 std::string DxgiFormatText(uint32_t dxgiFormat);
 
-// "cube map", "cube map array", "texture array", "1D texture", "volume texture", "2D texture".
-std::string DdsKindText(const DdsInfo& info);
+// The words for a texture's kind are ShapeText (textures/StoredTexture.h).

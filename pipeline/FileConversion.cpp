@@ -15,6 +15,7 @@
 #include "DdsOutput.h"
 #include "FormatChannels.h"
 #include "KindConversion.h"
+#include "AstcOutput.h"
 #include "Ktx2Output.h"
 #include "ImageTransforms.h"
 #include "LevelError.h"
@@ -301,6 +302,8 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
         }
         ConvertSettings filtered = settings;
         filtered.filtering = FilteringAfter(settings.transforms, settings.filtering);
+        // An .astc file holds one image: no smaller levels are made for it.
+        if (task.container == TextureContainer::Astc) filtered.maxLevels = 1;
         ConvertLoaded(job, image, filtered);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());
 
@@ -316,9 +319,9 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
         EncodeMipRecipe(job.recipe, content.tagWords.data());
         content.levels = std::move(job.levels);
         content.sourceRecord = sourceRecord;
-        fileSize = task.container == TextureContainer::Ktx2
-                       ? WriteKtx2TextureFile(task.output, content, settings.zstdLevel)
-                       : WriteDdsFile(task.output, content);
+        fileSize = task.container == TextureContainer::Ktx2   ? WriteKtx2TextureFile(task.output, content, settings.zstdLevel)
+                   : task.container == TextureContainer::Astc ? WriteAstcTextureFile(task.output, content)
+                                                              : WriteDdsFile(task.output, content);
         job.levels = std::move(content.levels);
     } catch (const InputFailure& failure) {
         job.failure.Set(settings.quiet ? failure.what() : WithIndentedDetails(failure.what(), failure.Details()));

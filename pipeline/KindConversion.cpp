@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "BitmapRows.h"
-#include "DdsFile.h"
 #include "ImageDecoding.h"
 #include "CubeAssembly.h"
 #include "FileConversion.h"
+#include "AstcOutput.h"
 #include "ImageTransforms.h"
 #include "Ktx2Output.h"
 #include "LatLongCube.h"
@@ -22,6 +22,7 @@
 #include "texconv/LevelSide.h"
 #include "texconv/dds.h"
 #include "texconv/formatnames.h"
+#include "textures/TextureOpening.h"
 
 namespace {
 
@@ -34,24 +35,34 @@ struct KindInputs {
     std::vector<SourceImage> images;  // faces, layers or slices, in order
 };
 
-// Level 0 of every image and slice of a DDS file of several.
-KindInputs LoadDdsImages(const std::string& path)
+int32_t DdsKindOf(const TextureLayout& layout)
 {
-    const DdsFile file(path);
-    const DdsInfo& info = file.Info();
-    if (info.Kind == DdsKindCube && info.FaceCount != 6)
-        throw InputFailure("is a partial cube map (" + std::to_string(info.FaceCount) +
+    if (layout.IsCube()) return DdsKindCube;
+    if (layout.shape == TextureShape::Volume) return DdsKind3D;
+    return layout.oneDimensional ? DdsKind1D : DdsKind2D;
+}
+
+// Level 0 of every image and slice of a texture file of several, in file
+// order: layer by layer, each layer's faces, each face's slices.
+KindInputs LoadTextureImages(const std::string& path)
+{
+    const std::unique_ptr<StoredTexture> texture = OpenStoredTexture(path);
+    const TextureLayout& layout = texture->Layout();
+    if (layout.IsCube() && layout.FaceCount() != 6)
+        throw InputFailure("is a partial cube map (" + std::to_string(layout.FaceCount()) +
                            " faces), which DDS files are not written as; decode its faces with --all");
     KindInputs inputs;
-    inputs.kind = info.Kind;
-    inputs.layers = info.LayerCount;
-    for (uint32_t image = 0; image < info.ImageCount; ++image) {
-        for (uint32_t slice = 0; slice < info.Depth; ++slice) {
-            SourceImage source;
-            source.bitmap = BitmapFromTopDownRows(file.DecodeImageTexture(image, 0, slice).desc);
-            source.hasAlpha = HasTransparentPixel(source.bitmap.get());
-            inputs.images.push_back(std::move(source));
-            inputs.names.push_back(path);
+    inputs.kind = DdsKindOf(layout);
+    inputs.layers = layout.layerCount;
+    for (uint32_t layer = 0; layer < layout.layerCount; ++layer) {
+        for (int face : layout.Faces()) {
+            for (uint32_t slice = 0; slice < layout.depth; ++slice) {
+                SourceImage source;
+                source.bitmap = BitmapFromTopDownRows(texture->DecodeImage(ImageIndex{0, layer, face, slice}).desc);
+                source.hasAlpha = HasTransparentPixel(source.bitmap.get());
+                inputs.images.push_back(std::move(source));
+                inputs.names.push_back(path);
+            }
         }
     }
     return inputs;
@@ -202,6 +213,12 @@ std::vector<EncodedLevel> EncodeVolume(KindInputs& inputs, int32_t format, const
     return levels;
 }
 
+std::string KindText(const KindInputs& inputs)
+{
+    if (inputs.kind == DdsKindCube) return inputs.layers > 1 ? "cube map array" : "cube map";
+    return inputs.kind == DdsKind3D ? "volume texture" : "texture array";
+}
+
 // Encodes the inputs into the output file, which keeps sourceRecord (when
 // not empty); InputFailure when that fails. summary: the file's sides,
 // format, kind, levels and size; with -v figures: level 0's error.
@@ -209,6 +226,8 @@ uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, cons
                        const std::string& sourceRecord, ConversionEvents& console, std::string* summary,
                        std::string* figures)
 {
+    if (NamesAstcFile(output))
+        throw InputFailure("an .astc file holds one 2D image, not a " + KindText(inputs) + "; write .dds or .ktx2");
     bool alpha = false;
     for (const SourceImage& image : inputs.images) alpha |= image.hasAlpha;
     const int32_t format = settings.format >= 0 ? settings.format : alpha ? FormatBC3 : FormatBC1;
@@ -299,12 +318,11 @@ bool HoldsSeveralImages(const std::string& path)
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char magic[4] = {};
-    const bool dds = pread(fd, magic, 4, 0) == 4 && std::memcmp(magic, "DDS ", 4) == 0;
+    const bool texture = pread(fd, magic, 4, 0) == 4 && IsStoredTextureMagic(magic);
     close(fd);
-    if (!dds) return false;
+    if (!texture) return false;
     try {
-        const DdsFile file(path);
-        return file.Info().ImageCount > 1 || file.Info().Depth > 1;
+        return OpenStoredTexture(path)->Layout().HoldsSeveralImages();
     } catch (const InputFailure&) {
         return false;  // the plain path reports it
     }
@@ -312,5 +330,5 @@ bool HoldsSeveralImages(const std::string& path)
 
 bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console)
 {
-    return RunKindConversion(settings, task.input, task.output, console, [&task] { return LoadDdsImages(task.input); });
+    return RunKindConversion(settings, task.input, task.output, console, [&task] { return LoadTextureImages(task.input); });
 }

@@ -14,10 +14,11 @@
 // unsealed record, SourceRecord.h; none when empty).
 bool ConvertKindFile(const ConvertSettings& settings, ConversionEvents& console, const std::string& sourceRecord = "");
 
-// True when the file is a DDS texture of several images or slices (a cube
-// map, an array or a volume); false for anything else, damaged files too.
+// True when the file is a texture file (DDS, KTX2, ...) of several images or
+// slices (a cube map, an array or a volume); false for anything else,
+// damaged files too.
 bool HoldsSeveralImages(const std::string& path);
 
-// Converts such a DDS file into one of the same kind: level 0 of every face,
+// Converts such a file into one of the same kind: level 0 of every face,
 // layer and slice encoded again, with new mipmaps. Inside a parallel region.
 bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console);

@@ -1,54 +1,6 @@
-// A KTX2 file read through the library's KTX2 module, mapped into memory.
+// The KTX2 reader of the texture model and the rules of KTX2 reads, under the
+// name the Python bindings include.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "BitmapRows.h"
-#include "MappedFile.h"
-#include "texconv/ktx2.h"
-
-// False for a supercompressed level that would inflate beyond what real
-// textures, even of one colour, reach (64 MiB plus 1024 times its stored
-// bytes): a few compressed bytes can declare gigabytes.
-bool InflatesPlausibly(const Ktx2Info& info, const Ktx2LevelInfo& level);
-
-// The most bytes one read of a texture file may allocate for its pixels (the
-// stored image and its decoded copy): 4 GiB, more than any single image
-// within the side limit needs but for 16384-pixel float squares, far less
-// than the whole levels a few megabytes of Zstandard data can declare.
-constexpr uint64_t kReadBudget = uint64_t{4} << 30;
-
-// Throws InputFailure, naming both sizes, when reading `what` (e.g. "level 0
-// of the KTX2 file") needs more than kReadBudget bytes.
-void CheckReadBudget(uint64_t bytes, const std::string& what);
-
-// What is wrong with a file ReadKtx2Info refused, in words that name the
-// part at fault ("level 0 overlaps the header", "4 bytes after the last
-// level"); the result's message where there is no more to say.
-std::string Ktx2ProblemText(Ktx2Result result, const Ktx2Info& info, const uint8_t* data, uint64_t size);
-
-// Bytes of one image (one slice of one face of one layer) of a level.
-uint64_t Ktx2ImageSize(const Ktx2Info& info, uint32_t level);
-
-class Ktx2TextureFile {
-public:
-    // Maps and parses the file; InputFailure when it cannot be read or is
-    // no KTX2 file the module reads.
-    explicit Ktx2TextureFile(const std::string& path);
-
-    Ktx2TextureFile(const Ktx2TextureFile&) = delete;
-    Ktx2TextureFile& operator=(const Ktx2TextureFile&) = delete;
-
-    const Ktx2Info& Info() const { return info; }
-
-    // The first image (layer 0, face 0, slice 0) of one level (below
-    // Info().LevelCount), decoded without loss: FormatRGBA16 or
-    // FormatRGBAFloat for those files, FormatRGBA8 for the rest. Only that
-    // image is inflated, within kReadBudget.
-    OwnedTexture DecodeLevelTexture(uint32_t level) const;
-
-private:
-    MappedFile file;
-    Ktx2Info info = {};
-};
+#include "textures/Ktx2ReadRules.h"
+#include "textures/Ktx2Texture.h"

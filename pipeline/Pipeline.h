@@ -66,8 +66,8 @@ ConversionResult ConvertImageFile(const ConversionRequest& request);
 std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const LevelFiltering& filtering,
                                                 uint32_t maxLevels, unsigned threads = 0);
 
-// A texture file texconv reads (DDS, KTX2, mipbake's .mbu and .mbc), every
-// level decoded (KTX2: of its first image).
+// A texture file texconv reads (DDS, KTX2, .astc, mipbake's .mbu and .mbc), every
+// level of its first image decoded.
 struct DecodedTextureFile {
     int32_t storedFormat = 0;  // the TextureFormat of the file's data
     bool storesAlpha = true;

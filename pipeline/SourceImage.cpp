@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "ImageDecoding.h"
-#include "StoredTextureLevel.h"
+#include "textures/TextureOpening.h"
 #include "StoredTextureSource.h"
 
 namespace {
@@ -37,8 +37,8 @@ public:
 SourceImage LoadSourceImage(const std::string& path)
 {
     const OpenInput input(path);
-    // DDS files are read by the library's own DDS module, mipbake's files by
-    // their own reader, never by FreeImage.
+    // Texture files are read by their containers' readers (the texture model),
+    // never by FreeImage.
     if (input.StartsWithTextureMagic()) return LoadStoredTextureSource(path);
     return DecodeImageFile(input.fd, path);
 }

@@ -1,12 +1,13 @@
 #include "StoredTextureSource.h"
 
 #include "ImageDecoding.h"
-#include "StoredTextureLevel.h"
+#include "textures/TextureOpening.h"
 
 SourceImage LoadStoredTextureSource(const std::string& path)
 {
+    const std::unique_ptr<StoredTexture> texture = OpenStoredTexture(path);
     SourceImage image;
-    image.bitmap = BitmapFromTopDownRows(DecodeStoredTextureLevel(path, 0).texture.desc);
+    image.bitmap = BitmapFromTopDownRows(texture->DecodeImage(ImageIndex{}).desc);
     image.hasAlpha = HasTransparentPixel(image.bitmap.get());
     return image;
 }

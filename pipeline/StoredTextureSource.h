@@ -1,4 +1,5 @@
-// A DDS or mipbake file as the input of a conversion: its level 0, decoded.
+// A texture file (DDS, KTX2, .astc, mipbake) as the input of a conversion:
+// its first image of level 0, decoded.
 #pragma once
 
 #include <string>

@@ -1,15 +1,17 @@
 #include "Pipeline.h"
-#include "StoredTextureLevel.h"
+#include "textures/TextureOpening.h"
 
 DecodedTextureFile DecodeTextureFile(const std::string& path)
 {
+    const std::unique_ptr<StoredTexture> texture = OpenStoredTexture(path);
+    const TextureLayout& layout = texture->Layout();
     DecodedTextureFile decoded;
-    const uint32_t count = StoredTextureLevelCount(path);
-    for (uint32_t level = 0; level < count; ++level) {
-        StoredTextureLevel stored = DecodeStoredTextureLevel(path, level);
-        decoded.storedFormat = stored.storedFormat;
-        decoded.storesAlpha = stored.storesAlpha;
-        decoded.levels.push_back(std::move(stored.texture));
+    decoded.storedFormat = layout.format;
+    decoded.storesAlpha = layout.storesAlpha;
+    for (uint32_t level = 0; level < layout.levelCount; ++level) {
+        ImageIndex first;
+        first.level = level;
+        decoded.levels.push_back(texture->DecodeImage(first));
     }
     return decoded;
 }

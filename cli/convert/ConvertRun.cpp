@@ -89,6 +89,11 @@ void CheckContainerHoldsTheFormat(const ConvertSettings& settings, OutputKind ki
 {
     const bool dds =
         kind == OutputKind::DdsFile || (kind == OutputKind::Folder && settings.container == TextureContainer::Dds);
+    if (kind == OutputKind::AstcFile && !texconv::IsAstcFormat(settings.format)) {
+        const char* format = GetTextureFormatName(settings.format);
+        throw UsageError(std::string(format != nullptr ? "-f " + std::string(format) + ": " : "") +
+                         ".astc files hold ASTC blocks only: give -f astc-<w>x<h> (see --list-formats)");
+    }
     if (dds && texconv::IsAstcFormat(settings.format)) {
         throw UsageError(std::string("-f ") + GetTextureFormatName(settings.format) +
                          ": DDS files hold no ASTC; write KTX2 (-o <name>.ktx2, or --container ktx2 for a folder)");

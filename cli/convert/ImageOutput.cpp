@@ -9,7 +9,7 @@
 #include "KindDecoding.h"
 #include "OutputOntoInput.h"
 #include "OutputWriting.h"
-#include "StoredTextureLevel.h"
+#include "textures/TextureOpening.h"
 
 namespace {
 
@@ -48,26 +48,11 @@ bool DecodeDdsToImage(const ConvertSettings& settings)
 {
     const std::string& input = settings.inputs.front();
     try {
-        int32_t storedFormat = FormatRGBA8;
-        bool storesAlpha = true;
-        std::vector<DecodedPicture> pictures;
-        if (KindOfFile(input) == StoredKind::Dds) {
-            // Any face, layer and slice of a DDS file of any kind, or all of them.
-            const DdsFile file(input);
-            const DdsInfo& info = file.Info();
-            if (settings.decodeLevel >= info.LevelCount) {
-                throw InputFailure("has no level " + std::to_string(settings.decodeLevel) + " (levels 0 to " +
-                                   std::to_string(info.LevelCount - 1) + ")");
-            }
-            pictures = DecodePictures(file, settings.kinds, settings.decodeLevel);
-            storedFormat = info.Format;
-            storesAlpha = !(info.Conversion & DDS_CONVERT_SET_OPAQUE);
-        } else {
-            StoredTextureLevel stored = DecodeStoredTextureLevel(input, settings.decodeLevel);
-            storedFormat = stored.storedFormat;
-            storesAlpha = stored.storesAlpha;
-            pictures.push_back({"", std::move(stored.texture)});
-        }
+        // Any level, face, layer and slice of a texture file of any kind, or all of them.
+        const std::unique_ptr<StoredTexture> texture = OpenStoredTexture(input);
+        const int32_t storedFormat = texture->Layout().format;
+        const bool storesAlpha = texture->Layout().storesAlpha;
+        std::vector<DecodedPicture> pictures = DecodePictures(*texture, settings.kinds, settings.decodeLevel);
         for (DecodedPicture& picture : pictures) {
             OwnedTexture& level = picture.texture;
             const ImageChannels channels = PresentedChannels(storedFormat, storesAlpha, level.desc);

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "CubeFaces.h"
-#include "DdsFormatText.h"
 #include "InputFailure.h"
 
 namespace {
@@ -15,17 +14,6 @@ std::string JoinSuffix(const std::string& a, const std::string& b)
 {
     if (a.empty()) return b;
     return b.empty() ? a : a + "_" + b;
-}
-
-// The faces a cube map holds, in file order.
-std::vector<int> FacesPresent(const DdsInfo& info)
-{
-    std::vector<int> faces;
-    if (info.Kind != DdsKindCube) return {0};
-    for (int face = 0; face < kCubeFaces; ++face) {
-        if (info.FaceMask & (1u << face)) faces.push_back(face);
-    }
-    return faces;
 }
 
 std::string FaceList(const std::vector<int>& faces)
@@ -48,27 +36,25 @@ OwnedTexture Blank(uint32_t width, uint32_t height, int32_t format)
 }
 
 // Every face of one cube in one picture; faces a partial cube map lacks stay transparent black.
-OwnedTexture CubePicture(const DdsFile& file, CubeLayout layout, uint32_t layer, uint32_t level)
+OwnedTexture CubePicture(const StoredTexture& texture, CubeLayout layout, uint32_t layer, uint32_t level)
 {
-    const DdsInfo& info = file.Info();
-    const uint32_t side = info.Levels[level].Width;
+    const uint32_t side = texture.Layout().levels[level].width;
     const CubeGrid grid = GridOf(layout);
-    OwnedTexture picture = Blank(side * grid.columns, side * grid.rows, file.DecodedFormat());
-    const uint32_t pixelBytes = UncompressedPixelBytes(file.DecodedFormat());
-    const std::vector<int> faces = FacesPresent(info);
-    for (size_t i = 0; i < faces.size(); ++i) {
-        const OwnedTexture face =
-            file.DecodeImageTexture(layer * info.FaceCount + static_cast<uint32_t>(i), level, 0);
-        PutFace(picture.data.get(), layout, side, pixelBytes, faces[i], face.data.get());
+    OwnedTexture picture = Blank(side * grid.columns, side * grid.rows, texture.DecodedFormat());
+    const uint32_t pixelBytes = UncompressedPixelBytes(texture.DecodedFormat());
+    for (int face : texture.Layout().Faces()) {
+        const OwnedTexture image = texture.DecodeImage(ImageIndex{level, layer, face, 0});
+        PutFace(picture.data.get(), layout, side, pixelBytes, face, image.data.get());
     }
     return picture;
 }
 
-void CheckSelection(const DdsInfo& info, const KindSettings& kinds, uint32_t level, const std::vector<int>& faces)
+void CheckSelection(const TextureLayout& info, const KindSettings& kinds, uint32_t level,
+                    const std::vector<int>& faces)
 {
-    const std::string kind = DdsKindText(info);
+    const std::string kind = ShapeText(info);
     if (kinds.face >= 0 || !kinds.cubeLayout.empty()) {
-        if (info.Kind != DdsKindCube) throw InputFailure((kinds.face >= 0 ? "--face" : "--cube-layout") +
+        if (!info.IsCube()) throw InputFailure((kinds.face >= 0 ? "--face" : "--cube-layout") +
                                                          std::string(": the file is a ") + kind + ", not a cube map");
     }
     if (kinds.face >= 0 && !kinds.cubeLayout.empty())
@@ -80,12 +66,12 @@ void CheckSelection(const DdsInfo& info, const KindSettings& kinds, uint32_t lev
             throw InputFailure(std::string("has no face ") + FaceName(kinds.face) + " (it holds " + FaceList(faces) +
                                ")");
     }
-    if (kinds.layer >= 0 && uint64_t(kinds.layer) >= info.LayerCount)
-        throw InputFailure("has no layer " + Number(kinds.layer) + " (layers 0 to " + Number(info.LayerCount - 1) +
+    if (kinds.layer >= 0 && uint64_t(kinds.layer) >= info.layerCount)
+        throw InputFailure("has no layer " + Number(kinds.layer) + " (layers 0 to " + Number(info.layerCount - 1) +
                            ")");
-    const uint32_t depth = GetDdsLevelDepth(&info, level);
+    const uint32_t depth = info.levels[level].depth;
     if (kinds.slice >= 0 && uint64_t(kinds.slice) >= depth) {
-        if (info.Kind != DdsKind3D) throw InputFailure("--slice: the file is a " + kind + ", not a volume texture");
+        if (info.shape != TextureShape::Volume) throw InputFailure("--slice: the file is a " + kind + ", not a volume texture");
         throw InputFailure("level " + Number(level) + " has no slice " + Number(kinds.slice) + " (slices 0 to " +
                            Number(depth - 1) + ")");
     }
@@ -93,10 +79,13 @@ void CheckSelection(const DdsInfo& info, const KindSettings& kinds, uint32_t lev
 
 }  // namespace
 
-std::vector<DecodedPicture> DecodePictures(const DdsFile& file, const KindSettings& kinds, uint32_t level)
+std::vector<DecodedPicture> DecodePictures(const StoredTexture& texture, const KindSettings& kinds, uint32_t level)
 {
-    const DdsInfo& info = file.Info();
-    const std::vector<int> faces = FacesPresent(info);
+    const TextureLayout& info = texture.Layout();
+    if (level >= info.levelCount) {
+        throw InputFailure("has no level " + Number(level) + " (levels 0 to " + Number(info.levelCount - 1) + ")");
+    }
+    const std::vector<int> faces = info.Faces();
     CheckSelection(info, kinds, level, faces);
     CubeLayout layout = CubeLayout::HorizontalCross;
     const bool cross = !kinds.cubeLayout.empty();
@@ -104,12 +93,12 @@ std::vector<DecodedPicture> DecodePictures(const DdsFile& file, const KindSettin
         throw InputFailure("--cube-layout: unknown layout '" + kinds.cubeLayout + "'");
 
     // The ranges selected: one value when given, all with --all, else the first.
-    const uint32_t depth = GetDdsLevelDepth(&info, level);
+    const uint32_t depth = info.levels[level].depth;
     const auto range = [&](int64_t given, uint32_t count) {
         if (given >= 0) return std::pair<uint32_t, uint32_t>(uint32_t(given), uint32_t(given) + 1);
         return std::pair<uint32_t, uint32_t>(0, kinds.all ? count : 1);
     };
-    const auto layers = range(kinds.layer, info.LayerCount);
+    const auto layers = range(kinds.layer, info.layerCount);
     const auto slices = range(kinds.slice, depth);
     size_t firstFace = 0, endFace = kinds.all ? faces.size() : 1;
     for (size_t i = 0; i < faces.size(); ++i) {
@@ -119,15 +108,15 @@ std::vector<DecodedPicture> DecodePictures(const DdsFile& file, const KindSettin
 
     std::vector<DecodedPicture> pictures;
     for (uint32_t layer = layers.first; layer < layers.second; ++layer) {
-        const std::string layerSuffix = info.LayerCount > 1 ? "layer" + Number(layer) : "";
+        const std::string layerSuffix = info.layerCount > 1 ? "layer" + Number(layer) : "";
         for (size_t i = firstFace; i < endFace; ++i) {
-            const std::string faceSuffix = info.Kind == DdsKindCube && !cross ? FaceSuffix(faces[i]) : "";
+            const std::string faceSuffix = info.IsCube() && !cross ? FaceSuffix(faces[i]) : "";
             for (uint32_t slice = slices.first; slice < slices.second; ++slice) {
                 const std::string sliceSuffix = depth > 1 ? "slice" + Number(slice) : "";
                 DecodedPicture picture;
                 if (kinds.all) picture.suffix = JoinSuffix(JoinSuffix(layerSuffix, faceSuffix), sliceSuffix);
-                picture.texture = cross ? CubePicture(file, layout, layer, level)
-                                        : file.DecodeImageTexture(layer * info.FaceCount + uint32_t(i), level, slice);
+                picture.texture = cross ? CubePicture(texture, layout, layer, level)
+                                        : texture.DecodeImage(ImageIndex{level, layer, faces[i], slice});
                 pictures.push_back(std::move(picture));
             }
         }

@@ -1,4 +1,5 @@
-// The pictures `texconv convert` decodes from a DDS file of any kind: one
+// The pictures `texconv convert` decodes from a texture file (DDS, KTX2,
+// .astc, mipbake) of any kind: one
 // image (the first, or the face, layer and slice asked for), every one of
 // them with --all, and cube maps as one cross or strip with --cube-layout.
 #pragma once
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "BitmapRows.h"
-#include "DdsFile.h"
+#include "textures/StoredTexture.h"
 #include "KindSettings.h"
 
 struct DecodedPicture {
@@ -15,8 +16,9 @@ struct DecodedPicture {
     OwnedTexture texture;
 };
 
-// InputFailure when the settings ask for what the file does not hold.
-std::vector<DecodedPicture> DecodePictures(const DdsFile& file, const KindSettings& kinds, uint32_t level);
+// InputFailure when the settings ask for what the file does not hold (a
+// level, face, layer or slice).
+std::vector<DecodedPicture> DecodePictures(const StoredTexture& texture, const KindSettings& kinds, uint32_t level);
 
 // "out/sky.png" with "px" gives "out/sky_px.png".
 std::string WithSuffix(const std::string& path, const std::string& suffix);

@@ -39,7 +39,7 @@ std::string Stem(const std::string& path)
 
 std::string ContainerName(TextureContainer container)
 {
-    return container == TextureContainer::Ktx2 ? "ktx2" : "dds";
+    return container == TextureContainer::Ktx2 ? "ktx2" : container == TextureContainer::Astc ? "astc" : "dds";
 }
 
 OutputKind ClassifyOutput(const std::string& output)
@@ -49,6 +49,7 @@ OutputKind ClassifyOutput(const std::string& output)
     const std::string extension = Extension(output);
     if (strcasecmp(extension.c_str(), "dds") == 0) return OutputKind::DdsFile;
     if (strcasecmp(extension.c_str(), "ktx2") == 0) return OutputKind::Ktx2File;
+    if (strcasecmp(extension.c_str(), "astc") == 0) return OutputKind::AstcFile;
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(output.c_str());
     if (!extension.empty() && format != FIF_UNKNOWN && FreeImage_FIFSupportsWriting(format)) {
         return OutputKind::ImageFile;
@@ -80,6 +81,17 @@ std::string FolderOutputPath(const ConvertSettings& settings, const std::string&
     return path + Stem(name) + "." + ContainerName(settings.container);
 }
 
+namespace {
+
+// The container of a file output (DdsFile, Ktx2File or AstcFile).
+TextureContainer ContainerOfFile(OutputKind kind)
+{
+    if (kind == OutputKind::Ktx2File) return TextureContainer::Ktx2;
+    return kind == OutputKind::AstcFile ? TextureContainer::Astc : TextureContainer::Dds;
+}
+
+}  // namespace
+
 void CheckContainerOptions(const ConvertSettings& settings, OutputKind kind)
 {
     const bool zstd = settings.zstdLevel >= 0;
@@ -90,12 +102,12 @@ void CheckContainerOptions(const ConvertSettings& settings, OutputKind kind)
         }
         return;
     }
-    const TextureContainer container = kind == OutputKind::Ktx2File ? TextureContainer::Ktx2 : TextureContainer::Dds;
+    const TextureContainer container = ContainerOfFile(kind);
     if (settings.containerGiven && settings.container != container) {
         throw UsageError("--container " + ContainerName(settings.container) + " does not match the output '" +
                          settings.output + "'");
     }
-    if (zstd && container == TextureContainer::Dds) {
+    if (zstd && container != TextureContainer::Ktx2) {
         throw UsageError("--zstd does not match the output '" + settings.output +
                          "' (only KTX2 levels are Zstandard-compressed: write <name>.ktx2)");
     }
@@ -119,9 +131,8 @@ OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind, cons
                                   (itself ? OwnOutputReason(task.output) : OtherInputReason(task.output)));
         return false;
     };
-    if (kind == OutputKind::DdsFile || kind == OutputKind::Ktx2File) {
-        const TextureContainer container =
-            kind == OutputKind::Ktx2File ? TextureContainer::Ktx2 : TextureContainer::Dds;
+    if (kind == OutputKind::DdsFile || kind == OutputKind::Ktx2File || kind == OutputKind::AstcFile) {
+        const TextureContainer container = ContainerOfFile(kind);
         if (!inputs.empty()) {
             const FileTask task{inputs.front().path, settings.output, container};
             if (outputFree(task)) plan.tasks.push_back(task);

@@ -11,12 +11,13 @@
 enum class OutputKind {
     DdsFile,    // one input into one .dds file
     Ktx2File,   // one input into one .ktx2 file
+    AstcFile,   // one input into one .astc file (level 0 of an ASTC format)
     Folder,     // each input into <folder>/<input name without extension>.dds (or .ktx2)
     ImageFile,  // one DDS input decoded into an image file
 };
 
 // The kind of output -o names: a folder when it ends in '/' or is an
-// existing directory, a DDS or KTX2 file for a .dds or .ktx2 name, an image
+// existing directory, a DDS, KTX2 or .astc file for such a name, an image
 // file for a name whose extension FreeImage writes; UsageError otherwise.
 OutputKind ClassifyOutput(const std::string& output);
 
@@ -45,7 +46,7 @@ struct OutputPlan {
     std::vector<std::string> ontoInputs;
 };
 
-// For DdsFile, Ktx2File and Folder outputs: inputs are the files to convert
+// For DdsFile, Ktx2File, AstcFile and Folder outputs: inputs are the files to convert
 // (one for a file output), each with its name below the output folder. An
 // output that is one of the inputs, under any name, is refused.
 OutputPlan PlanDdsOutputs(const ConvertSettings& settings, OutputKind kind, const std::vector<TreeFile>& inputs);

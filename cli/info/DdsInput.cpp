@@ -8,10 +8,9 @@
 
 #include "CubeFaces.h"
 #include "DdsFormatText.h"
-#include "KindPicture.h"
-#include "LevelDecoding.h"
 #include "StoredSourceRecord.h"
 #include "texconv/formatnames.h"
+#include "textures/DdsTexture.h"
 
 namespace {
 
@@ -31,16 +30,6 @@ std::string FourCharacters(uint32_t word)
         text += c;
     }
     return text;
-}
-
-TextureTags DdsTags(const DdsInfo& info)
-{
-    TextureTags tags;
-    tags.srgb = (info.Flags & DDS_FLAG_SRGB) != 0;
-    tags.normalMap = (info.Flags & DDS_FLAG_NORMAL_MAP) != 0;
-    tags.premultiplied = (info.Flags & DDS_FLAG_PREMULTIPLIED) != 0;
-    if (info.SwizzleCode != 0) tags.swizzle = FourCharacters(info.SwizzleCode);
-    return tags;
 }
 
 std::string Hex(uint32_t word)
@@ -67,33 +56,6 @@ std::string StoredLayoutText(const DdsInfo& info)
     }
     const char* format = GetTextureFormatName(info.Format);
     return text + ", read as " + (format != nullptr ? format : "?");
-}
-
-std::string KindName(const DdsInfo& info)
-{
-    const bool array = info.LayerCount > 1;
-    switch (info.Kind) {
-    case DdsKindCube: return array ? "cube-array" : "cube";
-    case DdsKind1D: return array ? "1d-array" : "1d";
-    case DdsKind3D: return "volume";
-    default: return array ? "array" : "";
-    }
-}
-
-void DescribeKind(const DdsInfo& info, TextureReport& report)
-{
-    report.kind = KindName(info);
-    report.faces = info.FaceCount;
-    report.layers = info.LayerCount;
-    report.depth = info.Depth;
-    if (info.Kind != DdsKindCube) return;
-    std::string present, missing;
-    for (int face = 0; face < kCubeFaces; ++face) {
-        std::string& list = (info.FaceMask & (1u << face)) ? present : missing;
-        list += (list.empty() ? "" : " ") + std::string(FaceName(face));
-    }
-    report.notes.push_back("faces " + present);
-    if (!missing.empty()) report.notes.push_back("partial cube map: faces " + missing + " missing");
 }
 
 }  // namespace
@@ -149,14 +111,15 @@ StructureVerdict DdsVerdict(DdsResult result, const DdsDamage& damage)
     }
 }
 
-DdsInput::DdsInput(const std::string& path, std::vector<uint8_t> fileBytes) : bytes(std::move(fileBytes))
+DdsInput::DdsInput(const std::string& path, std::vector<uint8_t> fileBytes)
+    : bytes(TextureBytes::Hold(std::move(fileBytes)))
 {
     report.path = path;
     report.container = "dds";
     info.StructSize = sizeof info;
     DdsDamage damage = {};
     damage.StructSize = sizeof damage;
-    const DdsResult result = ReadDdsInfoDetailed(bytes.data(), bytes.size(), &info, &damage);
+    const DdsResult result = ReadDdsInfoDetailed(bytes.Data(), bytes.Size(), &info, &damage);
     report.verdict = DdsVerdict(result, damage);
     if (result != DdsOk) {
         // What the header says, as far as it was read.
@@ -171,14 +134,16 @@ DdsInput::DdsInput(const std::string& path, std::vector<uint8_t> fileBytes) : by
     report.format = format != nullptr ? format : "";
     report.width = info.Width;
     report.height = info.Height;
-    report.levelCount = info.LevelCount;
-    for (uint32_t i = 0; i < info.LevelCount; ++i) {
-        const KindPictureSides sides = KindPictureSidesOf(info, i);
-        const uint64_t bytes = uint64_t{info.StoredSizes[i]} * GetDdsLevelDepth(&info, i) * info.ImageCount;
-        report.levels.push_back({sides.width, sides.height, bytes, KindPictureArrangement(info, i)});
+    try {
+        const DdsInfo& parsed = info;
+        Describe(std::make_unique<DdsTexture>(bytes), [&parsed](uint32_t i) {
+            return uint64_t{parsed.StoredSizes[i]} * GetDdsLevelDepth(&parsed, i) * parsed.ImageCount;
+        });
+    } catch (const std::runtime_error& failure) {
+        report.verdict = StructureVerdict::Unsupported(failure.what());
+        return;
     }
-    report.tags = DdsTags(info);
-    DescribeKind(info, report);
+    if (info.SwizzleCode != 0) report.tags.swizzle = FourCharacters(info.SwizzleCode);
     if (info.Flags & DDS_FLAG_DX10) report.notes.push_back("DX10 header, DXGI format " + Number(info.DxgiFormat));
     else if (info.FourCC != 0 && info.FourCC < 256) report.notes.push_back("FourCC " + Number(info.FourCC) + " (a D3D format number)");
     else if (info.FourCC != 0) report.notes.push_back("FourCC " + FourCharacters(info.FourCC));
@@ -188,48 +153,12 @@ DdsInput::DdsInput(const std::string& path, std::vector<uint8_t> fileBytes) : by
     const uint64_t end = info.DataEnd;
     std::string record;
     bool intact = false;
-    if (end < bytes.size() && FindDdsSourceRecord(bytes.data(), bytes.size(), end, &record, &intact)) {
+    if (end < bytes.Size() && FindDdsSourceRecord(bytes.Data(), bytes.Size(), end, &record, &intact)) {
         // What texconv convert --changed-only keeps after the levels.
         report.notes.push_back("source record: " + record);
         if (!intact) report.verdict = StructureVerdict::Damaged("the source record's data hash does not match");
-    } else if (end < bytes.size()) {
-        report.verdict = StructureVerdict::Damaged(Number(bytes.size() - end) + " bytes after the last level");
+    } else if (end < bytes.Size()) {
+        report.verdict = StructureVerdict::Damaged(Number(bytes.Size() - end) + " bytes after the last level");
     }
 }
 
-bool DdsInput::RecordedRecipe(MipRecipe* recipe) const
-{
-    return (info.Flags & DDS_FLAG_TAG) && DecodeMipRecipe(info.TagWords, info.TagWordCount, recipe);
-}
-
-RgbaImage DdsInput::DecodeImage(uint32_t image, uint32_t level, uint32_t slice) const
-{
-    const DdsLevelInfo& entry = info.Levels[level];
-    std::vector<uint8_t> stored(entry.Size);
-    const DdsResult read =
-        ReadDdsImage(&info, bytes.data(), bytes.size(), image, level, slice, stored.data(), entry.Size);
-    if (read != DdsOk) throw std::runtime_error(std::string("cannot read a DDS level: ") + GetDdsResultMessage(read));
-    if (info.Format == FormatRGBAFloat) ClampFloatLevel(stored);
-    return DecodeTextureLevel(info.Format, entry.Width, entry.Height, stored.data(), stored.size());
-}
-
-bool DdsInput::HoldsHighDynamicRange() const { return IsMeasuredAsHighDynamicRange(info.Format); }
-
-FloatImage DdsInput::DecodeLevelFloat(size_t index) const
-{
-    if (!HoldsHighDynamicRange()) return TextureInput::DecodeLevelFloat(index);
-    const DdsLevelInfo& level = info.Levels[index];
-    std::vector<uint8_t> stored(level.Size);
-    const DdsResult read =
-        ReadDdsLevel(&info, bytes.data(), bytes.size(), static_cast<uint32_t>(index), stored.data(), level.Size);
-    if (read != DdsOk) throw std::runtime_error(std::string("cannot read a DDS level: ") + GetDdsResultMessage(read));
-    return DecodeTextureLevelFloat(info.Format, level.Width, level.Height, stored.data(), stored.size());
-}
-
-RgbaImage DdsInput::DecodeLevel(size_t index) const
-{
-    const uint32_t level = static_cast<uint32_t>(index);
-    if (info.Kind != DdsKindCube && info.ImageCount == 1 && info.Depth == 1) return DecodeImage(0, level, 0);
-    return ArrangeKindPicture(info, level,
-                              [this, level](uint32_t image, uint32_t slice) { return DecodeImage(image, level, slice); });
-}

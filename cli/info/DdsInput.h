@@ -1,31 +1,23 @@
 // A DDS file (of texconv or of other tools) as an input of `texconv info`,
-// read by the library's DDS module.
+// checked by the library's DDS module and decoded through the texture model.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "TextureInput.h"
+#include "StoredTextureInput.h"
+#include "textures/TextureBytes.h"
 #include "texconv/dds.h"
 
-class DdsInput : public TextureInput {
+class DdsInput : public StoredTextureInput {
 public:
     DdsInput(const std::string& path, std::vector<uint8_t> bytes);
-
-    RgbaImage DecodeLevel(size_t index) const override;
-    unsigned Channels() const override { return StoredChannels(info.Format); }
-    bool RecordedRecipe(MipRecipe* recipe) const override;
-    bool HoldsHighDynamicRange() const override;
-    FloatImage DecodeLevelFloat(size_t index) const override;
 
     const DdsInfo& Info() const { return info; }
 
 private:
-    // One slice of one level of one face or layer.
-    RgbaImage DecodeImage(uint32_t image, uint32_t level, uint32_t slice) const;
-
-    std::vector<uint8_t> bytes;
+    TextureBytes bytes;
     DdsInfo info = {};
 };
 

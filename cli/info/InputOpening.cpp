@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "AstcInput.h"
 #include "DdsInput.h"
 #include "ImageInput.h"
 #include "Ktx2Input.h"
@@ -45,6 +46,8 @@ bool HasExtension(const std::string& path, const std::string& extension)
 }
 
 constexpr char kKtx2Magic[4] = {'\xAB', 'K', 'T', 'X'};
+// ASTC_FILE_MAGIC as stored, little-endian.
+constexpr char kAstcMagic[4] = {'\x13', '\xAB', '\xA1', '\x5C'};
 
 }  // namespace
 
@@ -54,8 +57,10 @@ std::unique_ptr<TextureInput> OpenTextureFile(const std::string& path)
     if (StartsWith(bytes, "DDS ")) return std::make_unique<DdsInput>(path, std::move(bytes));
     if (StartsWith(bytes, "MBAK")) return std::make_unique<MipbakeInput>(path, std::move(bytes));
     if (StartsWith(bytes, kKtx2Magic)) return std::make_unique<Ktx2Input>(path, std::move(bytes));
+    if (StartsWith(bytes, kAstcMagic)) return std::make_unique<AstcInput>(path, std::move(bytes));
     if (HasExtension(path, ".dds")) return std::make_unique<DdsInput>(path, std::move(bytes));
     if (HasExtension(path, ".ktx2")) return std::make_unique<Ktx2Input>(path, std::move(bytes));
+    if (HasExtension(path, ".astc")) return std::make_unique<AstcInput>(path, std::move(bytes));
     if (HasMipbakeName(path)) return std::make_unique<MipbakeInput>(path, std::move(bytes));
     return nullptr;
 }

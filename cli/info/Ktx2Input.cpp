@@ -3,14 +3,12 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "Ktx2TextureFile.h"
-#include "LevelDecoding.h"
+#include "textures/Ktx2ReadRules.h"
+#include "textures/Ktx2Texture.h"
+#include "texconv/LevelSide.h"
 #include "texconv/formatnames.h"
 
 namespace {
-
-// The key written by texconv convert: the recipe's words, little-endian.
-constexpr const char* kRecipeKey = "texconv.recipe";
 
 std::string Number(uint64_t value) { return std::to_string(value); }
 
@@ -37,7 +35,7 @@ std::string KeyText(const Ktx2KeyValue& pair)
     return key;
 }
 
-StructureVerdict Ktx2Verdict(Ktx2Result result, const Ktx2Info& info, const std::vector<uint8_t>& bytes)
+StructureVerdict Ktx2Verdict(Ktx2Result result, const Ktx2Info& info, const TextureBytes& bytes)
 {
     switch (result) {
     case Ktx2Ok:
@@ -50,20 +48,20 @@ StructureVerdict Ktx2Verdict(Ktx2Result result, const Ktx2Info& info, const std:
     case Ktx2BasisUniversal:
         return StructureVerdict::Unsupported(GetKtx2ResultMessage(result));
     default:
-        return StructureVerdict::Damaged(Ktx2ProblemText(result, info, bytes.data(), bytes.size()));
+        return StructureVerdict::Damaged(Ktx2ProblemText(result, info, bytes.Data(), bytes.Size()));
     }
 }
 
 // Inflates every supercompressed level through (a stream, a few hundred
 // kilobytes at a time) to see that it gives its size.
-StructureVerdict CompressedLevelsVerdict(const Ktx2Info& info, const std::vector<uint8_t>& bytes)
+StructureVerdict CompressedLevelsVerdict(const Ktx2Info& info, const TextureBytes& bytes)
 {
     for (uint32_t level = 0; level < info.LevelCount; ++level) {
         const Ktx2LevelInfo& entry = info.Levels[level];
         if (!InflatesPlausibly(info, entry))
             return StructureVerdict::Damaged("level " + Number(level) + " would inflate " + Number(entry.StoredSize) +
                                              " bytes to " + Number(entry.Size));
-        const Ktx2Result checked = CheckKtx2Level(&info, bytes.data(), bytes.size(), level);
+        const Ktx2Result checked = CheckKtx2Level(&info, bytes.Data(), bytes.Size(), level);
         if (checked == Ktx2DamagedLevel)
             return StructureVerdict::Damaged("level " + Number(level) + " does not inflate to its " +
                                              Number(entry.Size) + " bytes");
@@ -80,26 +78,79 @@ std::string Kind(const Ktx2Info& info)
     return kind;
 }
 
+// "rows bottom to top", "columns right to left, slices back to front".
+std::string OrientationText(const TextureOrientation& orientation)
+{
+    std::string text;
+    const auto add = [&text](const char* part) { text += (text.empty() ? "" : ", ") + std::string(part); };
+    if (orientation.columnsLeft) add("columns right to left");
+    if (orientation.rowsUp) add("rows bottom to top");
+    if (orientation.slicesOut) add("slices back to front");
+    return text;
+}
+
+uint64_t Read64(const uint8_t* p)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
+    return value;
+}
+
+// A file cut in its levels (stored smallest first) still holds the levels
+// after the cut in full: those whose level index entry (offset, stored
+// bytes) lies inside the file with the bytes their sides need (any bytes, for
+// supercompressed levels) are listed.
+void ListCompleteLevels(Ktx2Result result, const uint8_t* data, uint64_t fileSize, const Ktx2Info& info,
+                        TextureReport& report)
+{
+    if (result != Ktx2DamagedLevel || info.Format < 0) return;
+    report.levelCount = info.LevelCount;
+    const uint64_t images = uint64_t{info.LayerCount == 0 ? 1 : info.LayerCount} * info.FaceCount;
+    for (uint32_t i = 0; i < info.LevelCount && i < KTX2_MAX_LEVELS; ++i) {
+        const uint64_t entry = KTX2_HEADER_SIZE + uint64_t{KTX2_LEVEL_ENTRY_SIZE} * i;
+        if (entry + KTX2_LEVEL_ENTRY_SIZE > fileSize) break;
+        const uint64_t offset = Read64(data + entry), stored = Read64(data + entry + 8);
+        if (offset < entry + KTX2_LEVEL_ENTRY_SIZE || offset > fileSize || stored == 0 || stored > fileSize - offset)
+            continue;
+        const uint32_t width = texconv::LevelSide(info.Width, i);
+        const uint32_t height = info.Height == 0 ? 1 : texconv::LevelSide(info.Height, i);
+        const uint32_t depth = info.Depth == 0 ? 1 : texconv::LevelSide(info.Depth, i);
+        TextureDesc image = {sizeof(TextureDesc), width, height, 0, info.Format, 0, nullptr};
+        const uint64_t needed = uint64_t{GetTextureDataSize(&image)} * depth * images;
+        if (info.Supercompression == KTX2_SUPERCOMPRESSION_NONE && stored != needed) continue;
+        report.levels.push_back({width, height, stored, "", int32_t(i)});
+    }
+}
+
 }  // namespace
 
-Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes) : bytes(std::move(fileBytes))
+Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes)
+    : bytes(TextureBytes::Hold(std::move(fileBytes)))
 {
     report.path = path;
     report.container = "ktx2";
     info.StructSize = sizeof info;
-    const Ktx2Result result = ReadKtx2Info(bytes.data(), bytes.size(), &info);
+    const Ktx2Result result = ReadKtx2Info(bytes.Data(), bytes.Size(), &info);
     report.verdict = Ktx2Verdict(result, info, bytes);
     const char* format = GetTextureFormatName(info.Format);
     report.format = format != nullptr ? format : "";
     report.width = info.Width;
     report.height = info.Height == 0 ? 1 : info.Height;
-    if (result != Ktx2Ok) return;
+    if (result != Ktx2Ok) {
+        ListCompleteLevels(result, bytes.Data(), bytes.Size(), info, report);
+        return;
+    }
 
-    report.levelCount = info.LevelCount;
-    for (uint32_t i = 0; i < info.LevelCount; ++i)
-        report.levels.push_back({info.Levels[i].Width, info.Levels[i].Height, info.Levels[i].StoredSize, ""});
-    report.tags.srgb = (info.Flags & KTX2_FLAG_SRGB) != 0;
-    report.tags.premultiplied = (info.Flags & KTX2_FLAG_PREMULTIPLIED) != 0;
+    try {
+        const Ktx2Info& parsed = info;
+        Describe(std::make_unique<Ktx2Texture>(bytes), [&parsed](uint32_t i) { return parsed.Levels[i].StoredSize; });
+    } catch (const std::runtime_error& failure) {
+        report.verdict = StructureVerdict::Unsupported(failure.what());
+        return;
+    }
+    const TextureOrientation& orientation = Model().Layout().orientation;
+    report.orientation = orientation.stored;
+    if (orientation.Flips()) report.notes.push_back("orientation " + OrientationText(orientation) + ": read into top-first order");
     report.notes.push_back("vkFormat " + Number(info.VkFormat) + ", " + Kind(info));
     report.notes.push_back("descriptor: colour model " + Number(info.ColorModel) + ", primaries " +
                            Number(info.ColorPrimaries) + ", transfer " +
@@ -114,54 +165,8 @@ Ktx2Input::Ktx2Input(const std::string& path, std::vector<uint8_t> fileBytes) : 
     }
     for (uint32_t i = 0; i < info.KeyValueCount; ++i) {
         Ktx2KeyValue pair;
-        if (GetKtx2KeyValue(&info, bytes.data(), bytes.size(), i, &pair) == Ktx2Ok)
+        if (GetKtx2KeyValue(&info, bytes.Data(), bytes.Size(), i, &pair) == Ktx2Ok)
             report.notes.push_back("key " + KeyText(pair) + ": " + ValueText(pair));
     }
 }
 
-bool Ktx2Input::RecordedRecipe(MipRecipe* recipe) const
-{
-    Ktx2KeyValue pair;
-    if (FindKtx2KeyValue(&info, bytes.data(), bytes.size(), kRecipeKey, &pair) != Ktx2Ok) return false;
-    if (pair.ValueSize % 4 != 0 || pair.ValueSize / 4 > 16) return false;
-    uint32_t words[16];
-    for (uint32_t i = 0; i < pair.ValueSize / 4; ++i) {
-        const uint8_t* p = pair.Value + 4 * i;
-        words[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    }
-    return DecodeMipRecipe(words, pair.ValueSize / 4, recipe);
-}
-
-std::vector<uint8_t> Ktx2Input::StoredLevel(size_t index) const
-{
-    const Ktx2LevelInfo& level = info.Levels[index];
-    const uint64_t imageSize = Ktx2ImageSize(info, static_cast<uint32_t>(index));
-    const uint64_t decodedSize = uint64_t{level.Width} * level.Height * (HoldsHighDynamicRange() ? 16 : 4);
-    CheckReadBudget(imageSize + decodedSize, "level " + Number(index) + " of the KTX2 file");
-    if (!InflatesPlausibly(info, level))
-        throw std::runtime_error("a KTX2 level would inflate " + Number(level.StoredSize) + " bytes to " +
-                                 Number(level.Size));
-    std::vector<uint8_t> stored(imageSize);
-    const Ktx2Result read = ReadKtx2Image(&info, bytes.data(), bytes.size(), static_cast<uint32_t>(index), 0, 0, 0,
-                                          stored.data(), stored.size());
-    if (read != Ktx2Ok) throw std::runtime_error(std::string("cannot read a KTX2 level: ") + GetKtx2ResultMessage(read));
-    return stored;
-}
-
-RgbaImage Ktx2Input::DecodeLevel(size_t index) const
-{
-    const Ktx2LevelInfo& level = info.Levels[index];
-    std::vector<uint8_t> stored = StoredLevel(index);
-    if (info.Format == FormatRGBAFloat) ClampFloatLevel(stored);
-    return DecodeTextureLevel(info.Format, level.Width, level.Height, stored.data(), stored.size());
-}
-
-bool Ktx2Input::HoldsHighDynamicRange() const { return IsMeasuredAsHighDynamicRange(info.Format); }
-
-FloatImage Ktx2Input::DecodeLevelFloat(size_t index) const
-{
-    if (!HoldsHighDynamicRange()) return TextureInput::DecodeLevelFloat(index);
-    const Ktx2LevelInfo& level = info.Levels[index];
-    const std::vector<uint8_t> stored = StoredLevel(index);
-    return DecodeTextureLevelFloat(info.Format, level.Width, level.Height, stored.data(), stored.size());
-}

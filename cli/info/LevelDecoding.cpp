@@ -7,7 +7,6 @@
 #include <string>
 
 #include "HighDynamicRange.h"
-#include "MipbakeLevelTexture.h"
 #include "texconv/texconv.h"
 
 namespace {
@@ -59,25 +58,4 @@ FloatImage DecodeTextureLevelFloat(int32_t format, uint32_t width, uint32_t heig
 bool IsMeasuredAsHighDynamicRange(int32_t format)
 {
     return format == FormatRGBAFloat || IsHighDynamicRangeFormat(format);
-}
-
-RgbaImage DecodeMipbakeLevel(const MipbakeFile& file, size_t index, const uint8_t* fileData)
-{
-    const OwnedTexture texture = DecodeMipbakeLevelTexture(file, index, fileData);
-    RgbaImage image;
-    image.width = texture.desc.Width;
-    image.height = texture.desc.Height;
-    image.pixels.assign(texture.data.get(), texture.data.get() + texture.desc.DataSize);
-    SwapRedAndBlue(image);
-    return image;
-}
-
-void ClampFloatLevel(std::vector<uint8_t>& level)
-{
-    for (size_t i = 0; i + 4 <= level.size(); i += 4) {
-        float value;
-        std::memcpy(&value, level.data() + i, 4);
-        value = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-        std::memcpy(level.data() + i, &value, 4);
-    }
 }

@@ -6,26 +6,16 @@
 #include <vector>
 
 #include "FloatImage.h"
-#include "MipbakeFile.h"
 #include "RgbaImage.h"
 
 // One level of a texture in any texconv format (rows from the top), decoded
 // by the library. Throws std::runtime_error when the library refuses it.
 RgbaImage DecodeTextureLevel(int32_t format, uint32_t width, uint32_t height, const uint8_t* data, size_t size);
 
-// The same as floats, values beyond 0..1 kept: for the high dynamic range
-// formats.
+// The same as floats (rgba32f), values beyond 0..1 kept.
 FloatImage DecodeTextureLevelFloat(int32_t format, uint32_t width, uint32_t height, const uint8_t* data,
                                    size_t size);
 
 // True for the formats whose levels `texconv info` measures in high dynamic
 // range figures: rgba32f, rgba16f, BC6H and the HDR kinds of ASTC.
 bool IsMeasuredAsHighDynamicRange(int32_t format);
-
-// Float levels are clamped to 0..1 (NaN to 0) before they are made 8-bit,
-// which would otherwise wrap values outside.
-void ClampFloatLevel(std::vector<uint8_t>& level);
-
-// Level `index` of a sound mipbake file whose bytes are at fileData: its RGB
-// rows or BC1 blocks, stored bottom-up, as a picture with alpha 255.
-RgbaImage DecodeMipbakeLevel(const MipbakeFile& file, size_t index, const uint8_t* fileData);

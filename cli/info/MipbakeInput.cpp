@@ -1,6 +1,7 @@
 #include "MipbakeInput.h"
 
-#include "LevelDecoding.h"
+#include "InputFailure.h"
+#include "textures/MipbakeTexture.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string MipbakePartner(const std::string& path)
 bool HasMipbakeName(const std::string& path) { return !MipbakePartner(path).empty(); }
 
 MipbakeInput::MipbakeInput(const std::string& path, std::vector<uint8_t> fileBytes)
-    : bytes(std::move(fileBytes)), file(ReadMipbakeFile(bytes.data(), bytes.size()))
+    : bytes(TextureBytes::Hold(std::move(fileBytes))), file(ReadMipbakeFile(bytes.Data(), bytes.Size()))
 {
     report.path = path;
     report.container = EndsWith(path, ".mbu")   ? "mbu"
@@ -43,6 +44,6 @@ MipbakeInput::MipbakeInput(const std::string& path, std::vector<uint8_t> fileByt
             std::string("holds ") + (file.content == MipbakeContent::Rgb ? "RGB" : "BC1") + " levels (content code " +
             std::to_string(file.contentCode) + ") but is named ." + report.container);
     }
+    // Its complete levels are decoded; a file without any has none to decode.
+    if (!file.levels.empty()) Adopt(std::make_unique<MipbakeTexture>(bytes));
 }
-
-RgbaImage MipbakeInput::DecodeLevel(size_t index) const { return DecodeMipbakeLevel(file, index, bytes.data()); }

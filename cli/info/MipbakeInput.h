@@ -1,4 +1,6 @@
-// A .mbu or .mbc file of mipbake as an input of `texconv info`.
+// A .mbu or .mbc file of mipbake as an input of `texconv info`: checked by
+// the mipbake file reader, its complete levels decoded through the texture
+// model.
 #pragma once
 
 #include <cstdint>
@@ -6,17 +8,17 @@
 #include <vector>
 
 #include "MipbakeFile.h"
-#include "TextureInput.h"
+#include "StoredTextureInput.h"
+#include "textures/TextureBytes.h"
 
-class MipbakeInput : public TextureInput {
+class MipbakeInput : public StoredTextureInput {
 public:
     MipbakeInput(const std::string& path, std::vector<uint8_t> bytes);
 
-    RgbaImage DecodeLevel(size_t index) const override;
     unsigned Channels() const override { return kChannelR | kChannelG | kChannelB; }
 
 private:
-    std::vector<uint8_t> bytes;
+    TextureBytes bytes;
     MipbakeFile file;
 };
 

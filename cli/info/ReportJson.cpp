@@ -70,7 +70,8 @@ nlohmann::json TextureReportJson(const TextureReport& report, const QualityRepor
     nlohmann::json levels = nlohmann::json::array();
     for (size_t i = 0; i < report.levels.size(); ++i) {
         const ReportLevel& level = report.levels[i];
-        levels.push_back({{"level", i}, {"width", level.width}, {"height", level.height}, {"bytes", level.bytes}});
+        const size_t number = level.number >= 0 ? size_t(level.number) : i;
+        levels.push_back({{"level", number}, {"width", level.width}, {"height", level.height}, {"bytes", level.bytes}});
         if (!level.arrangement.empty()) levels.back()["arrangement"] = level.arrangement;
     }
     nlohmann::json document = {
@@ -96,6 +97,7 @@ nlohmann::json TextureReportJson(const TextureReport& report, const QualityRepor
         document["layers"] = report.layers;
         document["depth"] = report.depth;
     }
+    if (!report.orientation.empty()) document["orientation"] = report.orientation;
     if (quality != nullptr) document["quality"] = QualityJson(*quality);
     return document;
 }

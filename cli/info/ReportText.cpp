@@ -18,6 +18,7 @@ std::string ContainerName(const std::string& container)
 {
     if (container == "dds") return "DDS texture";
     if (container == "ktx2") return "KTX2 texture";
+    if (container == "astc") return "ASTC blocks (.astc)";
     if (container == "mbu") return "mipbake uncompressed levels (.mbu)";
     if (container == "mbc") return "mipbake BC1 levels (.mbc)";
     return "image";
@@ -82,7 +83,8 @@ std::string FormatTextureReport(const TextureReport& report)
     for (size_t i = 0; i < report.levels.size(); ++i) {
         const ReportLevel& level = report.levels[i];
         const std::string arrangement = level.arrangement.empty() ? "" : " (" + level.arrangement + ")";
-        text += Line(("level " + std::to_string(i) + ":").c_str(),
+        const size_t number = level.number >= 0 ? size_t(level.number) : i;
+        text += Line(("level " + std::to_string(number) + ":").c_str(),
                      Sides(level.width, level.height) + arrangement + ", " + std::to_string(level.bytes) + " bytes");
     }
     return text + Line("verdict:", report.verdict.Text());

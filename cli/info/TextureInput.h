@@ -44,12 +44,12 @@ protected:
 };
 
 // Reads the file and picks its reader by its first bytes ("DDS ", "MBAK",
-// KTX2's identifier) or, when those are damaged, by its name (.dds, .mbu,
-// .mbc, .ktx2); anything else
+// KTX2's identifier, the .astc magic) or, when those are damaged, by its name
+// (.dds, .mbu, .mbc, .ktx2, .astc); anything else
 // is taken for an image. Throws std::runtime_error when the file cannot be
 // read at all (missing, unreadable, an image the decoder refuses).
 std::unique_ptr<TextureInput> OpenTextureInput(const std::string& path);
 
-// The same for DDS, KTX2 and mipbake files only: null for anything else (an image
+// The same for DDS, KTX2, .astc and mipbake files only: null for anything else (an image
 // or not), whose bytes are read and dropped.
 std::unique_ptr<TextureInput> OpenTextureFile(const std::string& path);

@@ -15,6 +15,9 @@ struct ReportLevel {
     // Textures of several images or slices: how they make up the level's
     // picture of width x height ("6 faces of 16x16 in a cross"); empty for 2D.
     std::string arrangement;
+    // Its level number when that is not its place in the list (a cut KTX2
+    // file keeps its smallest levels, stored first); -1 otherwise.
+    int32_t number = -1;
 };
 
 struct TextureTags {
@@ -26,7 +29,7 @@ struct TextureTags {
 
 struct TextureReport {
     std::string path;
-    std::string container;  // "dds", "ktx2", "mbu", "mbc" or "image"
+    std::string container;  // "dds", "ktx2", "astc", "mbu", "mbc" or "image"
     std::string format;     // a texconv short name, "rgb8" for .mbu levels; empty when not known
     uint32_t width = 0;
     uint32_t height = 0;
@@ -39,6 +42,8 @@ struct TextureReport {
     uint32_t layers = 1;
     uint32_t depth = 1;
     TextureTags tags;
+    // KTX2's KTXorientation value, when the file gives one ("rd", "ru", "rdi").
+    std::string orientation;
     std::vector<std::string> notes;   // further facts, one line each
     StructureVerdict verdict;
 };

@@ -13,7 +13,7 @@
 #include "MappedFile.h"
 #include "MipbakeFile.h"
 #include "Pipeline.h"
-#include "StoredTextureLevel.h"
+#include "textures/TextureOpening.h"
 
 namespace py = pybind11;
 
@@ -85,23 +85,19 @@ py::tuple GenerateMipmaps(py::handle pixels, uint32_t width, uint32_t height, in
 }
 
 // What a texture file says of its data beyond what DecodeTextureFile gives:
-// the TextureFormat of a mipbake file (.mbc files hold BC1 levels), and
 // whether a BC1 file is declared to have alpha (KTX2's BC1 RGBA vkFormats).
 struct StoredForm {
     int32_t format;
     bool declaresBC1Alpha = false;
 };
 
-StoredForm StoredFormOf(const std::string& path, int32_t decodedFormat)
+StoredForm StoredFormOf(const std::string& path, int32_t storedFormat)
 {
-    StoredForm form{decodedFormat};
-    const StoredKind kind = KindOfFile(path);
-    if (kind == StoredKind::Mipbake) {
-        const MappedFile mapped(path);
-        if (ReadMipbakeFile(mapped.Data(), mapped.Size()).content == MipbakeContent::Bc1) form.format = FormatBC1;
-    } else if (kind == StoredKind::Ktx2 && decodedFormat == FormatBC1) {
-        form.declaresBC1Alpha = (Ktx2TextureFile(path).Info().Flags & KTX2_FLAG_BC1_ALPHA) != 0;
-    }
+    StoredForm form{storedFormat};
+    if (storedFormat != FormatBC1) return form;
+    const std::unique_ptr<StoredTexture> texture = OpenStoredTexture(path);
+    if (const auto* ktx2 = dynamic_cast<const Ktx2Texture*>(texture.get()))
+        form.declaresBC1Alpha = (ktx2->Info().Flags & KTX2_FLAG_BC1_ALPHA) != 0;
     return form;
 }
 
