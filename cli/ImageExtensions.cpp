@@ -3,6 +3,7 @@
 #include <FreeImage.h>
 
 #include <cctype>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -34,7 +35,7 @@ std::set<std::string> ReadableExtensions()
 bool HasImageExtension(const std::string& name)
 {
     static const std::set<std::string> extensions = ReadableExtensions();
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return false;
-    return extensions.count(Lowered(name.substr(dot + 1))) > 0;
+    // ".png" is a hidden name without an extension, "a." one with an empty extension.
+    const std::string extension = std::filesystem::path(name).extension().string();
+    return extension.size() > 1 && extensions.count(Lowered(extension.substr(1))) > 0;
 }

@@ -1,17 +1,27 @@
 #include "InputTree.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
 
 bool SameFolder(const FolderId& a, const FolderId& b) { return a.device == b.device && a.inode == b.inode; }
 
-FolderId IdOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+// std::filesystem tells two paths apart only by asking for both again
+// (equivalent()); a folder's device and inode are kept instead, from the one
+// stat() that finds them.
+bool FolderIdOf(const std::string& path, FolderId& id)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    id = {status.st_dev, status.st_ino};
+    return true;
+}
 
 std::string Joined(const std::string& folder, const std::string& name)
 {
@@ -49,27 +59,22 @@ private:
                            [&](const FolderId& excluded) { return SameFolder(excluded, id); });
     }
 
-    // The folder's entries but "." and "..", read before any of them is
-    // walked so that one folder is open at a time, however deep the tree.
+    void Failed(const std::string& path, const std::error_code& error)
+    {
+        tree.errors.push_back({path, error.message()});
+    }
+
+    // The folder's entries, read before any of them is walked so that one
+    // folder is open at a time, however deep the tree.
     bool ReadNames(const std::string& path, std::vector<std::string>& names)
     {
-        DIR* const folder = opendir(path.c_str());
-        if (folder == nullptr) {
-            tree.errors.push_back({path, std::strerror(errno)});
-            return false;
+        std::error_code error;
+        fs::directory_iterator entry(path, error);
+        for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+            names.push_back(entry->path().filename().string());
         }
-        errno = 0;
-        while (const dirent* entry = readdir(folder)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        const int error = errno;
-        closedir(folder);
-        if (error != 0) {
-            tree.errors.push_back({path, std::strerror(error)});
-            return false;
-        }
-        return true;
+        if (error) Failed(path, error);
+        return !error;
     }
 
     void Entry(const std::string& path, const std::string& relative, const std::string& name)
@@ -78,32 +83,36 @@ private:
             ++tree.skipped;
             return;
         }
-        struct stat status;
-        if (lstat(path.c_str(), &status) != 0) {
+        // Asked afresh rather than taken from the listing: the entry may have
+        // changed since the folder was read.
+        std::error_code error;
+        fs::file_status status = fs::symlink_status(path, error);
+        if (error) {
             // An entry gone since the folder was read is as if it had not been there.
-            if (errno != ENOENT) tree.errors.push_back({path, std::strerror(errno)});
+            if (error != std::errc::no_such_file_or_directory) Failed(path, error);
             return;
         }
-        if (S_ISLNK(status.st_mode)) {
-            struct stat target;
-            if (stat(path.c_str(), &target) != 0) {
-                // A dangling link of a wanted name is taken: opening it says what is wrong.
+        if (fs::is_symlink(status)) {
+            status = fs::status(path, error);
+            if (error) {
+                // A dangling or looping link of a wanted name is taken: opening it says what is wrong.
                 Take(path, relative, name);
                 return;
             }
-            if (S_ISDIR(target.st_mode)) {
+            if (fs::is_directory(status)) {
                 ++tree.skipped;
                 return;
             }
-            status = target;
         }
-        if (S_ISDIR(status.st_mode)) {
-            if (IsExcluded(IdOf(status))) {
+        if (fs::is_directory(status)) {
+            FolderId id;
+            if (!FolderIdOf(path, id)) return;  // no folder any more: gone as above
+            if (IsExcluded(id)) {
                 ++tree.skipped;
             } else {
-                Folder(path, relative + "/", IdOf(status));
+                Folder(path, relative + "/", id);
             }
-        } else if (S_ISREG(status.st_mode)) {
+        } else if (fs::is_regular_file(status)) {
             Take(path, relative, name);
         } else {
             ++tree.skipped;  // a device, pipe or socket: never an image, and reading a pipe would block
@@ -126,24 +135,20 @@ private:
 
 }  // namespace
 
-bool FindFolderId(const std::string& path, FolderId& id)
-{
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
-    id = IdOf(status);
-    return true;
-}
+bool FindFolderId(const std::string& path, FolderId& id) { return FolderIdOf(path, id); }
 
 InputTree WalkInputTree(const std::string& root, const TreeWalkRules& rules)
 {
     InputTree tree;
-    struct stat status;
-    if (stat(root.c_str(), &status) != 0) {
-        tree.errors.push_back({root, std::strerror(errno)});
-    } else if (!S_ISDIR(status.st_mode)) {
-        tree.errors.push_back({root, std::strerror(ENOTDIR)});
+    std::error_code error;
+    const fs::file_status status = fs::status(root, error);
+    FolderId id;
+    if (error) {
+        tree.errors.push_back({root, error.message()});
+    } else if (!fs::is_directory(status) || !FolderIdOf(root, id)) {
+        tree.errors.push_back({root, std::make_error_code(std::errc::not_a_directory).message()});
     } else {
-        TreeWalk(rules, tree).Folder(root, "", IdOf(status));
+        TreeWalk(rules, tree).Folder(root, "", id);
     }
     std::sort(tree.files.begin(), tree.files.end(),
               [](const TreeFile& a, const TreeFile& b) { return a.relative < b.relative; });

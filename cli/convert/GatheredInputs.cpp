@@ -1,5 +1,6 @@
 #include "GatheredInputs.h"
 
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -8,11 +9,7 @@
 
 namespace {
 
-std::string FileName(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // Drops the found files that this run would overwrite.
 void SkipOwnOutputs(const ConvertSettings& settings, const std::vector<bool>& found, GatheredInputs& inputs)

@@ -2,9 +2,10 @@
 
 #include <FreeImage.h>
 #include <strings.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 #include "CommandSet.h"
 #include "OutputOntoInput.h"
@@ -13,26 +14,25 @@ namespace {
 
 bool IsDirectory(const std::string& path)
 {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
 }
 
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// What follows the last '.' of the name, also of a hidden one (".dds"):
+// the rule FreeImage_GetFIFFromFilename applies beside it, which
+// std::filesystem::path::extension does not.
 std::string Extension(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
     return path.substr(dot + 1);
-}
-
-// "textures/rock.png" gives "rock"; a name without extension stays whole.
-std::string Stem(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return name;
 }
 
 }  // namespace
@@ -61,8 +61,7 @@ OutputKind ClassifyOutput(const std::string& output)
 OutputKind ClassifyTreeOutput(const std::string& output)
 {
     if (output.empty() || output.back() == '/' || IsDirectory(output)) return ClassifyOutput(output);
-    struct stat status;
-    bool namesFile = stat(output.c_str(), &status) == 0 || FreeImage_GetFIFFromFilename(output.c_str()) != FIF_UNKNOWN;
+    bool namesFile = Exists(output) || FreeImage_GetFIFFromFilename(output.c_str()) != FIF_UNKNOWN;
     try {
         namesFile = namesFile || ClassifyOutput(output) != OutputKind::Folder;
     } catch (const UsageError&) {
@@ -74,11 +73,11 @@ OutputKind ClassifyTreeOutput(const std::string& output)
 
 std::string FolderOutputPath(const ConvertSettings& settings, const std::string& name)
 {
-    std::string path = settings.output;
-    if (path.back() != '/') path += '/';
-    const size_t slash = name.rfind('/');
-    if (slash != std::string::npos) path += name.substr(0, slash + 1);
-    return path + Stem(name) + "." + ContainerName(settings.container);
+    std::string folder = settings.output;
+    if (folder.back() != '/') folder += '/';
+    // The last extension only ("two.dots.tga" gives "two.dots.dds"); a hidden
+    // name such as ".hidden" has none and keeps it whole.
+    return folder + std::filesystem::path(name).replace_extension(ContainerName(settings.container)).string();
 }
 
 namespace {

@@ -3,8 +3,11 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "ImageExtensions.h"
@@ -45,8 +48,6 @@ bool EndsWithPng(const std::string& name)
 {
     return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
 }
-
-}  // namespace
 
 TEST(InputTree, WalksEveryLevelInByteOrderWithoutHiddenEntriesOrLinksToFolders)
 {
@@ -97,14 +98,102 @@ TEST(InputTree, LeavesOutExcludedFoldersAndReportsRootsThatAreNoFolders)
     }
 }
 
+// Walks root in a child process that cannot read a folder made unreadable
+// (root reads every folder, so the child gives up root first); its findings
+// come back as one line per file and per error.
+std::string WalkAsAnotherUser(const std::string& root)
+{
+    int channel[2];
+    if (pipe(channel) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        const InputTree tree = WalkInputTree(root, {EndsWithPng, {}});
+        std::string report;
+        for (const TreeFile& file : tree.files) report += "file " + file.relative + "\n";
+        for (const TreeWalkError& error : tree.errors) report += "error " + error.path + ": " + error.reason + "\n";
+        report += "skipped " + std::to_string(tree.skipped) + "\n";
+        const bool written = write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        _exit(written ? 0 : 3);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed: " + std::to_string(status);
+    return report;
+}
+
+}  // namespace
+
+TEST(InputTree, AnUnreadableFolderIsOneErrorAndTheRestIsStillWalked)
+{
+    MipbakeTempDir dir;
+    const std::string root = dir.File("tree");
+    for (const char* folder : {"", "/open", "/shut", "/shut/inner"}) ASSERT_EQ(mkdir((root + folder).c_str(), 0755), 0);
+    for (const char* file : {"/a.png", "/open/b.png", "/shut/c.png", "/shut/inner/d.png"}) Touch(root + file);
+    ASSERT_EQ(chmod(dir.File("").c_str(), 0755), 0);
+    ASSERT_EQ(chmod((root + "/shut").c_str(), 0), 0);
+    const std::string denied = std::strerror(EACCES);
+    EXPECT_EQ(WalkAsAnotherUser(root),
+              "file a.png\nfile open/b.png\nerror " + root + "/shut: " + denied + "\nskipped 0\n");
+    // A root that cannot be read is the one error.
+    EXPECT_EQ(WalkAsAnotherUser(root + "/shut"), "error " + root + "/shut: " + denied + "\nskipped 0\n");
+}
+
+TEST(InputTree, LinksThatLoopAreNeverFollowedAndImageNamedOnesAreTaken)
+{
+    MipbakeTempDir dir;
+    const std::string root = dir.File("root");
+    for (const char* folder : {"", "/a", "/a/b"}) ASSERT_EQ(mkdir((root + folder).c_str(), 0777), 0);
+    Touch(root + "/a/b/x.png");
+    const struct {
+        const char* link;
+        const char* target;
+    } links[] = {
+        {"/self.png", "self.png"},      // a link to itself
+        {"/ping.png", "pong.png"},      // two links to each other
+        {"/pong.png", "ping.png"},
+        {"/a/b/up", "../.."},           // back to the root
+        {"/a/b/top", ".."},             // to its parent
+        {"/a/b/sideways", "../../a"},   // to a folder on the way down
+        {"/a/round", "round"},          // to itself, no image name
+    };
+    for (const auto& link : links) ASSERT_EQ(symlink(link.target, (root + link.link).c_str()), 0) << link.link;
+    const InputTree tree = WalkInputTree(root, {EndsWithPng, {}});
+    EXPECT_EQ(Relatives(tree), (std::vector<std::string>{"a/b/x.png", "ping.png", "pong.png", "self.png"}));
+    EXPECT_EQ(tree.skipped, 4u);  // up, top, sideways, round
+    EXPECT_TRUE(tree.errors.empty());
+}
+
+TEST(InputTree, ImageNamesAsTheCommandTakesThemInAWalk)
+{
+    MipbakeTempDir dir;
+    const std::string root = dir.File("root");
+    ASSERT_EQ(mkdir(root.c_str(), 0777), 0);
+    for (const char* file : {"A.PNG", "b.Dds", "c.KTX2", "d.tar.TGA", "e.", "f", "g.psd", "h.MBU", "..png", "i.png.txt"}) {
+        Touch(root + "/" + file);
+    }
+    ASSERT_EQ(mkdir((root + "/j.png").c_str(), 0777), 0);  // a folder with an image name is walked
+    Touch(root + "/j.png/k.jpg");
+    const InputTree tree = WalkInputTree(root, {HasImageExtension, {}});
+    EXPECT_EQ(Relatives(tree), (std::vector<std::string>{"A.PNG", "b.Dds", "c.KTX2", "d.tar.TGA", "j.png/k.jpg"}));
+    EXPECT_EQ(tree.skipped, 6u);  // e., f, g.psd, h.MBU, ..png (hidden), i.png.txt
+}
+
 TEST(ImageExtensions, FreeImageFormatsAndTheLibrarysOwnInAnyCase)
 {
     for (const char* name : {"a.png", "a.PNG", "b.TgA", "c.exr", "d.jpeg", "e.hdr", "f.tif", "g.dds", "h.KTX2",
-                             "dir.v2/i.gif"}) {
+                             "dir.v2/i.gif", "a..png", "a.b.JPG", "..png", "a.Jpeg"}) {
         EXPECT_TRUE(HasImageExtension(name)) << name;
     }
     // Photoshop files are never read; mipbake's pair would clash.
-    for (const char* name : {"notes.txt", "png", ".png", "a.psd", "a.mbu", "a.mbc", "a.png.bak", "a."}) {
+    for (const char* name : {"notes.txt", "png", ".png", "a.psd", "a.mbu", "a.mbc", "a.png.bak", "a.",
+                             ".", "..", "...", "a.png.", "a png", "dir.png/readme", ".hidden"}) {
         EXPECT_FALSE(HasImageExtension(name)) << name;
     }
 }
