@@ -267,7 +267,11 @@ TEST(ImageDecoder, LoweredCpuLimitReachesTheHelper)
     unsetenv(DECODE_CPU_SECONDS_VARIABLE);
     EXPECT_EQ(decoded.status, DecodeStatus::Unreadable);
     EXPECT_TRUE(decoded.decoderFailure.empty());
-    EXPECT_GE(used, 0.9);  // it did run into the limit
+    // It ran until the limit stopped it: far more than a refusal takes, far
+    // less than the default limit. The kernel's split of a child's CPU time
+    // into user and system time is sampled, so on a busy machine the sum
+    // may read somewhat under the 1 s at which SIGXCPU came.
+    EXPECT_GE(used, 0.5);
     EXPECT_LT(used, 5.0);
 }
 
