@@ -276,7 +276,7 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
                          ConversionEvents& console)
 {
     // Cube maps, arrays and volumes stay what they are.
-    if (HoldsSeveralImages(task.input)) return ConvertKindTask(task, settings, console);
+    if (HoldsSeveralImages(task.input)) return ConvertKindTask(task, settings, console, sourceRecord);
     const auto start = std::chrono::steady_clock::now();
     FileJob job(console);
     std::unique_ptr<LevelError> levelZeroError;

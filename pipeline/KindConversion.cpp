@@ -328,7 +328,9 @@ bool HoldsSeveralImages(const std::string& path)
     }
 }
 
-bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console)
+bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console,
+                     const std::string& sourceRecord)
 {
-    return RunKindConversion(settings, task.input, task.output, console, [&task] { return LoadTextureImages(task.input); });
+    return RunKindConversion(settings, task.input, task.output, console, [&task] { return LoadTextureImages(task.input); },
+                             sourceRecord);
 }

@@ -21,4 +21,6 @@ bool HoldsSeveralImages(const std::string& path);
 
 // Converts such a file into one of the same kind: level 0 of every face,
 // layer and slice encoded again, with new mipmaps. Inside a parallel region.
-bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console);
+// The output keeps sourceRecord when it is not empty (--changed-only).
+bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console,
+                     const std::string& sourceRecord = "");

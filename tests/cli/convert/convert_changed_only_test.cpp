@@ -291,3 +291,27 @@ TEST(ConvertChangedOnlyReaders, PillowOpenImageIoAndNvddsinfoReadTheRecordedDds)
     EXPECT_EQ(nv.status, 0) << nv.err;
     EXPECT_NE(nv.out.find("Mipmap count: 5"), std::string::npos) << nv.out;
 }
+
+// A file that already holds a cube map is encoded again as a cube map; its
+// output keeps the record too, so a second run skips it, and a changed
+// setting rebuilds it.
+TEST(ConvertChangedOnlyRecipe, CubeMapInputsAreSkippedWhenUnchanged)
+{
+    MipbakeTempDir dir;
+    std::vector<std::string> faces;
+    for (int face = 0; face < 6; ++face) {
+        faces.push_back(dir.File("face" + std::to_string(face) + ".png"));
+        ddstest::SavePng(faces.back(), 8, 8, Face(static_cast<uint8_t>(40 * face)));
+    }
+    for (const char* input : {"dds", "ktx2"}) {
+        for (const char* output : {"dds", "ktx2"}) {
+            SCOPED_TRACE(std::string(input) + " to " + output);
+            const std::string cube = dir.File(std::string("cube.") + input);
+            ASSERT_EQ(RunTexconv(Joined({"convert", "--cube", "-o", cube}, faces)).status, 0);
+            const std::string out = dir.File(std::string("again.") + output);
+            ExpectEveryChangeRebuilds({cube, "-o", out}, {{"format", {"-f", "bc1"}, {"-f", "bc7"}}});
+            const ProgramRun info = RunTexconv({"info", out});
+            EXPECT_NE(info.out.find("kind:     cube"), std::string::npos) << info.out;
+        }
+    }
+}
