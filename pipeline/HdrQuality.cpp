@@ -40,8 +40,15 @@ double ToneMapped(double value, double exposureStops)
 HdrTerms HdrTermsOf(double value)
 {
     HdrTerms terms;
-    terms.log = LogValue(value);
-    terms.root = value > 0.0 ? std::pow(value, 1.0 / kDisplayGamma) : 0.0;
+    if (value > kLogFloor) {
+        // v^(1/2.2) from the log already taken: within a few units in the
+        // last place of pow, at a third of its cost.
+        terms.log = std::log2(value);
+        terms.root = std::exp2(terms.log / kDisplayGamma);
+    } else {
+        terms.log = LogValue(value);
+        terms.root = value > 0.0 ? std::pow(value, 1.0 / kDisplayGamma) : 0.0;
+    }
     return terms;
 }
 
