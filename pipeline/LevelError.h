@@ -1,7 +1,7 @@
 // Squared-error sums between a level's source pixels and its decoded blocks,
 // over the channels the format keeps, for the PSNR that -v prints; for the
-// high dynamic range formats (rgba16f, BC6H) the figures of HdrQuality.h
-// instead.
+// high dynamic range formats (rgba16f, BC6H, the HDR ASTC kinds) the figures
+// of HdrQuality.h instead, read through the tables of LevelErrorTerms.h.
 #pragma once
 
 #include <cstdint>
