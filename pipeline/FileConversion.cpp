@@ -1,5 +1,6 @@
 #include "FileConversion.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <chrono>
@@ -91,6 +92,32 @@ void Guarded(FileJob& job, Body body)
     }
 }
 
+// -v's measure of a stripe of level 0 against its reference. An ASTC level
+// is one stripe: it is measured in pieces of whole block rows, tasks of their
+// own, so that decoding it spreads over the threads as the 4x4 stripes' do.
+void MeasureStripe(FileJob& job, const OwnedTexture& reference, const TextureDesc& wholeTarget,
+                   const TextureStripe& stripe)
+{
+    uint32_t blockWidth = 4, blockHeight = 4;
+    if (!texconv::GetAstcFootprint(job.format, &blockWidth, &blockHeight, nullptr)) {
+        if (!job.levelZeroError->Add(stripe.firstRow, StripeOf(reference.desc, stripe), StripeOf(wholeTarget, stripe)))
+            throw std::bad_alloc();
+        return;
+    }
+    const uint64_t across = (wholeTarget.Width + blockWidth - 1) / blockWidth;
+    const uint32_t pieceRows = blockHeight * static_cast<uint32_t>(std::max<uint64_t>(kStripeBlocks / across, 1));
+    for (uint32_t row = stripe.firstRow; row < stripe.firstRow + stripe.rows; row += pieceRows) {
+        const TextureStripe piece = {row, std::min(pieceRows, stripe.firstRow + stripe.rows - row), 0};
+#pragma omp task default(none) firstprivate(piece) shared(job, reference, wholeTarget)
+        Guarded(job, [&] {
+            if (!job.levelZeroError->Add(piece.firstRow, StripeOf(reference.desc, piece), StripeOf(wholeTarget, piece)))
+                throw std::bad_alloc();
+        });
+    }
+    // The pieces read the reference and the level, which the caller holds.
+#pragma omp taskwait
+}
+
 // reference: with -v on level 0, the level as the image holds it (its floats
 // not clamped), which the stored pixels are measured against.
 void CompressStripe(FileJob& job, const OwnedTexture& pixels, EncodedLevel& level, const TextureStripe& stripe,
@@ -111,9 +138,7 @@ void CompressStripe(FileJob& job, const OwnedTexture& pixels, EncodedLevel& leve
     }
     const ConvertResult result = ConvertTexture(&source, &target, &job.options, nullptr, 0, 0);
     if (result != ConvertOk) throw InputFailure("compression failed (ConvertTexture result " + std::to_string(result) + ")");
-    if (reference != nullptr && !job.levelZeroError->Add(StripeOf(reference->desc, stripe), target)) {
-        throw std::bad_alloc();
-    }
+    if (reference != nullptr) MeasureStripe(job, *reference, wholeTarget, stripe);
     job.blocksDone += stripe.blocks;
     job.console.BlocksDone(stripe.blocks);
 }

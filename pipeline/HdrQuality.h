@@ -21,13 +21,30 @@ struct HdrQuality {
 // Pixels as four floats each (red, green, blue, alpha; alpha is ignored).
 HdrQuality MeasureHdrQuality(const float* reference, const float* decoded, size_t pixels);
 
-// The sums behind both figures, for measuring an image piece by piece.
+// What both figures need of one value: log2 of it raised to the floor, and
+// its display root v^(1/2.2) (0 for values not above 0, NaN included), from
+// which every stop's tone-mapped value is one product: 255 (2^e v)^(1/2.2)
+// is 255 2^(e/2.2) v^(1/2.2). Values that repeat (8-bit, 16-bit and half
+// floats) can take theirs from a table.
+struct HdrTerms {
+    double log = 0.0;
+    double root = 0.0;
+};
+
+HdrTerms HdrTermsOf(double value);
+
+// The sums behind both figures, for measuring an image piece by piece. The
+// sums depend on the order of the pieces added: adding the same pieces in
+// the same order gives the same figures.
 struct HdrErrorSums {
     double logSquares = 0.0;   // of log2 differences
     double toneSquares = 0.0;  // of tone-mapped differences, over all stops
     double values = 0.0;       // red, green and blue values added
 
     void Add(const float* reference, const float* decoded, size_t pixels);
+    // The same for `count` values whose terms are known (red, green and
+    // blue of each pixel: alpha is not among them).
+    void AddTerms(const HdrTerms* reference, const HdrTerms* decoded, size_t count);
     void Add(const HdrErrorSums& other);
     HdrQuality Figures() const;
 };

@@ -103,20 +103,24 @@ LevelError::LevelError(int32_t format, bool sourceHasAlpha, int32_t alphaThresho
       highDynamicRange(IsHighDynamicRangeFormat(format))
 {
     if (!sourceHasAlpha) channelMask &= ~kChannelA;
+    if (highDynamicRange) hdrTables.reset(new HdrTermTables());
 }
 
-bool LevelError::Add(const TextureDesc& source, const TextureDesc& converted)
+bool LevelError::Add(uint32_t firstRow, const TextureDesc& source, const TextureDesc& converted)
 {
+    PieceSums sums;
+    if (!AddPiece(source, converted, sums)) return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    pieces[firstRow] = sums;
+    return true;
+}
+
+bool LevelError::AddPiece(const TextureDesc& source, const TextureDesc& converted, PieceSums& sums) const
+{
+    if (highDynamicRange) return hdrTables->Add(source, converted, sums.hdr);
     const std::unique_ptr<float[]> expected = AsFloat(source);
     const std::unique_ptr<float[]> actual = AsFloat(converted);
     if (!expected || !actual) return false;
-    if (highDynamicRange) {
-        HdrErrorSums sums;
-        sums.Add(expected.get(), actual.get(), size_t{source.Width} * source.Height);
-        std::lock_guard<std::mutex> lock(mutex);
-        hdr.Add(sums);
-        return true;
-    }
     const double scale = SourceScale(source.Format);
     double sum = 0.0;
     uint64_t count = 0;
@@ -141,17 +145,29 @@ bool LevelError::Add(const TextureDesc& source, const TextureDesc& converted)
     // Uncompressed values were compared at the source's depth above; blocks
     // are decoded at that depth instead.
     if (!IsUncompressed(converted.Format) && !BlocksEqualSource(source, converted, channelMask, same)) return false;
-    std::lock_guard<std::mutex> lock(mutex);
-    squaredError += sum;
-    values += count;
-    differsAtSourceDepth = differsAtSourceDepth || !same;
+    sums.squaredError = sum;
+    sums.values = count;
+    sums.differsAtSourceDepth = !same;
     return true;
+}
+
+LevelError::PieceSums LevelError::Total() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    PieceSums total;
+    for (const auto& piece : pieces) {
+        total.squaredError += piece.second.squaredError;
+        total.values += piece.second.values;
+        total.differsAtSourceDepth = total.differsAtSourceDepth || piece.second.differsAtSourceDepth;
+        total.hdr.Add(piece.second.hdr);
+    }
+    return total;
 }
 
 std::string LevelError::FiguresText() const
 {
     if (!highDynamicRange) return "PSNR " + PsnrText();
-    const HdrQuality figures = hdr.Figures();
+    const HdrQuality figures = Total().hdr.Figures();
     if (figures.logRmse == 0.0 && std::isinf(figures.mPsnr)) return "lossless";
     char text[64];
     std::snprintf(text, sizeof(text), "log RMSE %.4f, mPSNR %.2f dB", figures.logRmse, figures.mPsnr);
@@ -160,8 +176,9 @@ std::string LevelError::FiguresText() const
 
 std::string LevelError::PsnrText() const
 {
-    if (values == 0 || !differsAtSourceDepth) return "lossless";
+    const PieceSums total = Total();
+    if (total.values == 0 || !total.differsAtSourceDepth) return "lossless";
     char text[32];
-    std::snprintf(text, sizeof(text), "%.2f dB", 10.0 * std::log10(values / squaredError));
+    std::snprintf(text, sizeof(text), "%.2f dB", 10.0 * std::log10(total.values / total.squaredError));
     return text;
 }

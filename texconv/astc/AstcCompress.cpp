@@ -39,7 +39,10 @@ float QualityPreset(const ConvertOptions* options)
 {
     if (options != nullptr && options->StructSize == sizeof(ConvertOptions)) {
         if (options->AstcEffort >= 1 && options->AstcEffort <= 100) return static_cast<float>(options->AstcEffort);
-        if (options->Quality == ConvertQualityFast) return ASTCENC_PRE_FAST;
+        // astcenc's fastest preset: its fast preset (10) took about twice its
+        // time for 0.2 dB more, only half of medium's (effort 10 stays
+        // available as AstcEffort).
+        if (options->Quality == ConvertQualityFast) return ASTCENC_PRE_FASTEST;
         if (options->Quality == ConvertQualityBest) return ASTCENC_PRE_THOROUGH;
     }
     return ASTCENC_PRE_MEDIUM;

@@ -28,7 +28,11 @@ AstcContext::AstcContext(int32_t format, float quality, unsigned threads, bool d
     int kind = AstcLdr;
     if (!GetAstcFootprint(format, &blockWidth, &blockHeight, &kind) || threads == 0) return;
     astcenc_config config{};
-    const unsigned flags = decompressOnly ? ASTCENC_FLG_DECOMPRESS_ONLY : 0;
+    // An encoding context never decodes: astcenc then builds only the tables
+    // its effort searches, which makes the context several times quicker to
+    // make (a few milliseconds for every level of a mipmap chain otherwise)
+    // and gives the same blocks.
+    const unsigned flags = decompressOnly ? ASTCENC_FLG_DECOMPRESS_ONLY : ASTCENC_FLG_SELF_DECOMPRESS_ONLY;
     if (astcenc_config_init(ProfileOf(kind), blockWidth, blockHeight, 1, quality, flags, &config) !=
         ASTCENC_SUCCESS) {
         return;

@@ -12,7 +12,8 @@ class AstcContext {
 public:
     // A context for the format's footprint and kind. quality is an astcenc
     // preset (0 to 100); threads is how many threads will call it at once.
-    // decompressOnly makes a cheaper context that can only decode.
+    // decompressOnly makes a cheaper context that can only decode; without
+    // it the context can only encode.
     AstcContext(int32_t format, float quality, unsigned threads, bool decompressOnly);
     ~AstcContext();
 

@@ -269,14 +269,20 @@ struct LevelSettings {
     // Modes measured per partition (and for one region), the finest whose
     // differences fit; 0: every mode, fitting or not.
     int modes;
+    // Mean squared error per value (in steps of the half bit pattern) of the
+    // best one-region candidate below which two regions are not tried; 0:
+    // always tried. At 64 (eight steps, under 1 % of the value) the fast
+    // level's mPSNR on eight sky maps stayed within 0.01 dB, and the
+    // smoothest encoded up to 1.7 times faster.
+    uint64_t oneRegionEnough;
 };
 
 LevelSettings SettingsOf(SearchLevel level)
 {
     switch (level) {
-    case SearchLevel::Fast: return {1, 1, 0, false, 1};
-    case SearchLevel::Best: return {kPartitionCount, 8, 4, true, 0};
-    default: return {2, 2, 2, false, 2};
+    case SearchLevel::Fast: return {1, 1, 0, false, 1, 64};
+    case SearchLevel::Best: return {kPartitionCount, 8, 4, true, 0, 0};
+    default: return {2, 2, 2, false, 2, 0};
     }
 }
 
@@ -308,9 +314,14 @@ void EncodeBlock(const float* pixels, bool isSigned, SearchLevel level, SimdPath
     const RegionLine whole[2] = {FitRegion(target, 0xFFFF), {}};
     tryModes(kOneRegionOrder, 4, 0, whole);
 
+    // Two regions are left out where one already holds the block closely
+    // enough (smooth blocks, most of a sky): their ranking is most of the
+    // fast level's time.
+    const bool oneIsEnough = shortlist.size > 0 && shortlist.entries[0].error < settings.oneRegionEnough * 48;
+    const int partitions = oneIsEnough ? 0 : settings.partitions;
     uint8_t order[kPartitionCount];
-    RankPartitions(target, order);
-    for (int i = 0; i < settings.partitions; ++i) {
+    if (partitions > 0) RankPartitions(target, order);
+    for (int i = 0; i < partitions; ++i) {
         const uint32_t partition = order[i];
         uint32_t masks[2];
         RegionMasks(kModes[0], partition, masks);

@@ -10,7 +10,8 @@ namespace bc6h {
 
 // How much of the mode and partition space the encoder searches.
 enum class SearchLevel : int32_t {
-    Fast,    // the most promising partition, no endpoint refinement
+    Fast,    // one region alone where it holds the block closely, else also the
+             // most promising partition; no endpoint refinement
     Normal,  // the two most promising partitions, refined endpoints
     Best,    // every partition, more refinement, endpoint nudging
 };
