@@ -203,9 +203,10 @@ std::vector<EncodedLevel> EncodeVolume(KindInputs& inputs, int32_t format, const
                 if (result != ConvertOk) throw InputFailure("compression failed (result " + std::to_string(result) + ")");
             }
             if (!reference.empty()) {
+                // Slices are measured as pieces of one tall picture, in slice order.
                 TextureDesc measured = floats;
                 measured.Data = reinterpret_cast<uint8_t*>(const_cast<float*>(reference.data()));
-                if (!levelZeroError->Add(measured, target)) throw std::bad_alloc();
+                if (!levelZeroError->Add(slice * h, measured, target)) throw std::bad_alloc();
             }
             levels.push_back(std::move(encoded));
         }
