@@ -99,7 +99,8 @@ def measure_python(label, package, statement, path, layers):
     script = (f"import sys; sys.path.insert(0, {package!r}); import texconv\n"
               f"path, layers = {path!r}, {layers}\n"
               f"try:\n    {statement}\n"
-              f"except texconv.TexconvError as error:\n    sys.exit('texconv: ' + str(error))\n")
+              f"except texconv.TexconvError as error:\n    sys.exit('texconv: ' + str(error))\n"
+              f"except AttributeError as error:\n    sys.exit('texconv: not in this package: ' + str(error))\n")
     measure(label, ["/usr/bin/python3", "-c", script])
 
 
