@@ -8,8 +8,9 @@
 #                                    (HDR_IMAGES="a.exr ..." replaces them)
 #   ./bench.sh tools [images...]     mipbake and texconv (all cores, one thread) next to nvcompress, with the phase
 #                                    times and the floor; images: atlas4096 atlas8192 detail2048 detail4096
-#   ./bench.sh ktx2-memory           peak memory and time of texconv info and convert on a 5 MB KTX2 file whose
-#                                    Zstandard level holds four 16384x16384 rgba8 layers (4 GiB), next to one layer
+#   ./bench.sh ktx2-memory           peak memory and time of texconv info and convert, and of the Python package's
+#                                    reads, on a 5 MB KTX2 file whose Zstandard level holds four 16384x16384 rgba8
+#                                    layers (4 GiB), next to one layer
 #
 # Installs what is missing (Debian packages) when run as root or with sudo.
 set -euo pipefail
@@ -270,7 +271,7 @@ case "$mode" in
   compare) run_compare "$@" ;;
   tools) run_tools "$@" ;;
   ktx2-memory)
-    build texconv_command
+    build texconv_command texconv_python
     cpu_line
-    /usr/bin/python3 bench/ktx2_image_memory.py build/texconv ;;
+    /usr/bin/python3 bench/ktx2_image_memory.py build/texconv --python build/python ;;
 esac

@@ -9,7 +9,16 @@ Only the first image (layer 0) is decoded by convert, so its memory should
 follow one 1 GiB image, not the 4 GiB level: the same file with one layer
 is measured next to it for comparison.
 
-    bench/ktx2_image_memory.py [path/to/texconv] [--keep]
+The Python package is measured on the same files: texconv.read (the first
+image decoded), texconv.ktx2.read_image of the last layer and
+texconv.ktx2.read of every level whole (the 4 GiB the file declares, just
+within the 4 GiB a read may use).
+
+    bench/ktx2_image_memory.py [path/to/texconv] [--python DIR] [--keep]
+
+--python DIR imports the package from DIR (default: the python folder next
+to texconv, as the build tree lays it out); giving the folder of another
+build measures that build's package next to this one.
 """
 import os
 import re
@@ -78,9 +87,33 @@ def measure(label, command):
           + (f"  ({message[0]})" if message else ""))
 
 
+PYTHON_CASES = (
+    ("  texconv.read", "texconv.read(path)"),
+    ("  ktx2.read_image, last layer", "texconv.ktx2.read_image(path, layer=layers - 1)"),
+    ("  ktx2.read, every level", "texconv.ktx2.read(path)"),
+)
+
+
+def measure_python(label, package, statement, path, layers):
+    """One statement in a fresh /usr/bin/python3 that imports the package from `package`."""
+    script = (f"import sys; sys.path.insert(0, {package!r}); import texconv\n"
+              f"path, layers = {path!r}, {layers}\n"
+              f"try:\n    {statement}\n"
+              f"except texconv.TexconvError as error:\n    sys.exit('texconv: ' + str(error))\n"
+              f"except AttributeError as error:\n    sys.exit('texconv: not in this package: ' + str(error))\n")
+    measure(label, ["/usr/bin/python3", "-c", script])
+
+
 def main():
-    args = [a for a in sys.argv[1:] if a != "--keep"]
+    args = sys.argv[1:]
+    package = None
+    if "--python" in args:
+        at = args.index("--python")
+        package = os.path.abspath(args[at + 1])
+        del args[at:at + 2]
+    args = [a for a in args if a != "--keep"]
     texconv = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "build", "texconv")
+    package = package or os.path.abspath(os.path.join(os.path.dirname(texconv), "python"))
     with tempfile.TemporaryDirectory() as folder:
         for layers in (LAYERS, 1):
             path, stored, level_bytes = write_file(folder, layers)
@@ -91,6 +124,8 @@ def main():
                     [texconv, "convert", "-q", path, "-f", "rgba8", "--no-mips", "-o", os.path.join(folder, "out.ktx2")])
             measure("  texconv convert -o png",
                     [texconv, "convert", "-q", path, "-o", os.path.join(folder, "out.png")])
+            for label, statement in PYTHON_CASES:
+                measure_python(label, package, statement, path, layers)
         if "--keep" in sys.argv:
             input(f"files kept in {folder} until Enter")
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ContiguousBuffer.h"
+#include "InputFailure.h"
 #include "Ktx2TextureFile.h"
 #include "texconv/ktx2.h"
 
@@ -17,10 +18,52 @@ namespace {
 
 py::tuple Failure(Ktx2Result result) { return py::make_tuple(static_cast<int>(result), py::none()); }
 
-// (result, None) on failure; (Ktx2Ok, (width, height, depth, layers, faces,
-// format, flags, vkFormat, supercompression, [(key, value)], [(width, height,
-// depth, uint8 array)])) otherwise: each level whole, every layer, face and
-// slice back to back, inflated, in the library's layout.
+// A read past the memory budget: (Ktx2TooLarge, the reason in words).
+py::tuple OverBudget(const InputFailure& failure)
+{
+    return py::make_tuple(static_cast<int>(Ktx2TooLarge), std::string(failure.what()));
+}
+
+std::string LevelName(uint32_t level) { return "level " + std::to_string(level) + " of the KTX2 file"; }
+
+// The file parsed, its keys, and each level's sides and bytes per image.
+py::tuple Description(const Ktx2Info& info, const ContiguousBuffer& data)
+{
+    py::list pairs;
+    for (uint32_t i = 0; i < info.KeyValueCount; ++i) {
+        Ktx2KeyValue pair;
+        if (GetKtx2KeyValue(&info, data.data(), data.size(), i, &pair) != Ktx2Ok) return py::none();
+        pairs.append(py::make_tuple(py::bytes(pair.Key, pair.KeySize),
+                                    py::bytes(reinterpret_cast<const char*>(pair.Value), pair.ValueSize)));
+    }
+    py::list levels;
+    for (uint32_t i = 0; i < info.LevelCount; ++i) {
+        const Ktx2LevelInfo& level = info.Levels[i];
+        levels.append(py::make_tuple(level.Width, level.Height, level.Depth, Ktx2ImageSize(info, i)));
+    }
+    return py::make_tuple(info.Width, info.Height, info.Depth, info.LayerCount, info.FaceCount, info.Format,
+                          info.Flags, info.VkFormat, info.Supercompression, pairs, levels);
+}
+
+// (result, None) or (Ktx2TooLarge, reason) on failure; (Ktx2Ok, (width,
+// height, depth, layers, faces, format, flags, vkFormat, supercompression,
+// [(key, value)], [(width, height, depth, bytes per image)])) otherwise.
+py::tuple DescribeKtx2(py::handle file)
+{
+    ContiguousBuffer data(file, false, "data");
+    Ktx2Info info{};
+    info.StructSize = sizeof info;
+    const Ktx2Result result = ReadKtx2Info(data.data(), data.size(), &info);
+    if (result != Ktx2Ok) return Failure(result);
+    py::object description = Description(info, data);
+    if (description.is_none()) return Failure(Ktx2DamagedKeyValues);
+    return py::make_tuple(static_cast<int>(Ktx2Ok), description);
+}
+
+// As DescribeKtx2, the levels' tuples followed by their data: each level
+// whole, every layer, face and slice back to back, inflated, in the library's
+// layout. Every level is held at once, so together they stay within the read
+// budget.
 py::tuple ReadKtx2(py::handle file)
 {
     ContiguousBuffer data(file, false, "data");
@@ -28,14 +71,18 @@ py::tuple ReadKtx2(py::handle file)
     info.StructSize = sizeof info;
     Ktx2Result result = ReadKtx2Info(data.data(), data.size(), &info);
     if (result != Ktx2Ok) return Failure(result);
-    py::list pairs;
-    for (uint32_t i = 0; i < info.KeyValueCount; ++i) {
-        Ktx2KeyValue pair;
-        result = GetKtx2KeyValue(&info, data.data(), data.size(), i, &pair);
-        if (result != Ktx2Ok) return Failure(result);
-        pairs.append(py::make_tuple(py::bytes(pair.Key, pair.KeySize),
-                                    py::bytes(reinterpret_cast<const char*>(pair.Value), pair.ValueSize)));
+    try {
+        uint64_t total = 0;
+        for (uint32_t i = 0; i < info.LevelCount; ++i) {
+            CheckReadBudget(info.Levels[i].Size, LevelName(i));
+            total += info.Levels[i].Size;
+        }
+        CheckReadBudget(total, "the KTX2 file (" + std::to_string(info.LevelCount) + " levels)");
+    } catch (const InputFailure& failure) {
+        return OverBudget(failure);
     }
+    py::object description = Description(info, data);
+    if (description.is_none()) return Failure(Ktx2DamagedKeyValues);
     py::list levels;
     for (uint32_t i = 0; i < info.LevelCount; ++i) {
         const Ktx2LevelInfo& level = info.Levels[i];
@@ -48,11 +95,37 @@ py::tuple ReadKtx2(py::handle file)
             result = ReadKtx2Level(&info, data.data(), data.size(), i, bytes.mutable_data(), level.Size);
         }
         if (result != Ktx2Ok) return Failure(result);
-        levels.append(py::make_tuple(level.Width, level.Height, level.Depth, bytes));
+        levels.append(bytes);
     }
-    return py::make_tuple(static_cast<int>(Ktx2Ok),
-                          py::make_tuple(info.Width, info.Height, info.Depth, info.LayerCount, info.FaceCount,
-                                         info.Format, info.Flags, info.VkFormat, info.Supercompression, pairs, levels));
+    return py::make_tuple(static_cast<int>(Ktx2Ok), py::make_tuple(description, levels));
+}
+
+// One image of a level: slice `slice` of face `face` of layer `layer`, in the
+// library's layout; a supercompressed level is inflated only as far as that
+// image. (Ktx2Ok, uint8 array), (result, None) or (Ktx2TooLarge, reason).
+py::tuple ReadKtx2ImageData(py::handle file, uint32_t level, uint32_t layer, uint32_t face, uint32_t slice)
+{
+    ContiguousBuffer data(file, false, "data");
+    Ktx2Info info{};
+    info.StructSize = sizeof info;
+    Ktx2Result result = ReadKtx2Info(data.data(), data.size(), &info);
+    if (result != Ktx2Ok) return Failure(result);
+    if (level >= info.LevelCount) return Failure(Ktx2BadArgument);
+    const uint64_t size = Ktx2ImageSize(info, level);
+    if (size == 0) return Failure(Ktx2TooLarge);
+    try {
+        CheckReadBudget(size, LevelName(level));
+    } catch (const InputFailure& failure) {
+        return OverBudget(failure);
+    }
+    if (!InflatesPlausibly(info, info.Levels[level])) return Failure(Ktx2DamagedLevel);
+    py::array_t<uint8_t> bytes(static_cast<py::ssize_t>(size));
+    {
+        py::gil_scoped_release unlocked;
+        result = ReadKtx2Image(&info, data.data(), data.size(), level, layer, face, slice, bytes.mutable_data(), size);
+    }
+    if (result != Ktx2Ok) return Failure(result);
+    return py::make_tuple(static_cast<int>(Ktx2Ok), bytes);
 }
 
 // (result, None) on failure; (Ktx2Ok, bytes of the whole file) otherwise.
@@ -133,7 +206,13 @@ bool Ktx2Writable(int32_t format, uint32_t flags)
 
 void DefineKtx2Bindings(py::module_& module)
 {
-    module.def("ktx2_read", &ReadKtx2, py::arg("data"), "Parses a KTX2 file held in memory: (result, texture).");
+    module.def("ktx2_describe", &DescribeKtx2, py::arg("data"),
+               "Parses a KTX2 file held in memory without reading its levels: (result, description).");
+    module.def("ktx2_read", &ReadKtx2, py::arg("data"),
+               "Parses a KTX2 file held in memory: (result, (description, whole levels)).");
+    module.def("ktx2_read_image", &ReadKtx2ImageData, py::arg("data"), py::arg("level"), py::arg("layer"),
+               py::arg("face"), py::arg("slice"), "One image of one level of a KTX2 file: (result, bytes).");
+    module.attr("KTX2_TOO_LARGE") = static_cast<int>(Ktx2TooLarge);
     module.def("ktx2_write", &WriteKtx2, py::arg("width"), py::arg("height"), py::arg("depth"), py::arg("layers"),
                py::arg("faces"), py::arg("format"), py::arg("flags"), py::arg("zstd_level"), py::arg("levels"),
                py::arg("key_values"), "Makes a KTX2 file from its whole levels: (result, bytes).");

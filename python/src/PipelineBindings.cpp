@@ -4,6 +4,8 @@
 #include <pybind11/stl.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <new>
 
 #include "ContiguousBuffer.h"
@@ -101,9 +103,30 @@ StoredForm StoredFormOf(const std::string& path, int32_t storedFormat)
     return form;
 }
 
-// (None, (stored format, stores alpha, declares BC1 alpha, [(width, height,
-// format, bytes)])) or (the failure's text, None). stores alpha is false for
-// data stored without it (DDS X8R8G8B8, mipbake's files).
+// A decoded level as a (height, width, 4) RGBA array that takes over the
+// level's memory: no copy of what may be a gigabyte. RGBA8 levels arrive in
+// the library's BGRA order and are put in RGBA order in place.
+py::array RgbaPixels(OwnedTexture& level)
+{
+    const TextureDesc& desc = level.desc;
+    const py::ssize_t pixels = static_cast<py::ssize_t>(desc.Width) * desc.Height;
+    if (desc.Format == FormatRGBA8) {
+        py::gil_scoped_release released;
+        uint8_t* bytes = level.data.get();
+        for (py::ssize_t i = 0; i < pixels; ++i) std::swap(bytes[4 * i], bytes[4 * i + 2]);
+    }
+    const py::dtype type = desc.Format == FormatRGBA8    ? py::dtype::of<uint8_t>()
+                           : desc.Format == FormatRGBA16 ? py::dtype::of<uint16_t>()
+                                                         : py::dtype::of<float>();
+    uint8_t* memory = level.data.release();
+    py::capsule owner(memory, [](void* data) { delete[] static_cast<uint8_t*>(data); });
+    const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(desc.Height), static_cast<py::ssize_t>(desc.Width), 4};
+    return py::array(type, shape, memory, owner);
+}
+
+// (None, (stored format, stores alpha, declares BC1 alpha, [RGBA arrays]))
+// or (the failure's text, None). stores alpha is false for data stored
+// without it (DDS X8R8G8B8, mipbake's files).
 py::tuple ReadTexture(const std::string& path)
 {
     DecodedTextureFile file;
@@ -121,8 +144,7 @@ py::tuple ReadTexture(const std::string& path)
     if (!failure.empty())
         return py::make_tuple(failure, py::none());
     py::list levels;
-    for (const OwnedTexture& level : file.levels)
-        levels.append(py::make_tuple(level.desc.Width, level.desc.Height, level.desc.Format, LevelBytes(level)));
+    for (OwnedTexture& level : file.levels) levels.append(RgbaPixels(level));
     return py::make_tuple(py::none(),
                           py::make_tuple(form.format, file.storesAlpha, form.declaresBC1Alpha, levels));
 }

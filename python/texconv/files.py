@@ -211,8 +211,7 @@ def read(path):
     failure, texture = _native.read_texture(path)
     if failure is not None:
         raise ConversionError(f"{path}: {failure}")
-    stored, stores_alpha, declares_bc1_alpha, levels = texture
-    levels = [_pixels_of(d, w, h, f) for w, h, f, d in levels]
+    stored, stores_alpha, declares_bc1_alpha, levels = texture  # (height, width, 4) RGBA arrays
     if stored == Format.BC1:
         stores_alpha = declares_bc1_alpha or any(bool((level[..., 3] != _full_scale(level)).any())
                                                  for level in levels)
