@@ -211,9 +211,6 @@ std::vector<EncodedLevel> EncodeVolume(KindInputs& inputs, int32_t format, const
     return levels;
 }
 
-// Encodes the inputs into the output file, which keeps sourceRecord (when
-// not empty); InputFailure when that fails. summary: the file's sides,
-// format, kind, levels and size; with -v figures: level 0's error.
 bool AnyAlpha(const KindInputs& inputs)
 {
     bool alpha = false;
@@ -251,9 +248,13 @@ void WarnOfAlphaLoss(const KindInputs& inputs, const ConvertSettings& settings, 
     }
 }
 
-uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, const std::string& output,
-                       const std::string& sourceRecord, ConversionEvents& console, std::string* summary,
-                       std::string* figures)
+// Encodes the inputs into the output file, which keeps sourceRecord (when
+// not empty); InputFailure when that fails. summary: the file's sides,
+// format, kind, levels and size; with -v figures: level 0's error; written:
+// the file's figures but for the time.
+void WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, const std::string& output,
+                   const std::string& sourceRecord, ConversionEvents& console, std::string* summary,
+                   std::string* figures, WrittenTexture* written)
 {
     const bool alpha = AnyAlpha(inputs);
     const int32_t format = KindFormat(inputs, settings);
@@ -293,7 +294,7 @@ uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, cons
                ", " + std::to_string(content.levelCount) + (content.levelCount == 1 ? " level, " : " levels, ") +
                std::to_string(size) + " bytes";
     if (levelZeroError) *figures = levelZeroError->FiguresText();
-    return size;
+    *written = {top.width, top.height, format, content.levelCount, size, 0.0};
 }
 
 // Runs one conversion, reporting its failure (naming `what`) or, with -v, its
@@ -307,10 +308,11 @@ bool RunKindConversion(const ConvertSettings& settings, const std::string& what,
 {
     const auto start = std::chrono::steady_clock::now();
     std::string summary, figures;
+    WrittenTexture written;
     try {
         KindInputs inputs = load();
         WarnOfAlphaLoss(inputs, settings, warnedInput, console);
-        WriteKindFile(inputs, settings, output, sourceRecord, console, &summary, &figures);
+        WriteKindFile(inputs, settings, output, sourceRecord, console, &summary, &figures, &written);
     } catch (const InputFailure& failure) {
         console.Failure("texconv: " + what + ": " +
                         (settings.quiet ? failure.what() : WithIndentedDetails(failure.what(), failure.Details())));
@@ -321,13 +323,14 @@ bool RunKindConversion(const ConvertSettings& settings, const std::string& what,
         console.FileDone(false);
         return false;
     }
+    written.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (settings.verbose) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         char time[32];
-        std::snprintf(time, sizeof time, ", %.2f s", seconds);
+        std::snprintf(time, sizeof time, ", %.2f s", written.seconds);
         console.FileLine((inputsShown.empty() ? what : inputsShown) + " -> " + output + ": " + summary + time +
                          (figures.empty() ? "" : ", level 0 " + figures));
     }
+    console.FileWritten(written);
     console.FileDone(false);
     return true;
 }

@@ -61,6 +61,22 @@ def test_convert_file_writes_the_commands_bytes(tmp_path, texconv_command, sourc
     assert written.levels == len(texconv.read(ours).levels)
 
 
+@pytest.mark.parametrize("name, arguments", [("cube.dds", ["--cube"]), ("layers.ktx2", ["--array"])])
+def test_a_texture_of_several_images_stays_what_it_is(tmp_path, texconv_command, name, arguments):
+    """A DDS cube map or array as the source: the command's bytes, and the file's figures."""
+    faces = [write_png(tmp_path / f"face{index}.png", gradient(8, 8) // (index + 1)) for index in range(6)]
+    source = tmp_path / ("source." + name.split(".")[1]).replace(".ktx2", ".dds")
+    made = run_command(texconv_command, *arguments, "-f", "rgba8", *faces, "-o", source)
+    assert made.returncode == 0, made.stderr
+    ours, theirs = tmp_path / ("ours-" + name), tmp_path / ("theirs-" + name)
+    written = texconv.convert_file(source, ours, format="bc1")
+    run = run_command(texconv_command, source, "-f", "bc1", "-o", theirs)
+    assert run.returncode == 0, run.stderr
+    assert ours.read_bytes() == theirs.read_bytes()
+    assert (written.width, written.height, written.format, written.levels) == (8, 8, texconv.Format.BC1, 4)
+    assert written.bytes == ours.stat().st_size
+
+
 def test_measure_error_gives_the_verbose_line(tmp_path, texconv_command, sources):
     written = texconv.convert_file(sources["alpha"], tmp_path / "a.dds", format="bc3", measure_error=True)
     run = run_command(texconv_command, sources["alpha"], "-o", tmp_path / "a.dds", "-f", "bc3", "-v")
