@@ -52,7 +52,7 @@ constexpr size_t kSuggestedDistance = 2;
 
 CommandSet::CommandSet(const std::string& version)
     : formatter(std::make_shared<UsageFormatter>()),
-      app("Converts images into block-compressed DDS textures and back.", "texconv")
+      app("Converts images into block-compressed DDS and KTX2 textures and back.", "texconv")
 {
     app.formatter(formatter);
     app.set_version_flag("--version", "texconv " + version);

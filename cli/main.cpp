@@ -1,4 +1,4 @@
-// texconv: converts images into block-compressed DDS textures (and DDS
+// texconv: converts images into block-compressed DDS and KTX2 textures (and
 // textures back into images), in subcommands.
 #include <cstdio>
 #include <new>

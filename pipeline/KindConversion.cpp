@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "AlphaLossWarning.h"
 #include "BitmapRows.h"
+#include "DecoderWarnings.h"
 #include "ImageDecoding.h"
 #include "CubeAssembly.h"
 #include "FileConversion.h"
@@ -68,13 +70,20 @@ KindInputs LoadTextureImages(const std::string& path)
     return inputs;
 }
 
-SourceImage Load(const std::string& path)
+// An input image, with what the image decoder said about it shown under its
+// name (unless -q), as for a single image.
+SourceImage Load(const std::string& path, const ConvertSettings& settings, ConversionEvents& console)
 {
+    SourceImage image;
     try {
-        return LoadSourceImage(path);
+        image = LoadSourceImage(path);
     } catch (const InputFailure& failure) {
-        throw InputFailure(path + ": " + failure.what());
+        throw InputFailure(path + ": " + failure.what(), failure.Details());
     }
+    if (!settings.quiet && !image.warnings.empty()) {
+        console.Warning(WithIndentedDetails("texconv: " + path + ": the image decoder warns:", image.warnings));
+    }
+    return image;
 }
 
 // A lat-long panorama spans 360 degrees across and 180 down: twice as wide
@@ -95,11 +104,11 @@ KindInputs LoadInputs(const ConvertSettings& settings, ConversionEvents& console
     KindInputs inputs;
     inputs.kind = kinds.cube || kinds.latLongSize != 0 ? DdsKindCube : kinds.volume ? DdsKind3D : DdsKind2D;
     if (kinds.latLongSize != 0) {
-        SourceImage panorama = Load(settings.inputs.front());
+        SourceImage panorama = Load(settings.inputs.front(), settings, console);
         if (!settings.quiet) WarnOfPanoramaShape(settings.inputs.front(), panorama.bitmap.get(), console);
         inputs.images = CubeFromLatLong(std::move(panorama), kinds.latLongSize);
     } else if (kinds.cube && settings.inputs.size() == 1) {
-        const SourceImage picture = Load(settings.inputs.front());
+        const SourceImage picture = Load(settings.inputs.front(), settings, console);
         try {
             inputs.images = SplitCubePicture(picture, kinds.cubeLayout);
         } catch (const InputFailure& failure) {
@@ -107,7 +116,7 @@ KindInputs LoadInputs(const ConvertSettings& settings, ConversionEvents& console
         }
     } else {
         inputs.names = kinds.cube ? OrderCubeInputs(settings.inputs) : settings.inputs;
-        for (const std::string& name : inputs.names) inputs.images.push_back(Load(name));
+        for (const std::string& name : inputs.names) inputs.images.push_back(Load(name, settings, console));
     }
     // Each face, layer and slice is transformed as a single image would be.
     for (SourceImage& image : inputs.images) {
@@ -220,18 +229,55 @@ std::string KindText(const KindInputs& inputs)
     return inputs.kind == DdsKind3D ? "volume texture" : "texture array";
 }
 
+bool AnyAlpha(const KindInputs& inputs)
+{
+    bool alpha = false;
+    for (const SourceImage& image : inputs.images) alpha |= image.hasAlpha;
+    return alpha;
+}
+
+// The format named, or bc3 when some image has alpha, bc1 otherwise.
+int32_t KindFormat(const KindInputs& inputs, const ConvertSettings& settings)
+{
+    return settings.format >= 0 ? settings.format : AnyAlpha(inputs) ? FormatBC3 : FormatBC1;
+}
+
+// The alpha-loss warning of each input file once (a cube picture, a panorama
+// or a DDS file stands for all its images).
+void WarnOfAlphaLoss(const KindInputs& inputs, const ConvertSettings& settings, const std::string& what,
+                     ConversionEvents& console)
+{
+    if (settings.quiet) return;
+    const int32_t format = KindFormat(inputs, settings);
+    const bool oneBitAlpha = format == FormatBC1 && settings.alphaThreshold > 0;
+    if (inputs.names.size() != inputs.images.size()) {
+        const std::string warning = AlphaLossWarning(what, format, AnyAlpha(inputs), oneBitAlpha);
+        if (!warning.empty()) console.Warning(warning);
+        return;
+    }
+    std::vector<std::string> warned;
+    for (size_t i = 0; i < inputs.images.size(); ++i) {
+        const std::string& name = inputs.names[i];
+        if (std::find(warned.begin(), warned.end(), name) != warned.end()) continue;
+        const std::string warning = AlphaLossWarning(name, format, inputs.images[i].hasAlpha, oneBitAlpha);
+        if (warning.empty()) continue;
+        console.Warning(warning);
+        warned.push_back(name);
+    }
+}
+
 // Encodes the inputs into the output file, which keeps sourceRecord (when
 // not empty); InputFailure when that fails. summary: the file's sides,
-// format, kind, levels and size; with -v figures: level 0's error.
-uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, const std::string& output,
-                       const std::string& sourceRecord, ConversionEvents& console, std::string* summary,
-                       std::string* figures)
+// format, kind, levels and size; with -v figures: level 0's error; written:
+// the file's figures but for the time.
+void WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, const std::string& output,
+                   const std::string& sourceRecord, ConversionEvents& console, std::string* summary,
+                   std::string* figures, WrittenTexture* written)
 {
     if (NamesAstcFile(output))
         throw InputFailure("an .astc file holds one 2D image, not a " + KindText(inputs) + "; write .dds or .ktx2");
-    bool alpha = false;
-    for (const SourceImage& image : inputs.images) alpha |= image.hasAlpha;
-    const int32_t format = settings.format >= 0 ? settings.format : alpha ? FormatBC3 : FormatBC1;
+    const bool alpha = AnyAlpha(inputs);
+    const int32_t format = KindFormat(inputs, settings);
     std::unique_ptr<LevelError> levelZeroError;
     if (settings.verbose) {
         levelZeroError.reset(new LevelError(format, alpha, format == FormatBC1 ? settings.alphaThreshold : 0));
@@ -268,23 +314,28 @@ uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, cons
                ", " + std::to_string(content.levelCount) + (content.levelCount == 1 ? " level, " : " levels, ") +
                std::to_string(size) + " bytes";
     if (levelZeroError) *figures = levelZeroError->FiguresText();
-    return size;
+    *written = {top.width, top.height, format, content.levelCount, size, 0.0};
 }
 
 // Runs one conversion, reporting its failure (naming `what`) or, with -v, its
 // file line, which names the inputs shown (by default `what`).
+// `warnedInput`: the input an alpha-loss warning names when the images do not
+// each have a name of their own.
 template <typename Load>
 bool RunKindConversion(const ConvertSettings& settings, const std::string& what, const std::string& output,
-                       ConversionEvents& console, Load load, const std::string& sourceRecord = "",
-                       const std::string& inputsShown = "")
+                       ConversionEvents& console, Load load, const std::string& warnedInput,
+                       const std::string& sourceRecord = "", const std::string& inputsShown = "")
 {
     const auto start = std::chrono::steady_clock::now();
     std::string summary, figures;
+    WrittenTexture written;
     try {
         KindInputs inputs = load();
-        WriteKindFile(inputs, settings, output, sourceRecord, console, &summary, &figures);
+        WarnOfAlphaLoss(inputs, settings, warnedInput, console);
+        WriteKindFile(inputs, settings, output, sourceRecord, console, &summary, &figures, &written);
     } catch (const InputFailure& failure) {
-        console.Failure("texconv: " + what + ": " + failure.what());
+        console.Failure("texconv: " + what + ": " +
+                        (settings.quiet ? failure.what() : WithIndentedDetails(failure.what(), failure.Details())));
         console.FileDone(false);
         return false;
     } catch (const std::bad_alloc&) {
@@ -292,13 +343,14 @@ bool RunKindConversion(const ConvertSettings& settings, const std::string& what,
         console.FileDone(false);
         return false;
     }
+    written.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (settings.verbose) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         char time[32];
-        std::snprintf(time, sizeof time, ", %.2f s", seconds);
+        std::snprintf(time, sizeof time, ", %.2f s", written.seconds);
         console.FileLine((inputsShown.empty() ? what : inputsShown) + " -> " + output + ": " + summary + time +
                          (figures.empty() ? "" : ", level 0 " + figures));
     }
+    console.FileWritten(written);
     console.FileDone(false);
     return true;
 }
@@ -311,7 +363,7 @@ bool ConvertKindFile(const ConvertSettings& settings, ConversionEvents& console,
     for (const std::string& input : settings.inputs) inputs += (inputs.empty() ? "" : ", ") + input;
     return RunKindConversion(
         settings, settings.output, settings.output, console, [&settings, &console] { return LoadInputs(settings, console); },
-        sourceRecord, inputs);
+        settings.inputs.front(), sourceRecord, inputs);
 }
 
 bool HoldsSeveralImages(const std::string& path)
@@ -333,5 +385,5 @@ bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, Conv
                      const std::string& sourceRecord)
 {
     return RunKindConversion(settings, task.input, task.output, console, [&task] { return LoadTextureImages(task.input); },
-                             sourceRecord);
+                             task.input, sourceRecord);
 }

@@ -7,6 +7,7 @@
 #include "BatchConversion.h"
 #include "DdsOutput.h"
 #include "FilterNames.h"
+#include "OutputOntoInput.h"
 #include "SrgbRule.h"
 #include "TaskThreads.h"
 #include "texconv/formatnames.h"
@@ -104,6 +105,15 @@ TextureContainer ContainerOf(const ConversionRequest& request)
     return wantsKtx2 ? TextureContainer::Ktx2 : TextureContainer::Dds;
 }
 
+// DDS files hold no Zstandard levels: the level is refused, not ignored.
+void CheckZstdFits(const ConversionRequest& request, TextureContainer container)
+{
+    if (request.zstdLevel != -1 && container == TextureContainer::Dds) {
+        throw RequestError("--zstd does not match the output '" + request.output +
+                           "' (only KTX2 levels are Zstandard-compressed: write <name>.ktx2)");
+    }
+}
+
 // The settings `texconv convert` would run with for the same options.
 ConvertSettings SettingsOf(const ConversionRequest& request)
 {
@@ -156,8 +166,14 @@ ConversionResult ConvertImageFile(const ConversionRequest& request)
 {
     const TextureContainer container = ContainerOf(request);
     ConvertSettings settings = SettingsOf(request);
+    CheckZstdFits(request, container);
     settings.container = container;
     ConversionResult result;
+    // The same file under any name is never converted from its own decode.
+    if (IsSameFile(request.input, request.output)) {
+        result.error = request.input + ": " + OwnOutputReason(request.output);
+        return result;
+    }
     ResultCollector collector(result);
     const TaskThreadLimit limit(request.threads);
     ConvertBatch({FileTask{request.input, request.output, container}}, settings, collector);

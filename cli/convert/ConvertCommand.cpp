@@ -172,12 +172,12 @@ struct ConvertCommandLine {
 void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
 {
     ConvertSettings& settings = line.settings;
-    command.add_option("inputs", settings.inputs, "Images or DDS files to convert")->type_name("INPUT");
+    command.add_option("inputs", settings.inputs, "Images, or DDS, KTX2 and mipbake files, to convert")->type_name("INPUT");
     command.add_flag("-R,--recursive", settings.recursive,
                      "Convert the images below the folders among the inputs, into the same subfolders of -o");
     command.add_option("-o,--output", settings.output,
-                       "Output: a .dds or .ktx2 file, a folder (one <name>.dds per input), or an image file to "
-                       "decode a DDS into")
+                       "Output: a .dds or .ktx2 file, a folder (one <name>.dds, or .ktx2 with --container ktx2, per "
+                       "input), or an image file to decode a texture into")
         ->type_name("PATH");
     line.encodingOnly.push_back(
         command.add_option("-f,--format", line.formatName, "Output format (default bc1, or bc3 for inputs with alpha)")
@@ -205,7 +205,7 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
             ->type_name("NAME")
             ->check(FilterName()));
     CLI::Option* srgb = command.add_flag("--srgb", settings.filtering.srgb,
-                                         "Colour is sRGB: filter in linear light, tag the DDS sRGB");
+                                         "Colour is sRGB: filter in linear light, tag the file sRGB");
     line.encodingOnly.push_back(srgb);
     line.encodingOnly.push_back(
         command.add_option("--quality", line.qualityName,
@@ -284,7 +284,7 @@ void RegisterConvertCommand(CommandSet& commands)
 {
     // The parser keeps pointers into the command line; the runner keeps it alive.
     auto line = std::make_shared<ConvertCommandLine>();
-    CLI::App& command = commands.Add("convert", "Convert images into DDS textures, or a DDS texture into an image",
+    CLI::App& command = commands.Add("convert", "Convert images into DDS or KTX2 textures, or a texture into an image",
                                      "texconv convert [options] <input>... -o <file or folder>", [line] {
                                          if (line->listFormats) {
                                              PrintFormats();

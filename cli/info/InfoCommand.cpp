@@ -12,14 +12,15 @@ void RegisterInfoCommand(CommandSet& commands)
     auto settings = std::make_shared<InfoSettings>();
     auto filterName = std::make_shared<std::string>();
     CLI::App& command = commands.Add(
-        "info", "Describe and check DDS files, mipbake's .mbu/.mbc files and images; measure levels against a reference",
+        "info", "Describe and check DDS and KTX2 files, mipbake's .mbu/.mbc files and images; measure levels against a "
+                "reference",
         "texconv info [--json] [--compare <reference> | --quality] [--sheet <out.png> [--sheet-from <level>]] "
         "<file>...",
         [settings, filterName]() {
             if (!filterName->empty()) settings->filter = FindFilter(*filterName);
             return RunInfo(*settings);
         });
-    command.add_option("files", settings->files, "DDS files, .mbu/.mbc files of mipbake, or images")
+    command.add_option("files", settings->files, "DDS or KTX2 files, .mbu/.mbc files of mipbake, or images")
         ->type_name("FILE");
     command.add_flag("--json", settings->json, "Print one JSON document (one line) per file");
     CLI::Option* compare =

@@ -16,6 +16,7 @@
 #include "LevelSheet.h"
 #include "MipRecipe.h"
 #include "MipbakeInput.h"
+#include "OutputOntoInput.h"
 #include "PngFile.h"
 #include "FreeImageMessages.h"
 #include "ReportJson.h"
@@ -199,12 +200,26 @@ private:
     std::vector<std::pair<std::string, std::string>> laterFailures;
 };
 
+// The sheet never replaces what it is drawn from: the file, its reference
+// or the other file of its mipbake pair, under any name.
+void CheckSheetIsNoInput(const InfoSettings& settings)
+{
+    const std::string& file = settings.files.front();
+    for (const std::string& read : {file, settings.compare, MipbakePartner(file)}) {
+        if (!read.empty() && IsSameFile(settings.sheet, read)) {
+            throw UsageError("--sheet " + settings.sheet + " is a file it is drawn from (" + read +
+                             "); give the sheet another name");
+        }
+    }
+}
+
 }  // namespace
 
 int RunInfo(const InfoSettings& settings)
 {
     if (settings.files.empty()) throw UsageError("no input files");
     if (!settings.sheet.empty() && settings.files.size() != 1) throw UsageError("--sheet draws one file: give exactly one");
+    if (!settings.sheet.empty()) CheckSheetIsNoInput(settings);
     FreeImage_SetOutputMessage(KeepFreeImageMessage);
     return InfoRunner(settings).Run();
 }

@@ -70,6 +70,9 @@ def convert_tree(source_dir, output_dir, client, *, container="dds", extensions=
         raise ValueError(f"unknown container {container!r} (dds or ktx2)")
     if "measure_error" in options:
         raise TypeError("convert_tree does not measure errors")
+    if container == "dds" and options.get("zstd") not in (None, False):
+        raise ValueError("--zstd does not match a folder of DDS outputs (add container=\"ktx2\": only KTX2 levels "
+                         "are Zstandard-compressed)")
     options = dict(options, container=container)
     sources, destinations, failed, taken = [], [], {}, set()
     for relative in source_files(source_dir, extensions):

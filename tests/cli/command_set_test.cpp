@@ -60,3 +60,15 @@ TEST(TexconvCommandSet, AnUnknownSubcommandNamesTheSubcommandsAndTheNearest)
         EXPECT_NE(run.err.find("\nUsage: texconv <command> [options]\n"), std::string::npos) << run.err;
     }
 }
+
+// The summaries name both containers the program reads and writes.
+TEST(TexconvCommandSet, HelpSummariesNameDdsAndKtx2)
+{
+    for (const auto& args : std::vector<std::vector<std::string>>{{"-h"}, {"convert", "--help"}, {"info", "--help"}}) {
+        const ProgramRun help = RunTexconv(args);
+        ASSERT_EQ(help.status, 0) << args[0];
+        const std::string summary = help.out.substr(0, help.out.find('\n'));
+        EXPECT_NE(summary.find("DDS"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("KTX2"), std::string::npos) << summary;
+    }
+}

@@ -254,15 +254,19 @@ double ChildrenCpuSeconds()
 
 // The lowered CPU limit reaches the helper through the client: a reader that
 // never returns is stopped by it (SIGXCPU after 1 s of CPU, SIGKILL after 2 s)
-// long before the default 15 s, and well before the wall-clock deadline.
+// long before the default 15 s. On a loaded machine one CPU second can take
+// longer than the default wall-clock deadline, so the deadline is set far out:
+// only the CPU limit can end the helper here.
 TEST(ImageDecoder, LoweredCpuLimitReachesTheHelper)
 {
     MipbakeTempDir dir;
     const HostileFile file = XbmCutAfter200Bytes();
     WriteFileBytes(dir.File(file.name), AsString(file.bytes));
     ASSERT_EQ(setenv(DECODE_CPU_SECONDS_VARIABLE, "1", 1), 0);
+    DecodeOptions options;
+    options.deadlineMilliseconds = 600000;
     const double before = ChildrenCpuSeconds();
-    const DecodedImage decoded = DecodeImage(dir.File(file.name).c_str(), Rgb24PowerOfTwoOpaque());
+    const DecodedImage decoded = DecodeImage(dir.File(file.name).c_str(), Rgb24PowerOfTwoOpaque(), options);
     const double used = ChildrenCpuSeconds() - before;
     unsetenv(DECODE_CPU_SECONDS_VARIABLE);
     EXPECT_EQ(decoded.status, DecodeStatus::Unreadable);

@@ -3,6 +3,7 @@
 // against the test's own decoding, the level sheet's layout and pixels, and
 // the reference rescaled as texconv convert recorded it.
 #include <FreeImage.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -166,6 +167,35 @@ nlohmann::json ParseLine(const std::string& line)
 {
     EXPECT_FALSE(line.empty());
     return nlohmann::json::parse(line);
+}
+
+// The sheet never replaces a file it is drawn from: the file described, the
+// reference, or the other file of a mipbake pair, under any name.
+TEST(TexconvInfo, SheetOntoAFileItIsDrawnFromIsRefused)
+{
+    BakedPair pair;
+    const std::string link = pair.dir.File("link.mbu");
+    ASSERT_EQ(symlink(pair.mbu.c_str(), link.c_str()), 0);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--sheet", pair.mbc, pair.mbc},
+        {"--sheet", pair.mbu, pair.mbc},
+        {"--sheet", link, pair.mbc},
+        {"--sheet", pair.png, "--compare", pair.png, pair.mbc},
+        {"--sheet", pair.mbu, "--quality", pair.mbc},
+    };
+    const std::vector<uint8_t> mbu = ReadFileBytes(pair.mbu), mbc = ReadFileBytes(pair.mbc), png = ReadFileBytes(pair.png);
+    for (const std::vector<std::string>& run : runs) {
+        std::vector<std::string> args = {"info"};
+        args.insert(args.end(), run.begin(), run.end());
+        const ProgramRun refused = RunTexconv(args);
+        EXPECT_EQ(refused.status, 2) << run[1];
+        EXPECT_NE(refused.err.find("--sheet " + run[1] + " is a file it is drawn from"), std::string::npos)
+            << refused.err;
+        EXPECT_EQ(ReadFileBytes(pair.mbu), mbu) << run[1];
+        EXPECT_EQ(ReadFileBytes(pair.mbc), mbc) << run[1];
+        EXPECT_EQ(ReadFileBytes(pair.png), png) << run[1];
+    }
+    EXPECT_EQ(RunTexconv({"info", "--sheet", pair.dir.File("sheet.png"), pair.mbc}).status, 0);
 }
 
 TEST(TexconvInfo, JsonQualityMatchesTheTestsOwnFigures)

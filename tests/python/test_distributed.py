@@ -121,3 +121,12 @@ def test_changed_only_rebuilds_the_edited_source(tmp_path, client):
     third = texconv.distributed.convert_tree(str(sources), str(built), client, changed_only=True)
     assert third.converted == [output_of(str(built), names[4], "dds")]
     assert len(third.skipped) == 8
+
+
+def test_zstd_with_dds_outputs_is_refused_before_any_task(tmp_path):
+    """As `texconv convert --zstd -o out/`: DDS files hold no Zstandard levels."""
+    make_tree(tmp_path / "src", 2, 8)
+    for zstd in (True, 5):
+        with pytest.raises(ValueError, match="--zstd does not match a folder of DDS outputs"):
+            texconv.distributed.convert_tree(tmp_path / "src", tmp_path / "out", None, zstd=zstd)
+    assert not (tmp_path / "out").exists()

@@ -1,5 +1,6 @@
 """texconv.convert_file, generate_mipmaps and read: the command's bytes, levels and messages."""
 
+import os
 import subprocess
 import threading
 
@@ -60,6 +61,22 @@ def test_convert_file_writes_the_commands_bytes(tmp_path, texconv_command, sourc
     assert written.levels == len(texconv.read(ours).levels)
 
 
+@pytest.mark.parametrize("name, arguments", [("cube.dds", ["--cube"]), ("layers.ktx2", ["--array"])])
+def test_a_texture_of_several_images_stays_what_it_is(tmp_path, texconv_command, name, arguments):
+    """A DDS cube map or array as the source: the command's bytes, and the file's figures."""
+    faces = [write_png(tmp_path / f"face{index}.png", gradient(8, 8) // (index + 1)) for index in range(6)]
+    source = tmp_path / ("source." + name.split(".")[1]).replace(".ktx2", ".dds")
+    made = run_command(texconv_command, *arguments, "-f", "rgba8", *faces, "-o", source)
+    assert made.returncode == 0, made.stderr
+    ours, theirs = tmp_path / ("ours-" + name), tmp_path / ("theirs-" + name)
+    written = texconv.convert_file(source, ours, format="bc1")
+    run = run_command(texconv_command, source, "-f", "bc1", "-o", theirs)
+    assert run.returncode == 0, run.stderr
+    assert ours.read_bytes() == theirs.read_bytes()
+    assert (written.width, written.height, written.format, written.levels) == (8, 8, texconv.Format.BC1, 4)
+    assert written.bytes == ours.stat().st_size
+
+
 def test_measure_error_gives_the_verbose_line(tmp_path, texconv_command, sources):
     written = texconv.convert_file(sources["alpha"], tmp_path / "a.dds", format="bc3", measure_error=True)
     run = run_command(texconv_command, sources["alpha"], "-o", tmp_path / "a.dds", "-f", "bc3", "-v")
@@ -82,6 +99,22 @@ def test_failures_carry_the_commands_message(tmp_path, texconv_command):
     assert not (tmp_path / "out.dds").exists()
 
 
+def test_output_onto_its_source_is_refused_and_left_as_it_is(tmp_path, texconv_command, sources):
+    """As the command: the same file under any name is not converted from its own decode."""
+    texture = tmp_path / "same.dds"
+    texconv.convert_file(sources["alpha"], texture)
+    (tmp_path / "link.dds").symlink_to(texture)
+    os.link(texture, tmp_path / "hard.dds")
+    stored = texture.read_bytes()
+    for destination in (texture, tmp_path / "link.dds", tmp_path / "hard.dds", tmp_path / "." / "same.dds"):
+        run = run_command(texconv_command, texture, "-o", destination)
+        assert run.returncode == 1
+        with pytest.raises(texconv.ConversionError) as raised:
+            texconv.convert_file(texture, destination)
+        assert "texconv: " + str(raised.value) == run.stderr.strip()
+        assert texture.read_bytes() == stored
+
+
 @pytest.mark.parametrize("options, message", [
     ({"format": "bc9"}, "unknown format 'bc9'"),
     ({"format": "bc4", "srgb": True}, "--srgb: format bc4 has no sRGB form"),
@@ -91,6 +124,8 @@ def test_failures_carry_the_commands_message(tmp_path, texconv_command):
     ({"levels": 17}, "--max-levels needs a whole number from 1 to 16"),
     ({"zstd": 23}, "--zstd needs a whole number from 1 to 22"),
     ({"container": "ktx2"}, "--container ktx2 does not match the output"),
+    ({"zstd": True}, "--zstd does not match the output"),
+    ({"zstd": 5, "container": "dds"}, "--zstd does not match the output"),
     ({"quality": "great"}, "unknown quality"),
 ])
 def test_options_that_cannot_work_raise_value_error(tmp_path, sources, options, message):

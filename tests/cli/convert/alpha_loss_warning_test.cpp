@@ -63,3 +63,42 @@ TEST(AlphaLossWarning, ConvertPrintsOneLinePerTransparentFileUnlessQuiet)
         EXPECT_EQ(static_cast<size_t>(std::count(run.out.begin(), run.out.end(), '\n')), c.outLines) << what;
     }
 }
+
+// A cube map, array or volume warns once for each transparent input file: a
+// picture or panorama that holds every face, and a DDS file of several images,
+// count as one.
+TEST(AlphaLossWarning, KindBuildsWarnOnceForEachTransparentFile)
+{
+    MipbakeTempDir dir;
+    const std::string leaves = dir.File("leaves.png"), rock = dir.File("rock.png"), panorama = dir.File("pano.png");
+    ddstest::SavePng(leaves, 8, 8, ddstest::Pixels(64, {30, 160, 40, 0}));
+    ddstest::SavePng(rock, 8, 8, ddstest::Pixels(64, {90, 90, 90, 255}));
+    ddstest::SavePng(panorama, 16, 8, ddstest::Pixels(128, {30, 160, 40, 100}));
+    const std::string layers = dir.File("layers.dds");
+    ASSERT_EQ(RunTexconv({"convert", "--array", "-f", "rgba8", leaves, leaves, "-o", layers}).status, 0);
+    const auto warning = [](const std::string& input, const std::string& format) {
+        return "texconv: " + input + ": has transparency; " + format + " keeps no alpha (use bc3/bc7 to keep it)\n";
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--array", "-f", "bc1", leaves, rock, leaves}, warning(leaves, "bc1")},
+        {{"--volume", "-f", "bc4", rock, leaves}, warning(leaves, "bc4")},
+        {{"--cube-from-latlong", "4", "-f", "bc5", panorama}, warning(panorama, "bc5")},
+        {{"-f", "bc1", layers}, warning(layers, "bc1")},
+        {{"--array", "-f", "bc1", "--alpha-threshold", "128", leaves, rock}, ""},
+        {{"--array", "-f", "bc7", leaves, rock}, ""},
+        {{"--array", leaves, rock}, ""},  // bc3 chosen
+        {{"--array", "-q", "-f", "bc1", leaves, rock}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"convert", "-o", dir.File("out.dds")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = RunTexconv(args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(run.status, 0) << what << run.err;
+        EXPECT_EQ(run.err, c.err) << what;
+    }
+}

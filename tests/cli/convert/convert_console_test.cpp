@@ -143,3 +143,48 @@ TEST(ConvertConsole, DecoderWarningsAreShownUnderTheFilesName)
     const ProgramRun failedQuietly = RunTexconv({"convert", "-q", png, "-o", dir.File("c.dds")});
     EXPECT_EQ(failedQuietly.err, "texconv: " + png + ": unable to load image\n");
 }
+
+// Cube maps, arrays, volumes and panoramas show the same lines for each image
+// they are built from.
+TEST(ConvertConsole, KindBuildsShowDecoderWarningsOfEachImage)
+{
+    MipbakeTempDir dir;
+    FIBITMAP* noise = FreeImage_Allocate(64, 32, 24);
+    for (int y = 0; y < 32; ++y) {
+        BYTE* row = FreeImage_GetScanLine(noise, y);
+        for (int i = 0; i < 64 * 3; ++i) row[i] = static_cast<BYTE>((i * 97 + y * 53) ^ (i * y));
+    }
+    ASSERT_TRUE(FreeImage_Save(FIF_JPEG, noise, dir.File("full.jpg").c_str(), JPEG_QUALITYSUPERB));
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, noise, dir.File("full.png").c_str(), 0));
+    FreeImage_Unload(noise);
+    for (const char* name : {"jpg", "png"}) {
+        std::vector<uint8_t> bytes = ReadFileBytes(dir.File(std::string("full.") + name));
+        bytes.resize(bytes.size() / 2);
+        WriteFileBytes(dir.File(std::string("cut.") + name), std::string(bytes.begin(), bytes.end()));
+    }
+    const std::string jpeg = dir.File("cut.jpg"), png = dir.File("cut.png"), whole = dir.File("full.png");
+    const std::string warned = "texconv: " + jpeg + ": the image decoder warns:\n  Premature end of JPEG file\n";
+    const std::vector<std::vector<std::string>> builds = {
+        {"--array", whole, jpeg}, {"--volume", jpeg, whole}, {"--cube-from-latlong", "8", jpeg}};
+    for (const std::vector<std::string>& build : builds) {
+        std::vector<std::string> args = {"convert", "-o", dir.File("kind.dds")};
+        args.insert(args.end(), build.begin(), build.end());
+        const ProgramRun run = RunTexconv(args);
+        EXPECT_EQ(run.status, 0) << build[0] << run.err;
+        EXPECT_EQ(run.err, warned) << build[0];
+        args.push_back("-q");
+        EXPECT_EQ(RunTexconv(args).err, "") << build[0];
+    }
+
+    const std::string output = dir.File("failed.dds");
+    const ProgramRun failed = RunTexconv({"convert", "--array", whole, png, "-o", output});
+    EXPECT_EQ(failed.status, 1);
+    const std::string line = "texconv: " + output + ": " + png + ": unable to load image\n  ";
+    ASSERT_TRUE(StartsWith(failed.err, line)) << failed.err;
+    const std::string details = failed.err.substr(line.size() - 2);
+    for (size_t at = 0; at < details.size(); at = details.find('\n', at) + 1) {
+        EXPECT_EQ(details.compare(at, 2, "  "), 0) << failed.err;
+    }
+    const ProgramRun failedQuietly = RunTexconv({"convert", "-q", "--array", whole, png, "-o", output});
+    EXPECT_EQ(failedQuietly.err, "texconv: " + output + ": " + png + ": unable to load image\n");
+}
