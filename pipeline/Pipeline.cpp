@@ -139,6 +139,13 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
     settings.zstdLevel = request.zstdLevel;
     if (request.threads < 0) throw RequestError("threads must be a positive whole number");
     if (request.normalMap && request.srgb) throw RequestError("--normal-map excludes --srgb");
+    if (request.normalMap && request.premultiply) throw RequestError("--normal-map excludes --premultiply");
+    if (request.normalMap && request.alphaCoverage != 0.0f) throw RequestError("--normal-map excludes --alpha-coverage");
+    if (request.alphaCoverage != 0.0f && !(request.alphaCoverage > 0.0f && request.alphaCoverage <= 1.0f)) {
+        throw RequestError("--alpha-coverage needs an alpha above 0 and at most 1");
+    }
+    settings.transforms.premultiply = request.premultiply;
+    settings.alphaCoverage = request.alphaCoverage;
     settings.filtering.srgb = request.srgb;
     settings.filtering.normalMap = request.normalMap;
     // Alpha in a normal map is no coverage: it never weights the vectors.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BitmapRows.h"
+#include "LevelChainRecipe.h"
 #include "LevelFiltering.h"
 
 struct ConversionRequest {
@@ -23,6 +24,8 @@ struct ConversionRequest {
     bool srgb = false;
     bool alphaWeighting = true;  // never for normal maps
     bool normalMap = false;
+    bool premultiply = false;    // as --premultiply
+    float alphaCoverage = 0.0f;  // as --alpha-coverage: 0, or the reference alpha (0..1]
     int zstdLevel = -1;     // KTX2: Zstandard level 1..22; -1 stores the levels plainly
     bool measureError = false;  // the level 0 PSNR, as -v prints it
     bool changedOnly = false;   // as --changed-only
@@ -59,12 +62,12 @@ ConversionResult ConvertImageFile(const ConversionRequest& request);
 
 // The levels below `top` (FormatRGBA8, FormatRGBA16 or FormatRGBAFloat, top
 // row first) as `texconv convert` makes them before compression, in top's
-// format, down to 1x1 or maxLevels levels in all (0: all); top itself is not
-// among them. filter is a FREE_IMAGE_FILTER value (FindFilter). Throws
-// InputFailure when FreeImage cannot rescale, std::bad_alloc. threads: at most
-// this many threads rescale (the calling thread included); 0: up to eight.
-std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const LevelFiltering& filtering,
-                                                uint32_t maxLevels, unsigned threads = 0);
+// format, down to 1x1 or recipe.maxLevels levels in all (0: all); top itself
+// is not among them. The filter is a FREE_IMAGE_FILTER value (FindFilter).
+// Throws InputFailure when FreeImage cannot rescale, std::bad_alloc. threads:
+// at most this many threads rescale (the calling thread included); 0: up to eight.
+std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const LevelChainRecipe& recipe,
+                                                unsigned threads = 0);
 
 // A texture file texconv reads (DDS, KTX2, mipbake's .mbu and .mbc), every
 // level decoded (KTX2: of its first image).

@@ -57,21 +57,25 @@ py::array_t<uint8_t> LevelBytes(const OwnedTexture& level)
 
 // (None, [(width, height, bytes)]) or (the failure's text, None).
 py::tuple GenerateMipmaps(py::handle pixels, uint32_t width, uint32_t height, int32_t format, int filter, bool srgb,
-                          bool alphaWeighting, bool normalMap, uint32_t maxLevels, unsigned threads)
+                          bool alphaWeighting, bool normalMap, uint32_t maxLevels, unsigned threads,
+                          bool premultiplied, float alphaCoverage)
 {
     ContiguousBuffer data(pixels, false, "pixels");
     const TextureDesc top{sizeof(TextureDesc), width, height, 0, format, data.size32(), data.data()};
-    LevelFiltering filtering;
-    filtering.filter = filter;
-    filtering.srgb = srgb;
-    filtering.normalMap = normalMap;
-    filtering.alphaWeighting = alphaWeighting && !normalMap;
+    LevelChainRecipe recipe;
+    recipe.filtering.filter = filter;
+    recipe.filtering.srgb = srgb;
+    recipe.filtering.normalMap = normalMap;
+    recipe.filtering.alphaWeighting = alphaWeighting;
+    recipe.maxLevels = maxLevels;
+    recipe.premultiplied = premultiplied;
+    recipe.alphaCoverage = alphaCoverage;
     std::vector<OwnedTexture> levels;
     std::string failure;
     {
         py::gil_scoped_release released;
         try {
-            levels = GenerateSmallerLevels(top, filtering, maxLevels, threads);
+            levels = GenerateSmallerLevels(top, recipe, threads);
         } catch (const InputFailure& error) {
             failure = error.what();
         }
@@ -147,6 +151,8 @@ void DefinePipelineBindings(py::module_& module)
         .def_readwrite("srgb", &ConversionRequest::srgb)
         .def_readwrite("alpha_weighting", &ConversionRequest::alphaWeighting)
         .def_readwrite("normal_map", &ConversionRequest::normalMap)
+        .def_readwrite("premultiply", &ConversionRequest::premultiply)
+        .def_readwrite("alpha_coverage", &ConversionRequest::alphaCoverage)
         .def_readwrite("zstd_level", &ConversionRequest::zstdLevel)
         .def_readwrite("measure_error", &ConversionRequest::measureError)
         .def_readwrite("changed_only", &ConversionRequest::changedOnly)
@@ -155,7 +161,8 @@ void DefinePipelineBindings(py::module_& module)
                "ConvertImageFile: a dict of the outcome; ValueError for options that cannot work.");
     module.def("generate_mipmaps", &GenerateMipmaps, py::arg("pixels"), py::arg("width"), py::arg("height"),
                py::arg("format"), py::arg("filter"), py::arg("srgb"), py::arg("alpha_weighting"),
-               py::arg("normal_map"), py::arg("max_levels"), py::arg("threads") = 0);
+               py::arg("normal_map"), py::arg("max_levels"), py::arg("threads") = 0, py::arg("premultiplied") = false,
+               py::arg("alpha_coverage") = 0.0f);
     module.def("read_texture", &ReadTexture, py::arg("path"));
     module.def(
         "format_stores_alpha", [](int32_t format) { return (StoredChannels(format) & kChannelA) != 0; },
