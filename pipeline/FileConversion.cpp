@@ -278,7 +278,7 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
         const std::string alphaLoss = AlphaLossWarning(task.input, job.format, image.hasAlpha, oneBitAlpha);
         if (!settings.quiet && !alphaLoss.empty()) console.Warning(alphaLoss);
         job.options = CompressionOptions(settings);
-        if (settings.verbose) {
+        if (settings.measureError) {
             levelZeroError.reset(
                 new LevelError(job.format, image.hasAlpha, job.format == FormatBC1 ? settings.alphaThreshold : 0));
             job.levelZeroError = levelZeroError.get();
@@ -316,7 +316,7 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
         console.FileDone(job.totalBlocks > 0);
         return false;
     }
-    if (settings.verbose) {
+    if (settings.measureError) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         console.FileLine(FileLine(task, job, fileSize, seconds));
     }

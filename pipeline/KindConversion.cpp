@@ -213,7 +213,7 @@ uint64_t WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, cons
     for (const SourceImage& image : inputs.images) alpha |= image.hasAlpha;
     const int32_t format = settings.format >= 0 ? settings.format : alpha ? FormatBC3 : FormatBC1;
     std::unique_ptr<LevelError> levelZeroError;
-    if (settings.verbose) {
+    if (settings.measureError) {
         levelZeroError.reset(new LevelError(format, alpha, format == FormatBC1 ? settings.alphaThreshold : 0));
     }
     DdsContent content;
@@ -272,7 +272,7 @@ bool RunKindConversion(const ConvertSettings& settings, const std::string& what,
         console.FileDone(false);
         return false;
     }
-    if (settings.verbose) {
+    if (settings.measureError) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         char time[32];
         std::snprintf(time, sizeof time, ", %.2f s", seconds);

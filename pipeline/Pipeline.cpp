@@ -14,8 +14,6 @@
 namespace {
 
 constexpr const char* kProgramPrefix = "texconv: ";
-constexpr uint32_t kMaxLevels = 16;
-constexpr int kMaxZstdLevel = 22;
 
 // Keeps what one file's conversion reports, for the result.
 class ResultCollector : public ConversionEvents {
@@ -88,20 +86,33 @@ TextureContainer ContainerOf(const ConversionRequest& request)
     const bool ktx2 = strcasecmp(extension.c_str(), "ktx2") == 0;
     if (request.container.empty()) {
         if (!dds && !ktx2) {
-            throw RequestError("cannot tell what to write to '" + request.output +
-                               "': give a .dds or .ktx2 file, or a container");
+            throw RequestError(Setting::Output, "cannot tell what to write to '" + request.output +
+                                                    "': give a .dds or .ktx2 file, or a container");
         }
         return ktx2 ? TextureContainer::Ktx2 : TextureContainer::Dds;
     }
     if (request.container != "dds" && request.container != "ktx2") {
-        throw RequestError("unknown container '" + request.container + "' (dds or ktx2)");
+        throw RequestError(Setting::Container, "unknown container '" + request.container + "' (dds or ktx2)");
     }
     const bool wantsKtx2 = request.container == "ktx2";
     if ((wantsKtx2 && dds) || (!wantsKtx2 && ktx2)) {
-        throw RequestError("--container " + request.container + " does not match the output '" + request.output +
-                           "'");
+        throw RequestError(Setting::Container, "the container " + request.container + " does not match the output '" +
+                                                   request.output + "'");
     }
     return wantsKtx2 ? TextureContainer::Ktx2 : TextureContainer::Dds;
+}
+
+// The sRGB rule names the command's flag first ("--srgb: format bc4 has no
+// sRGB form"): the setting goes with the refusal and the reason without it.
+RequestError SrgbRefusal(const std::string& message)
+{
+    const std::string normalMap = "--normal-map: ";
+    const std::string srgb = "--srgb: ";
+    if (message.compare(0, normalMap.size(), normalMap) == 0) {
+        return RequestError(Setting::NormalMap, message.substr(normalMap.size()));
+    }
+    if (message.compare(0, srgb.size(), srgb) == 0) return RequestError(Setting::Srgb, message.substr(srgb.size()));
+    return RequestError(Setting::Srgb, message);
 }
 
 // The settings `texconv convert` would run with for the same options.
@@ -113,13 +124,13 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
     if (!request.format.empty()) {
         settings.format = FindTextureFormat(request.format.c_str());
         if (settings.format < 0) {
-            throw RequestError("unknown format '" + request.format + "' (texconv convert --list-formats lists them)");
+            throw RequestError(Setting::Format, "unknown format '" + request.format + "'");
         }
     }
     if (!request.filter.empty()) {
         settings.filtering.filter = FindFilter(request.filter);
         if (settings.filtering.filter < 0) {
-            throw RequestError("unknown filter '" + request.filter + "' (" + ListFilterNames() + ")");
+            throw RequestError(Setting::Filter, "unknown filter '" + request.filter + "' (" + ListFilterNames() + ")");
         }
     }
     if (request.quality == "fast") {
@@ -127,22 +138,29 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
     } else if (request.quality == "best") {
         settings.quality = ConvertQualityBest;
     } else if (request.quality != "normal") {
-        throw RequestError("unknown quality '" + request.quality + "' (fast, normal or best)");
+        throw RequestError(Setting::Quality, "unknown quality '" + request.quality + "' (fast, normal or best)");
     }
-    if (request.maxLevels > kMaxLevels) {
-        throw RequestError("--max-levels needs a whole number from 1 to " + std::to_string(kMaxLevels));
+    if (request.maxLevels > kMaxLevelCount) {
+        throw RequestError(Setting::LevelCount, WholeNumberRefusal("the number of levels", 1, kMaxLevelCount));
     }
     settings.maxLevels = request.maxLevels;
-    if (request.zstdLevel != -1 && (request.zstdLevel < 1 || request.zstdLevel > kMaxZstdLevel)) {
-        throw RequestError("--zstd needs a whole number from 1 to " + std::to_string(kMaxZstdLevel));
+    const bool zstdInRange = request.zstdLevel >= static_cast<int>(kMinZstdLevel) &&
+                             request.zstdLevel <= static_cast<int>(kMaxZstdLevel);
+    if (request.zstdLevel != -1 && !zstdInRange) {
+        throw RequestError(Setting::ZstdLevel,
+                           WholeNumberRefusal("the Zstandard level", kMinZstdLevel, kMaxZstdLevel));
     }
     settings.zstdLevel = request.zstdLevel;
-    if (request.threads < 0) throw RequestError("threads must be a positive whole number");
-    if (request.normalMap && request.srgb) throw RequestError("--normal-map excludes --srgb");
-    if (request.normalMap && request.premultiply) throw RequestError("--normal-map excludes --premultiply");
-    if (request.normalMap && request.alphaCoverage != 0.0f) throw RequestError("--normal-map excludes --alpha-coverage");
+    if (request.threads < 0) throw RequestError(Setting::Threads, "the number of threads must be a positive whole number");
+    if (request.normalMap && request.srgb) throw RequestError(Setting::NormalMap, "a normal map is not sRGB colour");
+    if (request.normalMap && request.premultiply) {
+        throw RequestError(Setting::NormalMap, "a normal map's alpha does not weight its vectors: nothing to premultiply");
+    }
+    if (request.normalMap && request.alphaCoverage != 0.0f) {
+        throw RequestError(Setting::NormalMap, "a normal map's alpha is no coverage to keep");
+    }
     if (request.alphaCoverage != 0.0f && !(request.alphaCoverage > 0.0f && request.alphaCoverage <= 1.0f)) {
-        throw RequestError("--alpha-coverage needs an alpha above 0 and at most 1");
+        throw RequestError(Setting::AlphaCoverage, "the alpha coverage reference must be above 0 and at most 1");
     }
     settings.transforms.premultiply = request.premultiply;
     settings.alphaCoverage = request.alphaCoverage;
@@ -151,8 +169,8 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
     // Alpha in a normal map is no coverage: it never weights the vectors.
     settings.filtering.alphaWeighting = request.alphaWeighting && !request.normalMap;
     const std::string srgbRefusal = ApplySrgbRule(settings);
-    if (!srgbRefusal.empty()) throw RequestError(srgbRefusal);
-    settings.verbose = request.measureError;
+    if (!srgbRefusal.empty()) throw SrgbRefusal(srgbRefusal);
+    settings.measureError = request.measureError;
     settings.changedOnly = request.changedOnly;
     return settings;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BitmapRows.h"
+#include "ConversionLimits.h"
 #include "LevelChainRecipe.h"
 #include "LevelFiltering.h"
 
@@ -32,12 +33,9 @@ struct ConversionRequest {
     int threads = 0;            // at most this many threads; 0: all OpenMP allows
 };
 
-// A request the command would refuse on its command line; what() is the
-// command's message.
-class RequestError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
+// A request that cannot work: the setting it names and the reason in plain
+// words, for the front end to put its own name for the setting on.
+using RequestError = SettingRefusal;
 
 struct ConversionResult {
     bool written = false;
@@ -57,7 +55,7 @@ struct ConversionResult {
 
 // Converts the file on an OpenMP team of its own (all the threads OpenMP
 // allows, or request.threads); may be called from several threads at once. RequestError for
-// options that cannot work.
+// settings that cannot work.
 ConversionResult ConvertImageFile(const ConversionRequest& request);
 
 // The levels below `top` (FormatRGBA8, FormatRGBA16 or FormatRGBAFloat, top

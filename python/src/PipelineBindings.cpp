@@ -36,14 +36,36 @@ py::dict ResultDict(const ConversionResult& result)
     return figures;
 }
 
-// RequestError comes out as ValueError (pybind11's translation of
-// std::invalid_argument); a file that fails is reported in the result.
+// The keyword of convert_file that gives a setting.
+const char* KeywordOf(Setting setting)
+{
+    switch (setting) {
+    case Setting::Output: return "destination";
+    case Setting::Container: return "container";
+    case Setting::Format: return "format";
+    case Setting::Filter: return "filter";
+    case Setting::Quality: return "quality";
+    case Setting::LevelCount: return "levels";
+    case Setting::ZstdLevel: return "zstd";
+    case Setting::Threads: return "threads";
+    case Setting::Srgb: return "srgb";
+    case Setting::NormalMap: return "normal_map";
+    case Setting::Premultiply: return "premultiply";
+    case Setting::AlphaCoverage: return "alpha_coverage";
+    }
+    return "options";
+}
+
+// A refused request comes out as ValueError naming the keyword ("levels: the
+// number of levels must be ..."); a file that fails is reported in the result.
 py::dict ConvertFile(const ConversionRequest& request)
 {
     ConversionResult result;
-    {
+    try {
         py::gil_scoped_release released;
         result = ConvertImageFile(request);
+    } catch (const RequestError& refusal) {
+        throw py::value_error(std::string(KeywordOf(refusal.setting)) + ": " + refusal.what());
     }
     return ResultDict(result);
 }

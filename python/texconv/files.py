@@ -20,7 +20,6 @@ __all__ = ["ConversionError", "ConvertedFile", "ReadTexture", "convert_file", "g
 
 # FREE_IMAGE_FILTER values of the names texconv accepts (texconv convert -r).
 _FILTERS = {"box": 0, "bicubic": 1, "bilinear": 2, "bspline": 3, "catmullrom": 4, "lanczos3": 5, "lancsoz3": 5}
-_QUALITIES = ("fast", "normal", "best")
 
 
 class ConversionError(TexconvError):
@@ -84,13 +83,11 @@ def _request(source, destination, format, quality, srgb, levels, filter, alpha_w
     request.input = _path(source, "source")
     request.output = _path(destination, "destination")
     request.format = _format_name(format)
-    if quality not in _QUALITIES:
-        raise ValueError(f"unknown quality {quality!r} (fast, normal or best)")
-    request.quality = quality
+    request.quality = str(quality)
     request.srgb = bool(srgb)
     if levels is not None:
         if isinstance(levels, bool) or not isinstance(levels, int) or levels < 1:
-            raise ValueError(f"levels must be a whole number from 1 to 16, not {levels!r}")
+            raise ValueError(f"levels: the number of levels must be a whole number of at least 1, not {levels!r}")
         request.max_levels = levels
     if filter is not None:
         _filter(filter)

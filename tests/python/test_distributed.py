@@ -63,14 +63,14 @@ def test_a_tree_gives_the_commands_bytes(tmp_path, client, texconv_command):
     names = make_tree(sources, 12, 24)
     (sources / "broken.png").write_bytes(b"\x89PNG\r\n\x1a\n" + b"\0" * 30)
     result = texconv.distributed.convert_tree(str(sources), str(built), client, container="ktx2", format="bc3",
-                                              srgb=True, filter="box")
+                                              srgb=True, filter="box", alpha_coverage=0.5)
     assert sorted(result.converted) == sorted(output_of(str(built), name, "ktx2") for name in names)
     assert result.skipped == []
     for name in names:
         expected = output_of(str(reference), name, "ktx2")
         os.makedirs(os.path.dirname(expected), exist_ok=True)
         run = subprocess.run([str(texconv_command), "convert", str(sources / name), "-o", expected, "-f", "bc3",
-                              "--srgb", "-r", "box"], capture_output=True, text=True)
+                              "--srgb", "-r", "box", "--alpha-coverage", "0.5"], capture_output=True, text=True)
         assert run.returncode == 0, run.stderr
         with open(expected, "rb") as theirs, open(output_of(str(built), name, "ktx2"), "rb") as ours:
             assert ours.read() == theirs.read(), name

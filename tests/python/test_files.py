@@ -86,14 +86,19 @@ def test_failures_carry_the_commands_message(tmp_path, texconv_command):
 
 
 @pytest.mark.parametrize("options, message", [
-    ({"format": "bc9"}, "unknown format 'bc9'"),
-    ({"format": "bc4", "srgb": True}, "--srgb: format bc4 has no sRGB form"),
-    ({"srgb": True, "normal_map": True}, "--normal-map excludes --srgb"),
+    ({"format": "bc9"}, "^format: unknown format 'bc9'$"),
+    ({"format": "bc4", "srgb": True}, "^srgb: format bc4 has no sRGB form"),
+    ({"format": "astc-4x4-srgb", "normal_map": True}, "^normal_map: format astc-4x4-srgb stores sRGB colour"),
+    ({"srgb": True, "normal_map": True}, "^normal_map: a normal map is not sRGB colour$"),
+    ({"premultiply": True, "normal_map": True}, "^normal_map: a normal map's alpha does not weight"),
+    ({"alpha_coverage": 0.5, "normal_map": True}, "^normal_map: a normal map's alpha is no coverage"),
+    ({"alpha_coverage": 1.5}, "^alpha_coverage: "),
     ({"filter": "sharp"}, "unknown filter 'sharp'"),
     ({"levels": 0}, "levels must be"),
-    ({"levels": 17}, "--max-levels needs a whole number from 1 to 16"),
-    ({"zstd": 23}, "--zstd needs a whole number from 1 to 22"),
-    ({"container": "ktx2"}, "--container ktx2 does not match the output"),
+    ({"levels": 17}, "^levels: the number of levels must be a whole number from 1 to 16$"),
+    ({"zstd": 23}, "^zstd: the Zstandard level must be a whole number from 1 to 22$"),
+    ({"container": "ktx2"}, "^container: the container ktx2 does not match the output"),
+    ({"container": "zip"}, "^container: unknown container 'zip'"),
     ({"quality": "great"}, "unknown quality"),
 ])
 def test_options_that_cannot_work_raise_value_error(tmp_path, sources, options, message):
