@@ -152,18 +152,14 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
     }
     settings.zstdLevel = request.zstdLevel;
     if (request.threads < 0) throw RequestError(Setting::Threads, "the number of threads must be a positive whole number");
-    if (request.normalMap && request.srgb) throw RequestError(Setting::NormalMap, "a normal map is not sRGB colour");
-    if (request.normalMap && request.premultiply) {
-        throw RequestError(Setting::NormalMap, "a normal map's alpha does not weight its vectors: nothing to premultiply");
-    }
-    if (request.normalMap && request.alphaCoverage != 0.0f) {
-        throw RequestError(Setting::NormalMap, "a normal map's alpha is no coverage to keep");
-    }
-    if (request.alphaCoverage != 0.0f && !(request.alphaCoverage > 0.0f && request.alphaCoverage <= 1.0f)) {
-        throw RequestError(Setting::AlphaCoverage, "the alpha coverage reference must be above 0 and at most 1");
-    }
+    LevelChainRecipe chain;
+    chain.filtering.srgb = request.srgb;
+    chain.filtering.normalMap = request.normalMap;
+    chain.premultiplied = request.premultiply;
+    chain.alphaCoverage = GivenAlphaCoverage(request.alphaCoverage);
+    CheckLevelChainRecipe(chain);
     settings.transforms.premultiply = request.premultiply;
-    settings.alphaCoverage = request.alphaCoverage;
+    settings.alphaCoverage = chain.alphaCoverage;
     settings.filtering.srgb = request.srgb;
     settings.filtering.normalMap = request.normalMap;
     // Alpha in a normal map is no coverage: it never weights the vectors.

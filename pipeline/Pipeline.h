@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ struct ConversionRequest {
     bool alphaWeighting = true;  // never for normal maps
     bool normalMap = false;
     bool premultiply = false;    // as --premultiply
-    float alphaCoverage = 0.0f;  // as --alpha-coverage: 0, or the reference alpha (0..1]
+    std::optional<float> alphaCoverage;  // as --alpha-coverage: the reference alpha (0..1]
     int zstdLevel = -1;     // KTX2: Zstandard level 1..22; -1 stores the levels plainly
     bool measureError = false;  // the level 0 PSNR, as -v prints it
     bool changedOnly = false;   // as --changed-only
@@ -62,7 +63,7 @@ ConversionResult ConvertImageFile(const ConversionRequest& request);
 // row first) as `texconv convert` makes them before compression, in top's
 // format, down to 1x1 or recipe.maxLevels levels in all (0: all); top itself
 // is not among them. The filter is a FREE_IMAGE_FILTER value (FindFilter).
-// Throws InputFailure when FreeImage cannot rescale, std::bad_alloc. threads:
+// Throws SettingRefusal for a recipe that cannot work, InputFailure when FreeImage cannot rescale, std::bad_alloc. threads:
 // at most this many threads rescale (the calling thread included); 0: up to eight.
 std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const LevelChainRecipe& recipe,
                                                 unsigned threads = 0);

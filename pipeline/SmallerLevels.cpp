@@ -8,6 +8,7 @@
 std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const LevelChainRecipe& recipe,
                                                 unsigned threads)
 {
+    CheckLevelChainRecipe(recipe);
     const FreeImageHandle source = BitmapFromTopDownRows(top);
     // The calling thread rescales too, whatever the pool has not started.
     const unsigned pool =

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "ContiguousBuffer.h"
 #include "FormatChannels.h"
@@ -50,7 +51,7 @@ const char* KeywordOf(Setting setting)
     case Setting::Threads: return "threads";
     case Setting::Srgb: return "srgb";
     case Setting::NormalMap: return "normal_map";
-    case Setting::Premultiply: return "premultiply";
+    case Setting::Premultiply: return "premultiply";  // generate_mipmaps: premultiplied
     case Setting::AlphaCoverage: return "alpha_coverage";
     }
     return "options";
@@ -80,7 +81,7 @@ py::array_t<uint8_t> LevelBytes(const OwnedTexture& level)
 // (None, [(width, height, bytes)]) or (the failure's text, None).
 py::tuple GenerateMipmaps(py::handle pixels, uint32_t width, uint32_t height, int32_t format, int filter, bool srgb,
                           bool alphaWeighting, bool normalMap, uint32_t maxLevels, unsigned threads,
-                          bool premultiplied, float alphaCoverage)
+                          bool premultiplied, std::optional<float> alphaCoverage)
 {
     ContiguousBuffer data(pixels, false, "pixels");
     const TextureDesc top{sizeof(TextureDesc), width, height, 0, format, data.size32(), data.data()};
@@ -91,16 +92,16 @@ py::tuple GenerateMipmaps(py::handle pixels, uint32_t width, uint32_t height, in
     recipe.filtering.alphaWeighting = alphaWeighting;
     recipe.maxLevels = maxLevels;
     recipe.premultiplied = premultiplied;
-    recipe.alphaCoverage = alphaCoverage;
     std::vector<OwnedTexture> levels;
     std::string failure;
-    {
+    try {
+        recipe.alphaCoverage = GivenAlphaCoverage(alphaCoverage);
         py::gil_scoped_release released;
-        try {
-            levels = GenerateSmallerLevels(top, recipe, threads);
-        } catch (const InputFailure& error) {
-            failure = error.what();
-        }
+        levels = GenerateSmallerLevels(top, recipe, threads);
+    } catch (const InputFailure& error) {
+        failure = error.what();
+    } catch (const RequestError& refusal) {
+        throw py::value_error(std::string(KeywordOf(refusal.setting)) + ": " + refusal.what());
     }
     if (!failure.empty())
         return py::make_tuple(failure, py::none());
@@ -184,7 +185,7 @@ void DefinePipelineBindings(py::module_& module)
     module.def("generate_mipmaps", &GenerateMipmaps, py::arg("pixels"), py::arg("width"), py::arg("height"),
                py::arg("format"), py::arg("filter"), py::arg("srgb"), py::arg("alpha_weighting"),
                py::arg("normal_map"), py::arg("max_levels"), py::arg("threads") = 0, py::arg("premultiplied") = false,
-               py::arg("alpha_coverage") = 0.0f);
+               py::arg("alpha_coverage") = py::none());
     module.def("read_texture", &ReadTexture, py::arg("path"));
     module.def(
         "format_stores_alpha", [](int32_t format) { return (StoredChannels(format) & kChannelA) != 0; },

@@ -150,10 +150,11 @@ def _pixels_of(data, width, height, format):
 
 
 def _alpha_coverage(value):
+    """None, or the reference as a float; the pipeline checks its range."""
     if value is None:
-        return 0.0
-    if isinstance(value, bool) or not isinstance(value, (int, float)) or not 0.0 < value <= 1.0:
-        raise ValueError(f"alpha_coverage: the alpha coverage reference must be above 0 and at most 1, not {value!r}")
+        return None
+    if isinstance(value, bool) or not isinstance(value, (int, float)):
+        raise ValueError(f"alpha_coverage: the alpha coverage reference must be a number, not {value!r}")
     return float(value)
 
 
@@ -171,10 +172,6 @@ def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=Tr
     rescale (default None: up to eight).
     """
     thread_count = _threads(threads)
-    if normal_map and srgb:
-        raise ValueError("normal_map excludes srgb")
-    if normal_map and alpha_coverage is not None:
-        raise ValueError("normal_map excludes alpha_coverage")
     coverage = _alpha_coverage(alpha_coverage)
     array, pixel_format = _checked_pixels(pixels)
     if levels is not None and (isinstance(levels, bool) or not isinstance(levels, int) or levels < 1):

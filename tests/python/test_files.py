@@ -190,10 +190,22 @@ def test_generate_mipmaps_keeps_the_alpha_coverage(reference, dtype):
                for level in plain[1:3])
 
 
-@pytest.mark.parametrize("value", [0, -0.1, 1.5, True, "half"])
-def test_generate_mipmaps_refuses_an_alpha_coverage_outside_0_to_1(value):
-    with pytest.raises(ValueError, match="alpha_coverage"):
-        texconv.generate_mipmaps(gradient(8, 8), alpha_coverage=value)
+@pytest.mark.parametrize("options, message", [
+    ({"alpha_coverage": 0}, "^alpha_coverage: the alpha coverage reference must be above 0 and at most 1$"),
+    ({"alpha_coverage": -0.1}, "^alpha_coverage: "),
+    ({"alpha_coverage": 1.5}, "^alpha_coverage: "),
+    ({"alpha_coverage": True}, "^alpha_coverage: "),
+    ({"alpha_coverage": "half"}, "^alpha_coverage: "),
+    ({"normal_map": True, "srgb": True}, "^normal_map: a normal map is not sRGB colour$"),
+    ({"normal_map": True, "premultiplied": True}, "^normal_map: a normal map's alpha does not weight"),
+    ({"normal_map": True, "alpha_coverage": 0.5}, "^normal_map: a normal map's alpha is no coverage"),
+])
+def test_generate_mipmaps_refuses_what_convert_file_refuses(tmp_path, sources, options, message):
+    with pytest.raises(ValueError, match=message):
+        texconv.generate_mipmaps(gradient(8, 8), **options)
+    convert_options = {("premultiply" if key == "premultiplied" else key): value for key, value in options.items()}
+    with pytest.raises(ValueError, match=message):
+        texconv.convert_file(sources["alpha"], tmp_path / "out.dds", **convert_options)
 
 
 @pytest.mark.parametrize("dtype", [numpy.uint16, numpy.float32])
