@@ -20,6 +20,9 @@ constexpr uint32_t kMinAstcEffort = 1;
 constexpr uint32_t kMaxAstcEffort = 100;
 // The sides an image may be resized to.
 constexpr uint32_t kMaxResizeSide = kMaxImageSide;
+// Direct3D's largest texture array and volume depth: the layers and slices
+// a selection may name lie below it.
+constexpr uint32_t kMaxLayersOrSlices = 2048;
 // BC1's one-bit alpha: 0 keeps it opaque; pixels whose alpha (0..255) is
 // below the threshold become transparent, every one of them at 256.
 constexpr int32_t kMaxAlphaThreshold = 256;
