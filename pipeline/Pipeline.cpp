@@ -102,19 +102,6 @@ TextureContainer ContainerOf(const ConversionRequest& request)
     return wantsKtx2 ? TextureContainer::Ktx2 : TextureContainer::Dds;
 }
 
-// The sRGB rule names the command's flag first ("--srgb: format bc4 has no
-// sRGB form"): the setting goes with the refusal and the reason without it.
-RequestError SrgbRefusal(const std::string& message)
-{
-    const std::string normalMap = "--normal-map: ";
-    const std::string srgb = "--srgb: ";
-    if (message.compare(0, normalMap.size(), normalMap) == 0) {
-        return RequestError(Setting::NormalMap, message.substr(normalMap.size()));
-    }
-    if (message.compare(0, srgb.size(), srgb) == 0) return RequestError(Setting::Srgb, message.substr(srgb.size()));
-    return RequestError(Setting::Srgb, message);
-}
-
 // The settings `texconv convert` would run with for the same options.
 ConvertSettings SettingsOf(const ConversionRequest& request)
 {
@@ -164,8 +151,7 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
     settings.filtering.normalMap = request.normalMap;
     // Alpha in a normal map is no coverage: it never weights the vectors.
     settings.filtering.alphaWeighting = request.alphaWeighting && !request.normalMap;
-    const std::string srgbRefusal = ApplySrgbRule(settings);
-    if (!srgbRefusal.empty()) throw SrgbRefusal(srgbRefusal);
+    ApplySrgbRule(settings);
     settings.measureError = request.measureError;
     settings.changedOnly = request.changedOnly;
     return settings;
