@@ -283,9 +283,7 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
                 new LevelError(job.format, image.hasAlpha, job.format == FormatBC1 ? settings.alphaThreshold : 0));
             job.levelZeroError = levelZeroError.get();
         }
-        ConvertSettings filtered = settings;
-        filtered.filtering = FilteringAfter(settings.transforms, settings.filtering);
-        ConvertLoaded(job, image, filtered);
+        ConvertLoaded(job, image, settings);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());
 
         image.bitmap.reset();

@@ -144,8 +144,6 @@ struct ConvertCommandLine {
         if (ParseWholeNumber(qualityName, kMinAstcEffort, kMaxAstcEffort, &effort)) run.astcEffort = static_cast<int32_t>(effort);
         if (!resizeText.empty()) ParseSize(resizeText, run.transforms.width, run.transforms.height);
         if (!pow2Name.empty()) run.transforms.pow2 = kPowerOfTwoNames.at(pow2Name);
-        // Premultiplied colour is already weighted by alpha.
-        if (run.transforms.premultiply) run.filtering.alphaWeighting = false;
         if (noMips) run.maxLevels = 1;
         run.containerGiven = !containerName.empty();
         if (containerName == "ktx2") run.container = TextureContainer::Ktx2;
@@ -158,7 +156,8 @@ struct ConvertCommandLine {
                 throw UsageError(WholeNumberMessage("--zstd", kMinZstdLevel, kMaxZstdLevel));
             run.zstdLevel = static_cast<int>(value);
         }
-        // Alpha in a normal map is no coverage: it never weights the vectors.
+        // Alpha in a normal map is no coverage: it never weights the vectors
+        // (nor, in the level chain, premultiplied colour).
         run.filtering.alphaWeighting = !noAlphaWeighting && !run.filtering.normalMap;
         run.decodeLevelGiven = level->count() > 0;
         // -v's line carries level 0's error, which only a measure gives.
