@@ -20,7 +20,7 @@ class ConversionEvents {
 public:
     virtual void Failure(const std::string& line) = 0;   // "texconv: <input>: <reason>"
     virtual void Warning(const std::string& lines) = 0;  // not a failure
-    virtual void FileLine(const std::string& line) = 0;  // with verbose: the file's figures
+    virtual void FileLine(const std::string& line) = 0;  // with measureError: the file's figures
 
     // A file's block count became known (once per file that loaded).
     virtual void AddFileBlocks(uint64_t blocks) = 0;

@@ -39,5 +39,6 @@ struct ConvertSettings {
     bool recursive = false;  // folders among the inputs stand for the images below them
     bool changedOnly = false;  // skip inputs whose output holds the same conversion (ChangedOnly.h)
     bool quiet = false;
-    bool verbose = false;
+    bool verbose = false;       // the console prints one line per file
+    bool measureError = false;  // measure level 0's error, for the file's line
 };

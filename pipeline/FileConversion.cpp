@@ -9,7 +9,6 @@
 #include <new>
 
 #include "AlphaLossWarning.h"
-#include "AlphaCoverage.h"
 #include "BitmapRows.h"
 #include "DecoderWarnings.h"
 #include "HighDynamicRange.h"
@@ -20,8 +19,7 @@
 #include "Ktx2Output.h"
 #include "ImageTransforms.h"
 #include "LevelError.h"
-#include "LevelFilter.h"
-#include "LevelRescaler.h"
+#include "LevelChain.h"
 #include "MipRecipe.h"
 #include "SourceImage.h"
 #include "TaskThreads.h"
@@ -172,12 +170,6 @@ void SpawnCompression(FileJob& job, size_t index, std::shared_ptr<const OwnedTex
 // Float formats take float pixels as they are; the others want 0..1.
 bool ClampsFloats(int32_t format) { return format != FormatRGBAFloat && !IsHighDynamicRangeFormat(format); }
 
-uint32_t LevelCount(const ConvertSettings& settings, uint32_t width, uint32_t height)
-{
-    const uint32_t full = GetDdsFullLevelCount(width, height);
-    return settings.maxLevels != 0 && settings.maxLevels < full ? settings.maxLevels : full;
-}
-
 std::string FileLine(const FileTask& task, const FileJob& job, uint64_t fileSize, double seconds)
 {
     const EncodedLevel& top = job.levels.front();
@@ -213,43 +205,35 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
         throw InputFailure("image too large (" + std::to_string(width) + "x" + std::to_string(height) +
                            "): its data sizes do not fit in 32 bits");
     }
-    job.levels.resize(LevelCount(settings, width, height));
-    std::vector<RescaleSize> sizes;
-    for (size_t i = 0; i < job.levels.size(); ++i) {
-        job.levels[i].width = texconv::LevelSide(width, static_cast<uint32_t>(i));
-        job.levels[i].height = texconv::LevelSide(height, static_cast<uint32_t>(i));
-        if (i > 0) sizes.push_back({job.levels[i].width, job.levels[i].height});
+    LevelChainRecipe chainRecipe;
+    chainRecipe.filtering = settings.filtering;
+    chainRecipe.maxLevels = settings.maxLevels;
+    chainRecipe.premultiplied = settings.transforms.premultiply;
+    chainRecipe.alphaCoverage = settings.alphaCoverage;
+    // No threads of its own: each level's task takes its level, which
+    // rescales it right there, on the team's thread running the task.
+    LevelChain chain(full, image.hasAlpha, chainRecipe, 0);
+    job.levels.resize(chain.Count());
+    for (uint32_t i = 0; i < chain.Count(); ++i) {
+        job.levels[i].width = chain.Width(i);
+        job.levels[i].height = chain.Height(i);
     }
     job.totalBlocks = ChainBlocks(job.levels);
     job.console.AddFileBlocks(job.totalBlocks);
 
-    const LevelFilter filter(settings.filtering, full, image.hasAlpha);
-    job.recipe.filtering = settings.filtering;
-    job.recipe.filtering.alphaWeighting = filter.WeightsByAlpha();
-    job.recipe.filteredInFloat = filter.FiltersInFloat();
+    job.recipe.filtering = chain.Filtering();
+    job.recipe.filteredInFloat = chain.FiltersInFloat();
     job.recipe.sourceFormat = BitmapFormat(full);
-    // No threads of its own: each level's task takes its level, which
-    // rescales it right there, on the team's thread running the task.
-    LevelRescaler rescaler(filter.RescaleSource(), sizes, static_cast<FREE_IMAGE_FILTER>(settings.filtering.filter),
-                           0, [&filter](FIBITMAP* from, int w, int h, FREE_IMAGE_FILTER f) {
-                               return filter.Rescale(from, w, h, f);
-                           });
     const bool clamp = ClampsFloats(job.format);
-    // With --alpha-coverage every smaller level keeps level 0's coverage.
-    const float reference = settings.alphaCoverage;
-    const double coverage = reference > 0.0f && image.hasAlpha ? AlphaCoverage(full, reference) : -1.0;
 #pragma omp taskgroup
     {
         // The rescales first: they are the long single-threaded tasks.
         for (size_t i = 1; i < job.levels.size(); ++i) {
-#pragma omp task default(none) firstprivate(i, clamp, reference, coverage) shared(job, rescaler)
+#pragma omp task default(none) firstprivate(i, clamp) shared(job, chain)
             Guarded(job, [&] {
-                RescaledLevel rescaled = rescaler.Take(i - 1);
-                if (rescaled.error) std::rethrow_exception(rescaled.error);
-                if (!rescaled.bitmap) throw InputFailure("cannot rescale level " + std::to_string(i));
-                if (coverage >= 0.0) KeepAlphaCoverage(rescaled.bitmap.get(), reference, coverage);
-                auto pixels = std::make_shared<const OwnedTexture>(TopDownTexture(rescaled.bitmap.get(), clamp));
-                rescaled.bitmap.reset();
+                FreeImageHandle level = chain.Take(static_cast<uint32_t>(i));
+                auto pixels = std::make_shared<const OwnedTexture>(TopDownTexture(level.get(), clamp));
+                level.reset();
                 SpawnCompression(job, i, std::move(pixels));
             });
         }
@@ -320,16 +304,15 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
         const std::string alphaLoss = AlphaLossWarning(task.input, job.format, image.hasAlpha, oneBitAlpha);
         if (!settings.quiet && !alphaLoss.empty()) console.Warning(alphaLoss);
         job.options = CompressionOptions(settings);
-        if (settings.verbose) {
+        if (settings.measureError) {
             levelZeroError.reset(
                 new LevelError(job.format, image.hasAlpha, job.format == FormatBC1 ? settings.alphaThreshold : 0));
             job.levelZeroError = levelZeroError.get();
         }
-        ConvertSettings filtered = settings;
-        filtered.filtering = FilteringAfter(settings.transforms, settings.filtering);
         // An .astc file holds one image: no smaller levels are made for it.
-        if (task.container == TextureContainer::Astc) filtered.maxLevels = 1;
-        ConvertLoaded(job, image, filtered);
+        ConvertSettings oneLevel = settings;
+        if (task.container == TextureContainer::Astc) oneLevel.maxLevels = 1;
+        ConvertLoaded(job, image, task.container == TextureContainer::Astc ? oneLevel : settings);
         if (job.failure.Failed()) throw InputFailure(job.failure.Text());
 
         image.bitmap.reset();
@@ -360,7 +343,7 @@ bool ConvertRecordedFile(const FileTask& task, const std::string& sourceRecord, 
         console.FileDone(job.totalBlocks > 0);
         return false;
     }
-    if (settings.verbose) {
+    if (settings.measureError) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         console.FileLine(FileLine(task, job, fileSize, seconds));
     }

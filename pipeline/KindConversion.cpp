@@ -279,7 +279,7 @@ void WriteKindFile(KindInputs& inputs, const ConvertSettings& settings, const st
     const bool alpha = AnyAlpha(inputs);
     const int32_t format = KindFormat(inputs, settings);
     std::unique_ptr<LevelError> levelZeroError;
-    if (settings.verbose) {
+    if (settings.measureError) {
         levelZeroError.reset(new LevelError(format, alpha, format == FormatBC1 ? settings.alphaThreshold : 0));
     }
     DdsContent content;

@@ -15,8 +15,6 @@
 namespace {
 
 constexpr const char* kProgramPrefix = "texconv: ";
-constexpr uint32_t kMaxLevels = 16;
-constexpr int kMaxZstdLevel = 22;
 
 // Keeps what one file's conversion reports, for the result.
 class ResultCollector : public ConversionEvents {
@@ -89,18 +87,18 @@ TextureContainer ContainerOf(const ConversionRequest& request)
     const bool ktx2 = strcasecmp(extension.c_str(), "ktx2") == 0;
     if (request.container.empty()) {
         if (!dds && !ktx2) {
-            throw RequestError("cannot tell what to write to '" + request.output +
-                               "': give a .dds or .ktx2 file, or a container");
+            throw RequestError(Setting::Output, "cannot tell what to write to '" + request.output +
+                                                    "': give a .dds or .ktx2 file, or a container");
         }
         return ktx2 ? TextureContainer::Ktx2 : TextureContainer::Dds;
     }
     if (request.container != "dds" && request.container != "ktx2") {
-        throw RequestError("unknown container '" + request.container + "' (dds or ktx2)");
+        throw RequestError(Setting::Container, "unknown container '" + request.container + "' (dds or ktx2)");
     }
     const bool wantsKtx2 = request.container == "ktx2";
     if ((wantsKtx2 && dds) || (!wantsKtx2 && ktx2)) {
-        throw RequestError("--container " + request.container + " does not match the output '" + request.output +
-                           "'");
+        throw RequestError(Setting::Container, "the container " + request.container + " does not match the output '" +
+                                                   request.output + "'");
     }
     return wantsKtx2 ? TextureContainer::Ktx2 : TextureContainer::Dds;
 }
@@ -109,8 +107,8 @@ TextureContainer ContainerOf(const ConversionRequest& request)
 void CheckZstdFits(const ConversionRequest& request, TextureContainer container)
 {
     if (request.zstdLevel != -1 && container == TextureContainer::Dds) {
-        throw RequestError("--zstd does not match the output '" + request.output +
-                           "' (only KTX2 levels are Zstandard-compressed: write <name>.ktx2)");
+        throw RequestError(Setting::ZstdLevel, "a Zstandard level does not match the output '" + request.output +
+                                                   "' (only KTX2 levels are Zstandard-compressed: write <name>.ktx2)");
     }
 }
 
@@ -123,13 +121,13 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
     if (!request.format.empty()) {
         settings.format = FindTextureFormat(request.format.c_str());
         if (settings.format < 0) {
-            throw RequestError("unknown format '" + request.format + "' (texconv convert --list-formats lists them)");
+            throw RequestError(Setting::Format, "unknown format '" + request.format + "'");
         }
     }
     if (!request.filter.empty()) {
         settings.filtering.filter = FindFilter(request.filter);
         if (settings.filtering.filter < 0) {
-            throw RequestError("unknown filter '" + request.filter + "' (" + ListFilterNames() + ")");
+            throw RequestError(Setting::Filter, "unknown filter '" + request.filter + "' (" + ListFilterNames() + ")");
         }
     }
     if (request.quality == "fast") {
@@ -137,25 +135,34 @@ ConvertSettings SettingsOf(const ConversionRequest& request)
     } else if (request.quality == "best") {
         settings.quality = ConvertQualityBest;
     } else if (request.quality != "normal") {
-        throw RequestError("unknown quality '" + request.quality + "' (fast, normal or best)");
+        throw RequestError(Setting::Quality, "unknown quality '" + request.quality + "' (fast, normal or best)");
     }
-    if (request.maxLevels > kMaxLevels) {
-        throw RequestError("--max-levels needs a whole number from 1 to " + std::to_string(kMaxLevels));
+    if (request.maxLevels > kMaxLevelCount) {
+        throw RequestError(Setting::LevelCount, WholeNumberRefusal("the number of levels", 1, kMaxLevelCount));
     }
     settings.maxLevels = request.maxLevels;
-    if (request.zstdLevel != -1 && (request.zstdLevel < 1 || request.zstdLevel > kMaxZstdLevel)) {
-        throw RequestError("--zstd needs a whole number from 1 to " + std::to_string(kMaxZstdLevel));
+    const bool zstdInRange = request.zstdLevel >= static_cast<int>(kMinZstdLevel) &&
+                             request.zstdLevel <= static_cast<int>(kMaxZstdLevel);
+    if (request.zstdLevel != -1 && !zstdInRange) {
+        throw RequestError(Setting::ZstdLevel,
+                           WholeNumberRefusal("the Zstandard level", kMinZstdLevel, kMaxZstdLevel));
     }
     settings.zstdLevel = request.zstdLevel;
-    if (request.threads < 0) throw RequestError("threads must be a positive whole number");
-    if (request.normalMap && request.srgb) throw RequestError("--normal-map excludes --srgb");
+    if (request.threads < 0) throw RequestError(Setting::Threads, "the number of threads must be a positive whole number");
+    LevelChainRecipe chain;
+    chain.filtering.srgb = request.srgb;
+    chain.filtering.normalMap = request.normalMap;
+    chain.premultiplied = request.premultiply;
+    chain.alphaCoverage = GivenAlphaCoverage(request.alphaCoverage);
+    CheckLevelChainRecipe(chain);
+    settings.transforms.premultiply = request.premultiply;
+    settings.alphaCoverage = chain.alphaCoverage;
     settings.filtering.srgb = request.srgb;
     settings.filtering.normalMap = request.normalMap;
     // Alpha in a normal map is no coverage: it never weights the vectors.
     settings.filtering.alphaWeighting = request.alphaWeighting && !request.normalMap;
-    const std::string srgbRefusal = ApplySrgbRule(settings);
-    if (!srgbRefusal.empty()) throw RequestError(srgbRefusal);
-    settings.verbose = request.measureError;
+    ApplySrgbRule(settings);
+    settings.measureError = request.measureError;
     settings.changedOnly = request.changedOnly;
     return settings;
 }

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "BitmapRows.h"
+#include "ConversionLimits.h"
+#include "LevelChainRecipe.h"
 #include "LevelFiltering.h"
 
 struct ConversionRequest {
@@ -23,18 +26,17 @@ struct ConversionRequest {
     bool srgb = false;
     bool alphaWeighting = true;  // never for normal maps
     bool normalMap = false;
+    bool premultiply = false;    // as --premultiply
+    std::optional<float> alphaCoverage;  // as --alpha-coverage: the reference alpha (0..1]
     int zstdLevel = -1;     // KTX2: Zstandard level 1..22; -1 stores the levels plainly
     bool measureError = false;  // the level 0 PSNR, as -v prints it
     bool changedOnly = false;   // as --changed-only
     int threads = 0;            // at most this many threads; 0: all OpenMP allows
 };
 
-// A request the command would refuse on its command line; what() is the
-// command's message.
-class RequestError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
+// A request that cannot work: the setting it names and the reason in plain
+// words, for the front end to put its own name for the setting on.
+using RequestError = SettingRefusal;
 
 struct ConversionResult {
     bool written = false;
@@ -54,17 +56,17 @@ struct ConversionResult {
 
 // Converts the file on an OpenMP team of its own (all the threads OpenMP
 // allows, or request.threads); may be called from several threads at once. RequestError for
-// options that cannot work.
+// settings that cannot work.
 ConversionResult ConvertImageFile(const ConversionRequest& request);
 
 // The levels below `top` (FormatRGBA8, FormatRGBA16 or FormatRGBAFloat, top
 // row first) as `texconv convert` makes them before compression, in top's
-// format, down to 1x1 or maxLevels levels in all (0: all); top itself is not
-// among them. filter is a FREE_IMAGE_FILTER value (FindFilter). Throws
-// InputFailure when FreeImage cannot rescale, std::bad_alloc. threads: at most
-// this many threads rescale (the calling thread included); 0: up to eight.
-std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const LevelFiltering& filtering,
-                                                uint32_t maxLevels, unsigned threads = 0);
+// format, down to 1x1 or recipe.maxLevels levels in all (0: all); top itself
+// is not among them. The filter is a FREE_IMAGE_FILTER value (FindFilter).
+// Throws SettingRefusal for a recipe that cannot work, InputFailure when FreeImage cannot rescale, std::bad_alloc. threads:
+// at most this many threads rescale (the calling thread included); 0: up to eight.
+std::vector<OwnedTexture> GenerateSmallerLevels(const TextureDesc& top, const LevelChainRecipe& recipe,
+                                                unsigned threads = 0);
 
 // A texture file texconv reads (DDS, KTX2, .astc, mipbake's .mbu and .mbc), every
 // level of its first image decoded.

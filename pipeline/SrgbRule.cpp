@@ -22,23 +22,23 @@ bool IsSrgbFormat(int32_t format)
     return texconv::GetAstcFootprint(format, nullptr, nullptr, &kind) && kind == texconv::AstcSrgb;
 }
 
-std::string ApplySrgbRule(ConvertSettings& settings)
+void ApplySrgbRule(ConvertSettings& settings)
 {
-    if (settings.format < 0) return "";
+    if (settings.format < 0) return;
     if (IsSrgbFormat(settings.format)) {
         if (settings.filtering.normalMap) {
-            return std::string("--normal-map: format ") + GetTextureFormatName(settings.format) +
-                   " stores sRGB colour, not vectors";
+            throw SettingRefusal(Setting::NormalMap, std::string("format ") + GetTextureFormatName(settings.format) +
+                                                         " stores sRGB colour, not vectors");
         }
         settings.filtering.srgb = true;
-        return "";
+        return;
     }
-    if (!settings.filtering.srgb) return "";
+    if (!settings.filtering.srgb) return;
     const int32_t form = SrgbFormOf(settings.format);
     if (form < 0) {
-        return std::string("--srgb: format ") + GetTextureFormatName(settings.format) +
-               " has no sRGB form (rgba8, bc1, bc2, bc3, bc7 and the LDR ASTC formats have)";
+        throw SettingRefusal(Setting::Srgb, std::string("format ") + GetTextureFormatName(settings.format) +
+                                                " has no sRGB form (rgba8, bc1, bc2, bc3, bc7 and the LDR ASTC "
+                                                "formats have)");
     }
     settings.format = form;
-    return "";
 }

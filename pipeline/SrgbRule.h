@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ConversionLimits.h"
 #include "ConvertSettings.h"
 
 // The sRGB form of a format: the format itself where the container tags it
@@ -19,7 +20,7 @@ bool IsSrgbFormat(int32_t format);
 
 // Applies the rule to settings.format (-1: bc1 or bc3, chosen later, both
 // with sRGB forms) and settings.filtering.srgb: an sRGB format turns srgb
-// on, and srgb turns a linear ASTC format into its sRGB form. Returns the
-// message refusing a format without an sRGB form, or a normal map in an sRGB
-// format (settings then unchanged); empty when the settings can run.
-std::string ApplySrgbRule(ConvertSettings& settings);
+// on, and srgb turns a linear ASTC format into its sRGB form. Throws
+// SettingRefusal (settings then unchanged) for a format without an sRGB form
+// (Setting::Srgb) or a normal map in an sRGB format (Setting::NormalMap).
+void ApplySrgbRule(ConvertSettings& settings);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "ConversionLimits.h"
 #include "ConvertRun.h"
 #include "ConvertSettings.h"
 #include "FilterNames.h"
@@ -21,12 +22,8 @@
 
 namespace {
 
-// More levels than any image of the largest sides has (16384 pixels: 15).
-constexpr uint32_t kMaxLevelsOption = 16;
-// Zstandard's levels; --zstd alone takes a level that compresses well at a
-// few tens of megabytes per second.
-constexpr uint32_t kMaxZstdLevel = 22;
-constexpr const char* kDefaultZstdLevel = "9";
+// --zstd alone takes the default level.
+const std::string kDefaultZstdText = std::to_string(kDefaultZstdLevel);
 
 // Accepts a format's short name in any case.
 CLI::Validator FormatName()
@@ -53,7 +50,7 @@ CLI::Validator FilterName()
 const std::map<std::string, int32_t> kQualityNames = {
     {"fast", ConvertQualityFast}, {"normal", ConvertQualityNormal}, {"best", ConvertQualityBest}};
 
-// --resize WxH: two sides of 1 to 16384.
+// --resize WxH: two sides of 1 to kMaxResizeSide.
 bool ParseSize(const std::string& text, uint32_t& width, uint32_t& height)
 {
     const size_t x = text.find_first_of("xX");
@@ -64,7 +61,7 @@ bool ParseSize(const std::string& text, uint32_t& width, uint32_t& height)
     if (x > 5 || text.size() - x - 1 > 5) return false;
     width = static_cast<uint32_t>(std::stoul(text.substr(0, x)));
     height = static_cast<uint32_t>(std::stoul(text.substr(x + 1)));
-    return width >= 1 && width <= 16384 && height >= 1 && height <= 16384;
+    return width >= 1 && width <= kMaxResizeSide && height >= 1 && height <= kMaxResizeSide;
 }
 
 CLI::Validator SizeText()
@@ -73,7 +70,7 @@ CLI::Validator SizeText()
         [](std::string& text) -> std::string {
             uint32_t width = 0, height = 0;
             if (ParseSize(text, width, height)) return {};
-            return "'" + text + "' is not WIDTHxHEIGHT with sides of 1 to 16384";
+            return "'" + text + "' is not WIDTHxHEIGHT with sides of 1 to " + std::to_string(kMaxResizeSide);
         },
         "");
 }
@@ -81,16 +78,16 @@ CLI::Validator SizeText()
 const std::map<std::string, PowerOfTwo> kPowerOfTwoNames = {
     {"up", PowerOfTwo::kUp}, {"down", PowerOfTwo::kDown}, {"nearest", PowerOfTwo::kNearest}};
 
-// astcenc's effort scale, which --quality numbers reach ASTC on.
-constexpr uint32_t kMaxAstcEffort = 100;
-
 CLI::Validator QualityName()
 {
     return CLI::Validator(
         [](std::string& name) -> std::string {
             uint32_t effort = 0;
-            if (kQualityNames.count(name) > 0 || ParseWholeNumber(name, 1, kMaxAstcEffort, &effort)) return {};
-            return "unknown quality '" + name + "' (fast, normal, best, or for ASTC a number from 1 to 100)";
+            if (kQualityNames.count(name) > 0 || ParseWholeNumber(name, kMinAstcEffort, kMaxAstcEffort, &effort)) {
+                return {};
+            }
+            return "unknown quality '" + name + "' (fast, normal, best, or for ASTC a number from " +
+                   std::to_string(kMinAstcEffort) + " to " + std::to_string(kMaxAstcEffort) + ")";
         },
         "");
 }
@@ -144,26 +141,27 @@ struct ConvertCommandLine {
         if (!filterName.empty()) run.filtering.filter = FindFilter(filterName);
         if (kQualityNames.count(qualityName) > 0) run.quality = kQualityNames.at(qualityName);
         uint32_t effort = 0;
-        if (ParseWholeNumber(qualityName, 1, kMaxAstcEffort, &effort)) run.astcEffort = static_cast<int32_t>(effort);
+        if (ParseWholeNumber(qualityName, kMinAstcEffort, kMaxAstcEffort, &effort)) run.astcEffort = static_cast<int32_t>(effort);
         if (!resizeText.empty()) ParseSize(resizeText, run.transforms.width, run.transforms.height);
         if (!pow2Name.empty()) run.transforms.pow2 = kPowerOfTwoNames.at(pow2Name);
-        // Premultiplied colour is already weighted by alpha.
-        if (run.transforms.premultiply) run.filtering.alphaWeighting = false;
         if (noMips) run.maxLevels = 1;
         run.containerGiven = !containerName.empty();
         if (containerName == "ktx2") run.container = TextureContainer::Ktx2;
         if (zstd->count() > 0) {
             // A bare flag leaves CLI11's word for "given" in the string.
             if (zstdLevel == "true") CheckZstdLevelNotAnInput(settings.inputs);
-            const std::string given = zstdLevel == "true" ? kDefaultZstdLevel : zstdLevel;
+            const std::string given = zstdLevel == "true" ? kDefaultZstdText : zstdLevel;
             uint32_t value = 0;
-            if (!ParseWholeNumber(given, 1, kMaxZstdLevel, &value))
-                throw UsageError(WholeNumberMessage("--zstd", 1, kMaxZstdLevel));
+            if (!ParseWholeNumber(given, kMinZstdLevel, kMaxZstdLevel, &value))
+                throw UsageError(WholeNumberMessage("--zstd", kMinZstdLevel, kMaxZstdLevel));
             run.zstdLevel = static_cast<int>(value);
         }
-        // Alpha in a normal map is no coverage: it never weights the vectors.
+        // Alpha in a normal map is no coverage: it never weights the vectors
+        // (nor, in the level chain, premultiplied colour).
         run.filtering.alphaWeighting = !noAlphaWeighting && !run.filtering.normalMap;
         run.decodeLevelGiven = level->count() > 0;
+        // -v's line carries level 0's error, which only a measure gives.
+        run.measureError = run.verbose;
         for (const CLI::Option* option : encodingOnly) run.encodingOptionsGiven |= option->count() > 0;
         return run;
     }
@@ -193,9 +191,9 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
     // level comes only as --zstd=N.
     line.zstd = command.add_flag("--zstd", line.zstdLevel,
                                  std::string("KTX2: Zstandard-compress the levels (at level N with --zstd=N; default ") +
-                                     kDefaultZstdLevel + ")");
+                                     kDefaultZstdText + ")");
     line.encodingOnly.push_back(line.zstd);
-    CLI::Option* levels = AddWholeNumberOption(command, "-m,--max-levels", settings.maxLevels, 1, kMaxLevelsOption,
+    CLI::Option* levels = AddWholeNumberOption(command, "-m,--max-levels", settings.maxLevels, 1, kMaxLevelCount,
                                                "Write at most N levels (default: the full chain)");
     line.encodingOnly.push_back(levels);
     line.encodingOnly.push_back(command.add_flag("--no-mips", line.noMips, "Write level 0 only")->excludes(levels));
@@ -218,7 +216,7 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
                            "bc1 with one-bit alpha: pixels whose alpha (0-255) is below T become transparent "
                            "(default 0: opaque; implies -f bc1)")
             ->type_name("T")
-            ->check(CLI::Range(0, 256)));
+            ->check(CLI::Range(0, kMaxAlphaThreshold)));
     CLI::Option* resize = command.add_option("--resize", line.resizeText, "Resize the image to WxH first, with the filter")
                               ->type_name("WxH")
                               ->check(SizeText());
@@ -227,7 +225,7 @@ void DeclareOptions(CLI::App& command, ConvertCommandLine& line)
                                                    "Shrink the image first so that its longer side is at most N, "
                                                    "aspect kept")
                                     ->type_name("N")
-                                    ->check(CLI::Range(1, 16384))
+                                    ->check(CLI::Range(1, static_cast<int>(kMaxResizeSide)))
                                     ->excludes(resize));
     line.encodingOnly.push_back(command.add_option("--pow2", line.pow2Name,
                                                    "Resize each side first to a power of two: up, down or nearest")

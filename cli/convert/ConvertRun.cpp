@@ -103,8 +103,12 @@ void CheckContainerHoldsTheFormat(const ConvertSettings& settings, OutputKind ki
 int RunEncoding(const ConvertSettings& given, OutputKind kind)
 {
     ConvertSettings settings = given;
-    const std::string srgbRefusal = ApplySrgbRule(settings);
-    if (!srgbRefusal.empty()) throw UsageError(srgbRefusal);
+    try {
+        ApplySrgbRule(settings);
+    } catch (const SettingRefusal& refusal) {
+        throw UsageError(std::string(refusal.setting == Setting::NormalMap ? "--normal-map" : "--srgb") + ": " +
+                         refusal.what());
+    }
     CheckEncodingSettings(settings);
     CheckContainerHoldsTheFormat(given, kind);  // names the format as given
     CheckKindSettings(settings.kinds, false, settings.inputs.size());

@@ -1,5 +1,6 @@
 #include "KindOptions.h"
 
+#include "ConversionLimits.h"
 #include "CubeFaces.h"
 #include "DecodeProtocol.h"
 #include "WholeNumberOption.h"
@@ -26,9 +27,6 @@ CLI::Validator LayoutName()
         },
         "");
 }
-
-// Direct3D's largest texture array and volume depth.
-constexpr uint32_t kMaxLayersOrSlices = 2048;
 
 // --layer or --slice: a whole number, kept as the signed setting whose -1
 // means "not asked for".

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 #include <new>
+#include <optional>
 
 #include "ContiguousBuffer.h"
 #include "FormatChannels.h"
@@ -38,14 +39,36 @@ py::dict ResultDict(const ConversionResult& result)
     return figures;
 }
 
-// RequestError comes out as ValueError (pybind11's translation of
-// std::invalid_argument); a file that fails is reported in the result.
+// The keyword of convert_file that gives a setting.
+const char* KeywordOf(Setting setting)
+{
+    switch (setting) {
+    case Setting::Output: return "destination";
+    case Setting::Container: return "container";
+    case Setting::Format: return "format";
+    case Setting::Filter: return "filter";
+    case Setting::Quality: return "quality";
+    case Setting::LevelCount: return "levels";
+    case Setting::ZstdLevel: return "zstd";
+    case Setting::Threads: return "threads";
+    case Setting::Srgb: return "srgb";
+    case Setting::NormalMap: return "normal_map";
+    case Setting::Premultiply: return "premultiply";  // generate_mipmaps: premultiplied
+    case Setting::AlphaCoverage: return "alpha_coverage";
+    }
+    return "options";
+}
+
+// A refused request comes out as ValueError naming the keyword ("levels: the
+// number of levels must be ..."); a file that fails is reported in the result.
 py::dict ConvertFile(const ConversionRequest& request)
 {
     ConversionResult result;
-    {
+    try {
         py::gil_scoped_release released;
         result = ConvertImageFile(request);
+    } catch (const RequestError& refusal) {
+        throw py::value_error(std::string(KeywordOf(refusal.setting)) + ": " + refusal.what());
     }
     return ResultDict(result);
 }
@@ -59,24 +82,28 @@ py::array_t<uint8_t> LevelBytes(const OwnedTexture& level)
 
 // (None, [(width, height, bytes)]) or (the failure's text, None).
 py::tuple GenerateMipmaps(py::handle pixels, uint32_t width, uint32_t height, int32_t format, int filter, bool srgb,
-                          bool alphaWeighting, bool normalMap, uint32_t maxLevels, unsigned threads)
+                          bool alphaWeighting, bool normalMap, uint32_t maxLevels, unsigned threads,
+                          bool premultiplied, std::optional<float> alphaCoverage)
 {
     ContiguousBuffer data(pixels, false, "pixels");
     const TextureDesc top{sizeof(TextureDesc), width, height, 0, format, data.size32(), data.data()};
-    LevelFiltering filtering;
-    filtering.filter = filter;
-    filtering.srgb = srgb;
-    filtering.normalMap = normalMap;
-    filtering.alphaWeighting = alphaWeighting && !normalMap;
+    LevelChainRecipe recipe;
+    recipe.filtering.filter = filter;
+    recipe.filtering.srgb = srgb;
+    recipe.filtering.normalMap = normalMap;
+    recipe.filtering.alphaWeighting = alphaWeighting;
+    recipe.maxLevels = maxLevels;
+    recipe.premultiplied = premultiplied;
     std::vector<OwnedTexture> levels;
     std::string failure;
-    {
+    try {
+        recipe.alphaCoverage = GivenAlphaCoverage(alphaCoverage);
         py::gil_scoped_release released;
-        try {
-            levels = GenerateSmallerLevels(top, filtering, maxLevels, threads);
-        } catch (const InputFailure& error) {
-            failure = error.what();
-        }
+        levels = GenerateSmallerLevels(top, recipe, threads);
+    } catch (const InputFailure& error) {
+        failure = error.what();
+    } catch (const RequestError& refusal) {
+        throw py::value_error(std::string(KeywordOf(refusal.setting)) + ": " + refusal.what());
     }
     if (!failure.empty())
         return py::make_tuple(failure, py::none());
@@ -165,6 +192,8 @@ void DefinePipelineBindings(py::module_& module)
         .def_readwrite("srgb", &ConversionRequest::srgb)
         .def_readwrite("alpha_weighting", &ConversionRequest::alphaWeighting)
         .def_readwrite("normal_map", &ConversionRequest::normalMap)
+        .def_readwrite("premultiply", &ConversionRequest::premultiply)
+        .def_readwrite("alpha_coverage", &ConversionRequest::alphaCoverage)
         .def_readwrite("zstd_level", &ConversionRequest::zstdLevel)
         .def_readwrite("measure_error", &ConversionRequest::measureError)
         .def_readwrite("changed_only", &ConversionRequest::changedOnly)
@@ -173,7 +202,8 @@ void DefinePipelineBindings(py::module_& module)
                "ConvertImageFile: a dict of the outcome; ValueError for options that cannot work.");
     module.def("generate_mipmaps", &GenerateMipmaps, py::arg("pixels"), py::arg("width"), py::arg("height"),
                py::arg("format"), py::arg("filter"), py::arg("srgb"), py::arg("alpha_weighting"),
-               py::arg("normal_map"), py::arg("max_levels"), py::arg("threads") = 0);
+               py::arg("normal_map"), py::arg("max_levels"), py::arg("threads") = 0, py::arg("premultiplied") = false,
+               py::arg("alpha_coverage") = py::none());
     module.def("read_texture", &ReadTexture, py::arg("path"));
     module.def(
         "format_stores_alpha", [](int32_t format) { return (StoredChannels(format) & kChannelA) != 0; },

@@ -61,8 +61,8 @@ def convert_tree(source_dir, output_dir, client, *, container="dds", extensions=
 
     a/b/rock.png becomes <output_dir>/a/b/rock.dds (or .ktx2 with container="ktx2"); the
     folders are created as needed. options are those of texconv.convert_file (format,
-    quality, srgb, levels, filter, alpha_weighting, normal_map, zstd, changed_only, ...),
-    the same for every file. Two sources with the same output (rock.png, rock.tga) fail
+    quality, srgb, levels, filter, alpha_weighting, normal_map, premultiply, alpha_coverage,
+    zstd, changed_only, ...), the same for every file. Two sources with the same output (rock.png, rock.tga) fail
     but the first, as in `texconv convert`. progress shows Dask's progress bar. A file
     that fails does not stop the others; the result lists it with its message.
     """
@@ -71,7 +71,7 @@ def convert_tree(source_dir, output_dir, client, *, container="dds", extensions=
     if "measure_error" in options:
         raise TypeError("convert_tree does not measure errors")
     if container == "dds" and options.get("zstd") not in (None, False):
-        raise ValueError("--zstd does not match a folder of DDS outputs (add container=\"ktx2\": only KTX2 levels "
+        raise ValueError("zstd: a Zstandard level does not match a folder of DDS outputs (add container=\"ktx2\": only KTX2 levels "
                          "are Zstandard-compressed)")
     options = dict(options, container=container)
     sources, destinations, failed, taken = [], [], {}, set()

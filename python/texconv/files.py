@@ -20,7 +20,6 @@ __all__ = ["ConversionError", "ConvertedFile", "ReadTexture", "convert_file", "g
 
 # FREE_IMAGE_FILTER values of the names texconv accepts (texconv convert -r).
 _FILTERS = {"box": 0, "bicubic": 1, "bilinear": 2, "bspline": 3, "catmullrom": 4, "lanczos3": 5, "lancsoz3": 5}
-_QUALITIES = ("fast", "normal", "best")
 
 
 class ConversionError(TexconvError):
@@ -78,25 +77,25 @@ def _format_name(format):
 
 
 def _request(source, destination, format, quality, srgb, levels, filter, alpha_weighting, normal_map,
-             container, zstd, measure_error, changed_only, threads):
+             premultiply, alpha_coverage, container, zstd, measure_error, changed_only, threads):
     request = _native.ConversionRequest()
     request.threads = _threads(threads)
     request.input = _path(source, "source")
     request.output = _path(destination, "destination")
     request.format = _format_name(format)
-    if quality not in _QUALITIES:
-        raise ValueError(f"unknown quality {quality!r} (fast, normal or best)")
-    request.quality = quality
+    request.quality = str(quality)
     request.srgb = bool(srgb)
     if levels is not None:
         if isinstance(levels, bool) or not isinstance(levels, int) or levels < 1:
-            raise ValueError(f"levels must be a whole number from 1 to 16, not {levels!r}")
+            raise ValueError(f"levels: the number of levels must be a whole number of at least 1, not {levels!r}")
         request.max_levels = levels
     if filter is not None:
         _filter(filter)
         request.filter = str(filter)
     request.alpha_weighting = bool(alpha_weighting)
     request.normal_map = bool(normal_map)
+    request.premultiply = bool(premultiply)
+    request.alpha_coverage = _alpha_coverage(alpha_coverage)
     if container is not None:
         request.container = str(container)
     if zstd is not None and zstd is not False:
@@ -107,15 +106,16 @@ def _request(source, destination, format, quality, srgb, levels, filter, alpha_w
 
 
 def convert_file(source, destination, *, format=None, quality="normal", srgb=False, levels=None, filter=None,
-                 alpha_weighting=True, normal_map=False, container=None, zstd=None, measure_error=False,
-                 changed_only=False, threads=None):
+                 alpha_weighting=True, normal_map=False, premultiply=False, alpha_coverage=None, container=None,
+                 zstd=None, measure_error=False, changed_only=False, threads=None):
     """Converts an image (or DDS, KTX2, mipbake) file into a DDS or KTX2 file, as `texconv convert` does.
 
     format: a Format, its value or short name (default bc1, or bc3 for an image with alpha);
     levels: at most this many levels (default the full chain; 1 as --no-mips); filter: the
     smaller levels' filter (box, bilinear, bicubic, bspline, catmullrom, lanczos3; default
-    bspline); srgb, alpha_weighting, normal_map as --srgb, --no-alpha-weighting,
-    --normal-map; container "dds" or "ktx2" (default by the destination's extension);
+    bspline); srgb, alpha_weighting, normal_map, premultiply as --srgb, --no-alpha-weighting,
+    --normal-map, --premultiply; alpha_coverage: a reference alpha (0 < ref <= 1) as
+    --alpha-coverage; container "dds" or "ktx2" (default by the destination's extension);
     zstd: True or a level 1..22 (KTX2 only); measure_error: the level 0 PSNR (as -v);
     changed_only: as --changed-only, skip the work when the destination already holds this
     conversion of the same source content (the result's `skipped` is then true);
@@ -128,7 +128,7 @@ def convert_file(source, destination, *, format=None, quality="normal", srgb=Fal
     come as Python warnings (UserWarning).
     """
     request = _request(source, destination, format, quality, srgb, levels, filter, alpha_weighting, normal_map,
-                       container, zstd, measure_error, changed_only, threads)
+                       premultiply, alpha_coverage, container, zstd, measure_error, changed_only, threads)
     outcome = _native.convert_file(request)
     for text in outcome["warnings"]:
         warnings.warn(text, stacklevel=2)
@@ -149,26 +149,38 @@ def _pixels_of(data, width, height, format):
     return data.view(dtype).reshape(height, width, 4).copy()
 
 
+def _alpha_coverage(value):
+    """None, or the reference as a float; the pipeline checks its range."""
+    if value is None:
+        return None
+    if isinstance(value, bool) or not isinstance(value, (int, float)):
+        raise ValueError(f"alpha_coverage: the alpha coverage reference must be a number, not {value!r}")
+    return float(value)
+
+
 def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=True, normal_map=False, levels=None,
-                     threads=None):
+                     premultiplied=False, alpha_coverage=None, threads=None):
     """The mipmap chain of a (height, width, 4) RGBA array as `texconv convert` filters it.
 
     Returns a list of arrays of the pixels' dtype, largest first, the first being a copy
     of the pixels; levels: at most this many (default down to 1x1). srgb filters in linear
-    light; alpha_weighting weights colour by alpha (images with alpha only); normal_map
-    renormalises the vectors (0..1 mapped to -1..1) of every smaller level;
-    threads: at most this many threads rescale (default None: up to eight).
+    light; alpha_weighting weights colour by alpha (images with alpha only); premultiplied
+    says the colour is already multiplied by alpha (as --premultiply makes it), so it is
+    filtered as it is; normal_map renormalises the vectors (0..1 mapped to -1..1) of every
+    smaller level; alpha_coverage (0 < ref <= 1, as --alpha-coverage) keeps in every level
+    the fraction of pixels whose alpha is at least ref; threads: at most this many threads
+    rescale (default None: up to eight).
     """
     thread_count = _threads(threads)
-    if normal_map and srgb:
-        raise ValueError("--normal-map excludes --srgb")
+    coverage = _alpha_coverage(alpha_coverage)
     array, pixel_format = _checked_pixels(pixels)
     if levels is not None and (isinstance(levels, bool) or not isinstance(levels, int) or levels < 1):
         raise ValueError(f"levels must be a whole number of at least 1, not {levels!r}")
     height, width = array.shape[:2]
     failure, smaller = _native.generate_mipmaps(_packed_pixels(array, pixel_format), width, height, pixel_format,
                                                 _filter(filter), bool(srgb), bool(alpha_weighting),
-                                                bool(normal_map), levels or 0, thread_count)
+                                                bool(normal_map), levels or 0, thread_count, bool(premultiplied),
+                                                coverage)
     if failure is not None:
         raise ConversionError(failure)
     chain = [numpy.array(array, copy=True)]

@@ -117,14 +117,18 @@ TEST(SrgbRule, SrgbAndAnSrgbFormMeanTheSame)
         settings.format = c.format;
         settings.filtering.srgb = c.srgb;
         settings.filtering.normalMap = c.normalMap;
-        const std::string refusal = ApplySrgbRule(settings);
         if (c.runFormat == -2) {
-            EXPECT_FALSE(refusal.empty());
+            try {
+                ApplySrgbRule(settings);
+                ADD_FAILURE() << "not refused";
+            } catch (const SettingRefusal& refusal) {
+                EXPECT_EQ(refusal.setting, c.normalMap ? Setting::NormalMap : Setting::Srgb);
+            }
             EXPECT_EQ(settings.format, c.format);
             EXPECT_EQ(settings.filtering.srgb, c.srgb);
             continue;
         }
-        EXPECT_EQ(refusal, "");
+        EXPECT_NO_THROW(ApplySrgbRule(settings));
         EXPECT_EQ(settings.format, c.runFormat);
         EXPECT_EQ(settings.filtering.srgb, c.runSrgb);
     }

@@ -63,14 +63,14 @@ def test_a_tree_gives_the_commands_bytes(tmp_path, client, texconv_command):
     names = make_tree(sources, 12, 24)
     (sources / "broken.png").write_bytes(b"\x89PNG\r\n\x1a\n" + b"\0" * 30)
     result = texconv.distributed.convert_tree(str(sources), str(built), client, container="ktx2", format="bc3",
-                                              srgb=True, filter="box")
+                                              srgb=True, filter="box", alpha_coverage=0.5)
     assert sorted(result.converted) == sorted(output_of(str(built), name, "ktx2") for name in names)
     assert result.skipped == []
     for name in names:
         expected = output_of(str(reference), name, "ktx2")
         os.makedirs(os.path.dirname(expected), exist_ok=True)
         run = subprocess.run([str(texconv_command), "convert", str(sources / name), "-o", expected, "-f", "bc3",
-                              "--srgb", "-r", "box"], capture_output=True, text=True)
+                              "--srgb", "-r", "box", "--alpha-coverage", "0.5"], capture_output=True, text=True)
         assert run.returncode == 0, run.stderr
         with open(expected, "rb") as theirs, open(output_of(str(built), name, "ktx2"), "rb") as ours:
             assert ours.read() == theirs.read(), name
@@ -127,6 +127,6 @@ def test_zstd_with_dds_outputs_is_refused_before_any_task(tmp_path):
     """As `texconv convert --zstd -o out/`: DDS files hold no Zstandard levels."""
     make_tree(tmp_path / "src", 2, 8)
     for zstd in (True, 5):
-        with pytest.raises(ValueError, match="--zstd does not match a folder of DDS outputs"):
+        with pytest.raises(ValueError, match="^zstd: a Zstandard level does not match a folder of DDS outputs"):
             texconv.distributed.convert_tree(tmp_path / "src", tmp_path / "out", None, zstd=zstd)
     assert not (tmp_path / "out").exists()

@@ -43,6 +43,9 @@ CASES = [
     ("alpha", "bc4.dds", {"format": "bc4", "filter": "lanczos3"}, ["-f", "bc4", "-r", "lanczos3"]),
     ("opaque", "bc1-best.dds", {"format": "bc1", "quality": "best"}, ["-f", "bc1", "--quality", "best"]),
     ("alpha", "bc7-fast.ktx2", {"format": "bc7", "quality": "fast"}, ["-f", "bc7", "--quality", "fast"]),
+    ("alpha", "premultiplied.dds", {"format": "bc3", "premultiply": True}, ["-f", "bc3", "--premultiply"]),
+    ("alpha", "coverage.ktx2", {"format": "rgba8", "alpha_coverage": 0.4, "filter": "box"},
+     ["-f", "rgba8", "--alpha-coverage", "0.4", "-r", "box"]),
 ]
 
 
@@ -116,16 +119,21 @@ def test_output_onto_its_source_is_refused_and_left_as_it_is(tmp_path, texconv_c
 
 
 @pytest.mark.parametrize("options, message", [
-    ({"format": "bc9"}, "unknown format 'bc9'"),
-    ({"format": "bc4", "srgb": True}, "--srgb: format bc4 has no sRGB form"),
-    ({"srgb": True, "normal_map": True}, "--normal-map excludes --srgb"),
+    ({"format": "bc9"}, "^format: unknown format 'bc9'$"),
+    ({"format": "bc4", "srgb": True}, "^srgb: format bc4 has no sRGB form"),
+    ({"format": "astc-4x4-srgb", "normal_map": True}, "^normal_map: format astc-4x4-srgb stores sRGB colour"),
+    ({"srgb": True, "normal_map": True}, "^normal_map: a normal map is not sRGB colour$"),
+    ({"premultiply": True, "normal_map": True}, "^normal_map: a normal map's alpha does not weight"),
+    ({"alpha_coverage": 0.5, "normal_map": True}, "^normal_map: a normal map's alpha is no coverage"),
+    ({"alpha_coverage": 1.5}, "^alpha_coverage: "),
     ({"filter": "sharp"}, "unknown filter 'sharp'"),
     ({"levels": 0}, "levels must be"),
-    ({"levels": 17}, "--max-levels needs a whole number from 1 to 16"),
-    ({"zstd": 23}, "--zstd needs a whole number from 1 to 22"),
-    ({"container": "ktx2"}, "--container ktx2 does not match the output"),
-    ({"zstd": True}, "--zstd does not match the output"),
-    ({"zstd": 5, "container": "dds"}, "--zstd does not match the output"),
+    ({"levels": 17}, "^levels: the number of levels must be a whole number from 1 to 16$"),
+    ({"zstd": 23}, "^zstd: the Zstandard level must be a whole number from 1 to 22$"),
+    ({"container": "ktx2"}, "^container: the container ktx2 does not match the output"),
+    ({"container": "zip"}, "^container: unknown container 'zip'"),
+    ({"zstd": True}, "^zstd: a Zstandard level does not match the output"),
+    ({"zstd": 5, "container": "dds"}, "^zstd: a Zstandard level does not match the output"),
     ({"quality": "great"}, "unknown quality"),
 ])
 def test_options_that_cannot_work_raise_value_error(tmp_path, sources, options, message):
@@ -158,6 +166,7 @@ def test_concurrent_calls_give_the_same_bytes(tmp_path, sources):
     ({"srgb": True}, ["--srgb"]),
     ({"filter": "catmullrom", "alpha_weighting": False}, ["-r", "catmullrom", "--no-alpha-weighting"]),
     ({"normal_map": True}, ["--normal-map"]),
+    ({"alpha_coverage": 0.5, "filter": "box"}, ["--alpha-coverage", "0.5", "-r", "box"]),
 ])
 def test_generate_mipmaps_gives_the_levels_the_command_stores(tmp_path, texconv_command, sources, options,
                                                               arguments):
@@ -170,6 +179,68 @@ def test_generate_mipmaps_gives_the_levels_the_command_stores(tmp_path, texconv_
     assert [level.shape for level in generated] == [level.shape for level in stored]
     for ours, theirs in zip(generated, stored):
         numpy.testing.assert_array_equal(ours, theirs)
+
+
+def test_generate_mipmaps_of_premultiplied_colour_gives_the_commands_premultiplied_levels(tmp_path, texconv_command,
+                                                                                        sources):
+    # The command's level 0 of --premultiply is the colour it filters the chain from.
+    run = run_command(texconv_command, sources["alpha"], "-o", tmp_path / "levels.dds", "-f", "rgba8", "--premultiply")
+    assert run.returncode == 0, run.stderr
+    stored = texconv.read(tmp_path / "levels.dds").levels
+    generated = texconv.generate_mipmaps(stored[0], premultiplied=True)
+    assert len(generated) == len(stored)
+    for ours, theirs in zip(generated, stored):
+        numpy.testing.assert_array_equal(ours, theirs)
+
+
+def alphas(level):
+    return level[..., 3].astype(numpy.float64) / numpy.iinfo(level.dtype).max
+
+
+def coverage(level, reference):
+    return float((alphas(level) >= reference).mean())
+
+
+@pytest.mark.parametrize("reference, dtype", [(0.5, numpy.uint8), (0.3, numpy.uint8), (0.7, numpy.uint16)])
+def test_generate_mipmaps_keeps_the_alpha_coverage(reference, dtype):
+    # Mostly faint alpha with a few strong pixels: plain filtering averages
+    # the strong ones away, so fewer pass the reference at every level.
+    full = numpy.iinfo(dtype).max
+    pixels = numpy.zeros((32, 48, 4), dtype)
+    pixels[..., :3] = full // 2
+    pixels[..., 3] = (numpy.random.default_rng(7).random((32, 48)) ** 3 * full).astype(dtype)
+    target = coverage(pixels, reference)
+    kept = texconv.generate_mipmaps(pixels, alpha_coverage=reference)
+    plain = texconv.generate_mipmaps(pixels)
+    assert len(kept) == len(plain) == 6
+    for ours, unkept in zip(kept[1:], plain[1:]):
+        # Whole pixels come within half a pixel of the target; a pixel one
+        # step of the stored depth from the reference may round either way.
+        pixels_in_level = ours.shape[0] * ours.shape[1]
+        undecided = int((numpy.abs(alphas(ours) - reference) <= 1.0 / full).sum())
+        assert abs(coverage(ours, reference) - target) * pixels_in_level <= 0.5 + undecided
+        numpy.testing.assert_array_equal(ours[..., :3], unkept[..., :3])
+    # Without the keyword the coverage falls.
+    assert all(coverage(level, reference) < target - 1.0 / (level.shape[0] * level.shape[1])
+               for level in plain[1:3])
+
+
+@pytest.mark.parametrize("options, message", [
+    ({"alpha_coverage": 0}, "^alpha_coverage: the alpha coverage reference must be above 0 and at most 1$"),
+    ({"alpha_coverage": -0.1}, "^alpha_coverage: "),
+    ({"alpha_coverage": 1.5}, "^alpha_coverage: "),
+    ({"alpha_coverage": True}, "^alpha_coverage: "),
+    ({"alpha_coverage": "half"}, "^alpha_coverage: "),
+    ({"normal_map": True, "srgb": True}, "^normal_map: a normal map is not sRGB colour$"),
+    ({"normal_map": True, "premultiplied": True}, "^normal_map: a normal map's alpha does not weight"),
+    ({"normal_map": True, "alpha_coverage": 0.5}, "^normal_map: a normal map's alpha is no coverage"),
+])
+def test_generate_mipmaps_refuses_what_convert_file_refuses(tmp_path, sources, options, message):
+    with pytest.raises(ValueError, match=message):
+        texconv.generate_mipmaps(gradient(8, 8), **options)
+    convert_options = {("premultiply" if key == "premultiplied" else key): value for key, value in options.items()}
+    with pytest.raises(ValueError, match=message):
+        texconv.convert_file(sources["alpha"], tmp_path / "out.dds", **convert_options)
 
 
 @pytest.mark.parametrize("dtype", [numpy.uint16, numpy.float32])

@@ -84,6 +84,21 @@ TEST(ConvertPremultiplied, LevelsAreAPlainFilterOfThePremultipliedColour)
     EXPECT_NEAR(straight[0][3], 64, 1);
 }
 
+TEST(ConvertPremultiplied, ArrayLayersAreFilteredAsTheImageAlone)
+{
+    MipbakeTempDir dir;
+    ddstest::SavePng(dir.File("in.png"), 4, 4, CornerImage());
+    // Layer 0's 1x1 level, as for the image alone: a quarter of white, a
+    // quarter of alpha (weighting the premultiplied colour by alpha again
+    // would give it full white).
+    Convert({"--array", dir.File("in.png"), dir.File("in.png"), "--premultiply", "-r", "box", "-f", "rgba8", "-o",
+             dir.File("layers.dds")});
+    const ParsedDds dds = ReadDds(dir.File("layers.dds"));
+    ASSERT_EQ(dds.info.LevelCount, 3u);
+    const ddstest::Pixels last = Rgba8Level(dds, 2);
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(last[0][c], 64, 1) << c;
+}
+
 TEST(ConvertPremultiplied, EveryContainerSaysSo)
 {
     MipbakeTempDir dir;
