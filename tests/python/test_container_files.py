@@ -17,7 +17,8 @@ ASTC_MAGIC = bytes([0x13, 0xAB, 0xA1, 0x5C])
 DAMAGED = [
     (texconv.dds, texconv.dds.DdsError, b"", 5, "file is truncated"),
     (texconv.dds, texconv.dds.DdsError, b"PNG " + bytes(124), 6, "not a DDS file"),
-    (texconv.ktx2, texconv.ktx2.Ktx2Error, b"\xabKTX 20\xbb\r\n\x1a\n" + bytes(20), None, "file ends inside its header"),
+    (texconv.ktx2, texconv.ktx2.Ktx2Error, b"\xabKTX 20\xbb\r\n\x1a\n" + bytes(20), None,
+     "file ends inside its header or level index"),
     (texconv.astc, texconv.astc.AstcError, ASTC_MAGIC + bytes(6), 4, None),
 ]
 
