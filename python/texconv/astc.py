@@ -14,16 +14,15 @@ are not read.
 """
 
 import os
-from typing import NamedTuple, Sequence
 
 import numpy
 
-from . import _native, Format, TexconvError, _checked_size, _to_format
-from .dds import Level, _astc_parts, _level_data, _sides, _srgb_format, _write_atomically
+from . import _native, TexconvError, _checked_size, _to_format
+from ._containers import (Level, astc_parts, checked, contents, level_data, sides, srgb_format, texture_type,
+                          write_atomically)
 
 __all__ = ["Texture", "AstcError", "PROFILES", "is_astc_file", "read", "write"]
 
-_ASTC_OK = 0
 _ASTC_BAD_FORMAT = 2
 _ASTC_BAD_FOOTPRINT = 6
 
@@ -35,17 +34,14 @@ class AstcError(TexconvError):
     """An .astc file that cannot be read, or a texture that cannot be written; `result` is the AstcFileResult code."""
 
 
-class Texture(NamedTuple):
-    """An .astc texture: its one level, in levels as the other containers give chains."""
-    width: int
-    height: int
-    format: Format
-    srgb: bool
-    levels: Sequence[Level]
+class Texture(texture_type()):
+    """An .astc texture: width, height, format, srgb and levels, its one level
+    in a list as the other containers give chains."""
+    __slots__ = ()
 
 
-def _raise_astc(result, path):
-    raise AstcError(f"{os.fsdecode(path)}: {_native.astc_result_message(result)}", result)
+def _checked(outcome, path):
+    return checked(outcome, path, AstcError, _native.astc_result_message)
 
 
 def is_astc_file(path):
@@ -59,23 +55,20 @@ def read(path, profile="ldr"):
     "ldr" (default), "srgb", "hdr" (HDR colour, LDR alpha) or "hdr-alpha"."""
     if profile not in PROFILES:
         raise ValueError(f"unknown profile {profile!r} (ldr, srgb, hdr or hdr-alpha)")
-    with open(path, "rb") as file:
-        data = file.read()
-    result, header = _native.astc_read(data)
-    if result != _ASTC_OK:
-        _raise_astc(result, path)
-    block_width, block_height, block_depth, width, height, depth, format, offset, size, _ = header
-    if format < 0:
-        raise AstcError(f"{os.fsdecode(path)}: a volume ({block_width}x{block_height}x{block_depth} blocks, "
-                        f"depth {depth}); texconv converts 2D ASTC textures only", _ASTC_BAD_FOOTPRINT)
+    with contents(path) as data:
+        header = _checked(_native.astc_read(data), path)
+        block_width, block_height, block_depth, width, height, depth, format, offset, size, _ = header
+        if format < 0:
+            raise AstcError(f"{os.fsdecode(path)}: a volume ({block_width}x{block_height}x{block_depth} blocks, "
+                            f"depth {depth}); texconv converts 2D ASTC textures only", _ASTC_BAD_FOOTPRINT)
+        blocks = numpy.frombuffer(data, numpy.uint8, count=size, offset=offset).copy()
     format = _to_format(f"astc-{block_width}x{block_height}{PROFILES[profile]}")
-    blocks = numpy.frombuffer(data, numpy.uint8, count=size, offset=offset).copy()
     return Texture(width, height, format, profile == "srgb", [Level(width, height, format, blocks)])
 
 
 def _writable(format, flags):
     # Every ASTC format, each in its own form: an .astc file has no flags.
-    return flags == 0 and _astc_parts(format) is not None
+    return flags == 0 and astc_parts(format) is not None
 
 
 def write(path, image, format, srgb=False, quality="normal"):
@@ -88,14 +81,12 @@ def write(path, image, format, srgb=False, quality="normal"):
     does not record the profile. The file appears complete or not at all.
     """
     path = os.fspath(path)
-    format = _srgb_format(_to_format(format), srgb, _writable, 1, "ASTC", path, AstcError, _ASTC_BAD_FORMAT)
-    if _astc_parts(format) is None:
+    format = srgb_format(_to_format(format), srgb, _writable, 1, "ASTC", path, AstcError, _ASTC_BAD_FORMAT)
+    if astc_parts(format) is None:
         raise AstcError(f"{os.fsdecode(path)}: format {format.short_name} is no ASTC format", _ASTC_BAD_FORMAT)
     if isinstance(image, Level) and image.depth != 1:
         raise ValueError("an .astc file holds one 2D image, not a level of several slices")
-    width, height, _ = _sides(image, False)
-    blocks = _level_data(image, 0, width, height, format, 1, quality)[:_checked_size(width, height, format)]
-    result, header = _native.astc_write_header(format, width, height)
-    if result != _ASTC_OK:
-        _raise_astc(result, path)
-    _write_atomically(path, header + blocks.tobytes())
+    width, height, _ = sides(image, False)
+    blocks = level_data(image, 0, width, height, format, 1, quality)[:_checked_size(width, height, format)]
+    header = _checked(_native.astc_write_header(format, width, height), path)
+    write_atomically(path, header + blocks.tobytes())

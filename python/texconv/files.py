@@ -14,7 +14,7 @@ from typing import List, NamedTuple, Optional
 
 import numpy
 
-from . import _native, Format, TexconvError, _checked_pixels, _packed_pixels, _threads, astc
+from . import _native, Format, TexconvError, _checked_pixels, _packed_pixels, _threads
 
 __all__ = ["ConversionError", "ConvertedFile", "ReadTexture", "convert_file", "generate_mipmaps", "read"]
 
@@ -188,21 +188,6 @@ def generate_mipmaps(pixels, *, filter="bspline", srgb=False, alpha_weighting=Tr
     return chain
 
 
-def _is_astc_file(path):
-    try:
-        return astc.is_astc_file(path)
-    except OSError:
-        return False  # the reader below says why
-
-
-def _read_astc(path):
-    try:
-        texture = astc.read(path)
-    except astc.AstcError as error:
-        raise ConversionError(str(error)) from None
-    return ReadTexture(texture.format, True, [texture.levels[0].decompress()])
-
-
 def _full_scale(level):
     return 1.0 if level.dtype == numpy.float32 else numpy.iinfo(level.dtype).max
 
@@ -218,8 +203,6 @@ def read(path):
     BC6H or the swizzled BC3 kinds. Levels of data without alpha are opaque.
     """
     path = _path(path, "path")
-    if _is_astc_file(path):
-        return _read_astc(path)
     failure, texture = _native.read_texture(path)
     if failure is not None:
         raise ConversionError(f"{path}: {failure}")

@@ -20,18 +20,15 @@ only as far as that image, so that a few megabytes that declare gigabytes
 cost one image. Either refuses a read that would need more than 4 GiB.
 """
 
-import mmap
 import os
 import types
-from contextlib import contextmanager
-from typing import Mapping, NamedTuple, Sequence
 
 from . import _native, Format, TexconvError, _to_format
-from .dds import FACES, Level, _chains, _level_data, _sides, _srgb_format, _write_atomically
+from ._containers import (CHAIN_FIELDS, FACES, Level, checked, contents, encoded_chains, srgb_format, texture_type,
+                          write_atomically)
 
 __all__ = ["Texture", "Ktx2Error", "read", "read_header", "read_image", "write"]
 
-_KTX2_OK = 0
 _KTX2_BAD_ARGUMENT = 1
 
 
@@ -39,48 +36,17 @@ class Ktx2Error(TexconvError):
     """A KTX2 file that cannot be read, or levels that cannot be written; `result` is the Ktx2Result code."""
 
 
-class Texture(NamedTuple):
-    """A KTX2 texture. levels is the chain of the first image; images holds every
-    face or layer's chain (layer by layer, each cube's faces in FACES order)."""
-    width: int
-    height: int
-    format: Format
-    srgb: bool
-    levels: Sequence[Level]
-    kind: str = "2d"      # "2d", "1d", "cube" or "3d"
-    faces: tuple = ()     # FACES for a cube map
-    layers: int = 1       # array layers (cubes of a cube array); 1 for no array
-    depth: int = 1        # slices of level 0 of a volume
-    images: Sequence[Sequence[Level]] = ()  # read() gives a list of lists
-    supercompression: str = "none"  # "none" or "zstd"
-    key_values: Mapping[str, bytes] = types.MappingProxyType({})  # read() gives a dict
-    level_count: int = 1  # levels in the file (read_header gives no levels, read all of them)
-
-
-def _raise_ktx2(result, path, reason=None):
-    raise Ktx2Error(f"{path}: {reason or _native.ktx2_result_message(result)}", result)
-
-
-@contextmanager
-def _contents(path):
-    """The file's bytes, mapped rather than read: only the parts used are paged in."""
-    with open(path, "rb") as file:
-        try:
-            mapped = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ)
-        except ValueError:  # an empty file cannot be mapped
-            yield b""
-            return
-        try:
-            yield mapped
-        finally:
-            mapped.close()
+class Texture(texture_type(*CHAIN_FIELDS, ("supercompression", "none"),
+                           ("key_values", types.MappingProxyType({})), ("level_count", 1))):
+    """A KTX2 texture: the fields of texconv.dds.Texture (faces FACES for a cube
+    map, layers 1 for no array), then supercompression ("none" or "zstd"),
+    key_values (read() gives a dict) and level_count (the levels in the file:
+    read_header gives no levels, read all of them)."""
+    __slots__ = ()
 
 
 def _checked(outcome, path):
-    result, value = outcome
-    if result != _KTX2_OK:
-        _raise_ktx2(result, path, value)
-    return value
+    return checked(outcome, path, Ktx2Error, _native.ktx2_result_message)
 
 
 def _texture(description, images, path):
@@ -94,7 +60,7 @@ def _texture(description, images, path):
 
 def read(path):
     """Reads a KTX2 file of any kind, level count and supercompression into a Texture, every level whole."""
-    with _contents(path) as data:
+    with contents(path) as data:
         description, whole = _checked(_native.ktx2_read(data), path)
     layers, faces, format = description[3], description[4], Format(description[5])
     image_count = max(1, layers) * faces
@@ -108,7 +74,7 @@ def read(path):
 
 def read_header(path):
     """The Texture of a KTX2 file without its level data (levels and images empty; level_count set)."""
-    with _contents(path) as data:
+    with contents(path) as data:
         return _texture(_checked(_native.ktx2_describe(data), path), [], path)
 
 
@@ -120,7 +86,7 @@ def _index(name, value, count, of):
 def read_image(path, level=0, layer=0, face=0, slice=0):
     """One image of a KTX2 file as a Level (depth 1): slice `slice` of face `face` (FACES order) of
     layer `layer` of level `level`. A Zstandard level is inflated only up to the end of that image."""
-    with _contents(path) as data:
+    with contents(path) as data:
         description = _checked(_native.ktx2_describe(data), path)
         levels = description[10]
         _index("level", level, len(levels), f"a texture of {len(levels)} levels")
@@ -143,13 +109,10 @@ def write(path, levels, format, srgb=False, kind="2d", layers=None, zstd=None, k
     (bytes, or str stored with a terminating NUL). The file appears complete
     or not at all.
     """
-    format = _srgb_format(_to_format(format), srgb, _native.ktx2_writable, _native.KTX2_FLAG_SRGB, "KTX2",
-                          os.fspath(path), Ktx2Error, _KTX2_BAD_ARGUMENT)
-    chains, layer_count = _chains(levels, kind, layers)
-    width, height, depth = _sides(chains[0][0], kind == "3d")
-    images = [[_level_data(level, i, max(1, width >> i), max(1, height >> i), format, max(1, depth >> i), quality)
-               for i, level in enumerate(chain)] for chain in chains]
-    whole = [b"".join(bytes(image[i]) for image in images) for i in range(len(chains[0]))]
+    format = srgb_format(_to_format(format), srgb, _native.ktx2_writable, _native.KTX2_FLAG_SRGB, "KTX2",
+                         os.fspath(path), Ktx2Error, _KTX2_BAD_ARGUMENT)
+    chains = encoded_chains(levels, format, kind, layers, quality)
+    whole = [b"".join(bytes(image[i]) for image in chains.images) for i in range(len(chains.images[0]))]
     if zstd is not None and (isinstance(zstd, bool) or not isinstance(zstd, int) or not 1 <= zstd <= 22):
         raise ValueError(f"zstd must be a level from 1 to 22, not {zstd!r}")
     pairs = []
@@ -157,9 +120,7 @@ def write(path, levels, format, srgb=False, kind="2d", layers=None, zstd=None, k
         pairs.append((key, value.encode() + b"\0" if isinstance(value, str) else bytes(value)))
     flags = _native.KTX2_FLAG_SRGB if srgb else 0
     array = layers is not None and kind != "3d"
-    result, contents = _native.ktx2_write(width, 0 if kind == "1d" else height, depth if kind == "3d" else 0,
-                                          layer_count if array else 0, 6 if kind == "cube" else 1, format, flags,
-                                          -1 if zstd is None else zstd, whole, pairs)
-    if result != _KTX2_OK:
-        _raise_ktx2(result, path)
-    _write_atomically(path, contents)
+    outcome = _native.ktx2_write(chains.width, 0 if kind == "1d" else chains.height,
+                                 chains.depth if kind == "3d" else 0, chains.layers if array else 0,
+                                 6 if kind == "cube" else 1, format, flags, -1 if zstd is None else zstd, whole, pairs)
+    write_atomically(path, _checked(outcome, path))
