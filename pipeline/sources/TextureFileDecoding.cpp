@@ -1,3 +1,4 @@
+// DecodeTextureFile of Pipeline.h: every level of a texture file, decoded.
 #include "Pipeline.h"
 #include "textures/TextureOpening.h"
 

@@ -1,3 +1,4 @@
+// GenerateSmallerLevels of Pipeline.h: the smaller levels of a full-size image in memory.
 #include <algorithm>
 #include <thread>
 
