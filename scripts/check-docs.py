@@ -177,7 +177,7 @@ PAGE_COMMANDS = {
     "docs/texconv-convert.md": ["convert", "texconv"],
     "docs/texconv-info.md": ["info"],
 }
-PATH_ROOTS = ("tool", "texconv", "imaging", "decoder", "cli", "python", "tests", "bench", "fuzz",
+PATH_ROOTS = ("tool", "texconv", "imaging", "decoder", "cli", "inspect", "python", "tests", "bench", "fuzz",
               "scripts", "doc", "docs", "samples", "cmake")
 TOP_FILES = ("run.sh", "test.sh", "bench.sh", "fuzz.sh", "CMakeLists.txt", "README.md")
 PATH = re.compile(r"(?<![\w./-])(?:\./)?((?:%s)/[\w.*+/-]*|(?:%s)(?![\w.-]))"

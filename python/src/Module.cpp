@@ -11,6 +11,7 @@
 #include "AstcBindings.h"
 #include "ContiguousBuffer.h"
 #include "DdsBindings.h"
+#include "InspectionBindings.h"
 #include "Ktx2Bindings.h"
 #include "PackedDataSize.h"
 #include "PipelineBindings.h"
@@ -88,6 +89,7 @@ PYBIND11_MODULE(_native, module)
         "find_format", [](const std::string& name) { return FindTextureFormat(name.c_str()); }, py::arg("name"));
     DefineAstcBindings(module);
     DefineDdsBindings(module);
+    DefineInspectionBindings(module);
     DefineKtx2Bindings(module);
     DefinePipelineBindings(module);
 }

@@ -32,7 +32,7 @@ __all__ = [
     "Format", "compress", "decompress", "data_size",
     "TexconvError", "CancelledError", "BadSourceError", "BadTargetError", "BadSourceFormatError",
     "BadTargetFormatError", "SizeMismatchError", "UnsupportedConversionError", "ConversionFailedError",
-    "ConversionError", "ConvertedFile", "ReadTexture", "convert_file", "generate_mipmaps", "read",
+    "ConversionError", "ConvertedFile", "ReadTexture", "convert_file", "generate_mipmaps", "read", "info",
 ]
 
 
@@ -362,3 +362,4 @@ from . import dds  # noqa: E402  (texconv.dds uses the names above)
 from . import ktx2  # noqa: E402
 from . import astc  # noqa: E402
 from .files import ConversionError, ConvertedFile, ReadTexture, convert_file, generate_mipmaps, read  # noqa: E402
+from .inspection import info  # noqa: E402

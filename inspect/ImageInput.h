@@ -1,4 +1,4 @@
-// Images as inputs of `texconv info`: loaded by the command's image loading
+// Images as inspected files: loaded as `texconv convert` loads them
 // (the confined decoder), described, and rescaled into reference levels the
 // way `texconv convert` (or mipbake) made a texture's smaller levels.
 #pragma once

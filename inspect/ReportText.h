@@ -1,4 +1,4 @@
-// The plain-text form of `texconv info`'s reports.
+// The plain-text form of the inspection reports, as `texconv info` prints them.
 #pragma once
 
 #include <string>

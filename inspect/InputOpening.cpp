@@ -1,4 +1,4 @@
-// Picking the reader of an input of `texconv info`.
+// Picking the reader of an inspected file.
 #include <sys/stat.h>
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-// A .mbu or .mbc file of mipbake as an input of `texconv info`: checked by
+// A .mbu or .mbc file of mipbake as an inspected file: checked by
 // the mipbake file reader, its complete levels decoded through the texture
 // model.
 #pragma once

@@ -1,4 +1,4 @@
-// What `texconv info` says about one file: its container, format, sides,
+// What inspection says about one file: its container, format, sides,
 // levels, tags and the verdict of its structure check.
 #pragma once
 

@@ -1,4 +1,4 @@
-// A KTX2 file (of texconv or of other tools) as an input of `texconv info`,
+// A KTX2 file (of texconv or of other tools) as an inspected file,
 // checked by the library's KTX2 module and decoded through the texture model:
 // a cube map, array or volume is measured and drawn like the same DDS file.
 #pragma once

@@ -1,4 +1,4 @@
-// The part of `texconv info` every texture container shares: a file whose
+// The part of inspection every texture container shares: a file whose
 // structure its container's input has checked, read into the texture model,
 // its levels decoded as one picture each (see KindPicture.h) and its kind
 // reported alike for DDS and KTX2.

@@ -1,5 +1,5 @@
 // One picture per level for textures of several images or slices, so that
-// `texconv info` can measure and draw them like a 2D level: a cube map as a
+// inspection can measure and draw them like a 2D level: a cube map as a
 // horizontal cross (the cubes of an array side by side), the layers of an
 // array and the slices of a volume side by side, left to right. Both files of
 // a comparison are laid out alike, so each face, layer and slice is measured

@@ -1,4 +1,4 @@
-// An .astc file (of astcenc or of texconv) as an input of `texconv info`,
+// An .astc file (of astcenc or of texconv) as an inspected file,
 // checked by the library's .astc reader and decoded through the texture
 // model: one 2D level, its blocks read as LDR ASTC (the header does not say
 // more).

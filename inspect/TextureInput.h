@@ -1,4 +1,4 @@
-// One input file of `texconv info`, read and checked: its report, and its
+// One inspected file, read and checked: its report, and its
 // complete levels decoded on request.
 #pragma once
 

@@ -16,6 +16,6 @@ RgbaImage DecodeTextureLevel(int32_t format, uint32_t width, uint32_t height, co
 FloatImage DecodeTextureLevelFloat(int32_t format, uint32_t width, uint32_t height, const uint8_t* data,
                                    size_t size);
 
-// True for the formats whose levels `texconv info` measures in high dynamic
+// True for the formats whose levels inspection measures in high dynamic
 // range figures: rgba32f, rgba16f, BC6H and the HDR kinds of ASTC.
 bool IsMeasuredAsHighDynamicRange(int32_t format);

@@ -101,3 +101,8 @@ nlohmann::json TextureReportJson(const TextureReport& report, const QualityRepor
     if (quality != nullptr) document["quality"] = QualityJson(*quality);
     return document;
 }
+
+std::string TextureReportJsonLine(const TextureReport& report, const QualityReport* quality)
+{
+    return TextureReportJson(report, quality).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}

@@ -1,4 +1,4 @@
-// A DDS file (of texconv or of other tools) as an input of `texconv info`,
+// A DDS file (of texconv or of other tools) as an inspected file,
 // checked by the library's DDS module and decoded through the texture model.
 #pragma once
 
