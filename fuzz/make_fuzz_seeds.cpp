@@ -454,14 +454,6 @@ void MipbakeSeeds(const fs::path& directory, std::mt19937& rng)
     }
 }
 
-// The readers of `texconv info` take DDS and mipbake files alike.
-void InfoSeeds(const fs::path& directory, std::mt19937& rng)
-{
-    DdsSeeds(directory, rng);
-    DamagedDdsSeeds(directory, rng);
-    MipbakeSeeds(directory, rng);
-}
-
 // .astc files of a few footprints and kinds, their blocks encoded by the
 // library, and damaged copies.
 void AstcSeeds(const fs::path& directory, std::mt19937& rng)
@@ -603,6 +595,16 @@ void Ktx2Seeds(const fs::path& directory, std::mt19937& rng)
     Bytes levels = Ktx2File(FormatBC1, 8, 6, 0, 0, KTX2_SUPERCOMPRESSION_NONE, rng);
     levels[40] = 30;
     WriteSeed(directory, "ktx2-damaged-level-count", levels);
+}
+
+// The readers of `texconv info` take DDS, mipbake, KTX2 and .astc files alike.
+void InfoSeeds(const fs::path& directory, std::mt19937& rng)
+{
+    DdsSeeds(directory, rng);
+    DamagedDdsSeeds(directory, rng);
+    MipbakeSeeds(directory, rng);
+    Ktx2Seeds(directory, rng);
+    AstcSeeds(directory, rng);
 }
 
 int main(int argc, char** argv)

@@ -204,7 +204,9 @@ TEXCONV_API Ktx2Result ReadKtx2Level(const Ktx2Info* info, const uint8_t* data, 
  * image: GetTextureDataSize of the level's sides) in the library's layout for
  * info->Format. A supercompressed level is inflated as a stream up to the end
  * of that image only: memory stays at Zstandard's window, whatever the
- * level's size. Ktx2BadArgument for an image the level does not have. */
+ * level's size; for the level's last image (the only one of a 2D level) the
+ * stream must also end there, with nothing after it (Ktx2DamagedLevel
+ * otherwise). Ktx2BadArgument for an image the level does not have. */
 TEXCONV_API Ktx2Result ReadKtx2Image(const Ktx2Info* info, const uint8_t* data, uint64_t size, uint32_t level,
                                      uint32_t layer, uint32_t face, uint32_t slice, uint8_t* target,
                                      uint64_t targetSize);

@@ -57,9 +57,7 @@ struct Case {
     const char* label;
     std::function<std::vector<uint8_t>()> make;
     std::string verdict;  // after "verdict:  "
-    // What convert says; empty when it is the verdict's problem, "-" when
-    // convert reads the file (a level that inflates too far still holds the
-    // image it needs).
+    // What convert says; empty when it is the verdict's problem.
     std::string convert = "";
 };
 
@@ -93,7 +91,8 @@ TEST(Ktx2FileCheck, InfoAndConvertNameWhatIsWrong)
              Put64(f, LevelLengthField(0), bomb.size());
              return f;
          },
-         "damaged: level 0 does not inflate to its 32 bytes", "-"},
+         "damaged: level 0 does not inflate to its 32 bytes",
+         "unreadable KTX2 level 0: its Zstandard data does not inflate to 32 bytes"},
         {"scheme 2 over levels stored plainly",
          [] {
              std::vector<uint8_t> f = SoundFile(FormatRGBA8, kNone, 4, 1);
@@ -152,14 +151,10 @@ TEST(Ktx2FileCheck, InfoAndConvertNameWhatIsWrong)
         EXPECT_NE(info.out.find("  verdict:  " + c.verdict + "\n"), std::string::npos) << info.out;
         // convert names the same fault, without the verdict's kind, and writes nothing.
         const ProgramRun convert = RunTexconv({"convert", path, "-o", output});
-        if (c.convert == "-") {
-            EXPECT_EQ(convert.status, 0) << convert.err;
-        } else {
-            EXPECT_NE(convert.status, 0);
-            EXPECT_FALSE(std::filesystem::exists(output));
-            const std::string problem = c.convert.empty() ? c.verdict.substr(c.verdict.find(": ") + 2) : c.convert;
-            EXPECT_NE(convert.err.find(problem), std::string::npos) << convert.err;
-        }
+        EXPECT_NE(convert.status, 0);
+        EXPECT_FALSE(std::filesystem::exists(output));
+        const std::string problem = c.convert.empty() ? c.verdict.substr(c.verdict.find(": ") + 2) : c.convert;
+        EXPECT_NE(convert.err.find(problem), std::string::npos) << convert.err;
         std::filesystem::remove(output);
     }
 }

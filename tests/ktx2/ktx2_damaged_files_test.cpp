@@ -281,8 +281,9 @@ void ReplaceLastLevel(std::vector<uint8_t>& file, const std::vector<uint8_t>& st
 // Supercompressed levels whose index is sound but whose data does not give
 // the level: ReadKtx2Info cannot tell without inflating, CheckKtx2Level
 // inflates the whole level and tells, ReadKtx2Level fails, and ReadKtx2Image
-// fails when its image is not there (a level that goes on too long still has
-// its first image).
+// of the level's only image fails too (its end is the level's end). A level
+// of several images that goes on too long still gives its first image, and
+// refuses its last.
 TEST(Ktx2DamagedFiles, CompressedLevelsThatDoNotInflateAsDeclared)
 {
     const struct {
@@ -303,7 +304,7 @@ TEST(Ktx2DamagedFiles, CompressedLevelsThatDoNotInflateAsDeclared)
              ReplaceLastLevel(f, Frame(64));
              return f;
          },
-         Ktx2Ok},
+         Ktx2DamagedLevel},
         {"inflates short of its size",
          [] {
              std::vector<uint8_t> f = SoundFile(KTX2_SUPERCOMPRESSION_ZSTD, 16, FormatBC1, 1);
@@ -319,7 +320,7 @@ TEST(Ktx2DamagedFiles, CompressedLevelsThatDoNotInflateAsDeclared)
              ReplaceLastLevel(f, stored);
              return f;
          },
-         Ktx2Ok},
+         Ktx2DamagedLevel},
         {"scheme 2 over levels stored plainly",
          [] {
              std::vector<uint8_t> f = SoundFile(KTX2_SUPERCOMPRESSION_NONE, 16, FormatRGBA8, 1);
@@ -339,6 +340,26 @@ TEST(Ktx2DamagedFiles, CompressedLevelsThatDoNotInflateAsDeclared)
         EXPECT_EQ(ReadKtx2Image(&info, file.data(), file.size(), 0, 0, 0, 0, level.data(), level.size()), c.image)
             << c.label;
     }
+    // An array of two 16x16 layers (128 bytes each) whose level inflates to
+    // 2048 bytes: the first layer is there, the last is where the frame
+    // should end and does not.
+    Ktx2WriteDesc array{};
+    array.StructSize = sizeof array;
+    array.Width = array.Height = 16;
+    array.LayerCount = 2;
+    array.FaceCount = 1;
+    array.LevelCount = 1;
+    array.Format = FormatBC1;
+    array.Supercompression = KTX2_SUPERCOMPRESSION_ZSTD;
+    std::vector<uint8_t> bomb = ktx2test::WriteKtx2Bytes(array, {std::vector<uint8_t>(256, 7)});
+    ReplaceLastLevel(bomb, Frame(64));
+    Ktx2Info arrayInfo;
+    ASSERT_EQ(Read(bomb, &arrayInfo), Ktx2Ok);
+    std::vector<uint8_t> layer(128);
+    EXPECT_EQ(ReadKtx2Image(&arrayInfo, bomb.data(), bomb.size(), 0, 0, 0, 0, layer.data(), layer.size()), Ktx2Ok);
+    EXPECT_EQ(ReadKtx2Image(&arrayInfo, bomb.data(), bomb.size(), 0, 1, 0, 0, layer.data(), layer.size()),
+              Ktx2DamagedLevel);
+
     // The sound file, for comparison.
     const std::vector<uint8_t> file = SoundFile(KTX2_SUPERCOMPRESSION_ZSTD, 16, FormatBC1, 1);
     Ktx2Info info;

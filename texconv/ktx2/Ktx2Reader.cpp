@@ -353,8 +353,12 @@ extern "C" Ktx2Result ReadKtx2Image(const Ktx2Info* info, const uint8_t* data, u
     const uint64_t index = (uint64_t{layer} * info->FaceCount + face) * entry.Depth + slice;
     const uint64_t offset = index * imageSize;
     if (Supercompressed(*info)) {
+        // The level's last image ends where the frame must end: a level that
+        // inflates on past it (a bomb, bytes after the frame) is refused here
+        // for one more call of the inflater.
+        const bool lastImage = offset + imageSize == entry.Size;
         const Ktx2Result inflated =
-            InflateLevelRange(data + entry.Offset, entry.StoredSize, entry.Size, offset, target, imageSize, false);
+            InflateLevelRange(data + entry.Offset, entry.StoredSize, entry.Size, offset, target, imageSize, lastImage);
         if (inflated != Ktx2Ok) return inflated;
     } else {
         std::memcpy(target, data + entry.Offset + offset, imageSize);
