@@ -198,7 +198,7 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
     job.totalBlocks = ChainBlocks(job.levels);
     job.console.AddFileBlocks(job.totalBlocks);
 
-    const LevelFilter filter(settings.filtering, full, image.hasAlpha);
+    const LevelFilter filter(settings.filtering, full, image.hasAlpha, !sizes.empty());
     job.recipe.filtering = settings.filtering;
     job.recipe.filtering.alphaWeighting = filter.WeightsByAlpha();
     job.recipe.filteredInFloat = filter.FiltersInFloat();
@@ -235,6 +235,8 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
             auto reference = !job.levelZeroError ? nullptr
                              : clamped ? std::make_shared<const OwnedTexture>(TopDownTexture(full, false))
                                        : pixels;
+            // Level 0 alone: nothing rescales from the image, so it goes before the level is made.
+            if (sizes.empty()) image.bitmap.reset();
             SpawnCompression(job, 0, std::move(pixels), std::move(reference));
         });
     }
