@@ -43,7 +43,7 @@ uint64_t ConversionBytes(const ConversionShape& shape)
 {
     const uint64_t pixels = uint64_t{shape.width} * shape.height;
     const uint64_t image = pixels * UncompressedPixelBytes(shape.heldFormat);
-    const uint64_t working = image + (shape.levels != 1 ? pixels * 16 : 0);
+    const uint64_t working = image + (shape.levels != 1 ? pixels * 16 + pixels * 16 * 4 / 3 : 0);
     const uint64_t written =
         shape.images * ChainBytes(shape.width, shape.height, shape.targetFormat, shape.levels) * (shape.zstdKtx2Output ? 3 : 1);
     return shape.images * image + working + written;

@@ -7,10 +7,11 @@
 
 #include "texconv/texconv.h"
 
-// The most bytes one conversion's buffers may hold at once: 8 GiB, twice
-// what one read of a texture file may take (kReadBudget), so that any one
-// image a read delivers converts, with its levels, written in any format.
-constexpr uint64_t kConversionBudget = uint64_t{8} << 30;
+// The most bytes one conversion's buffers may hold at once: 16 GiB, four
+// times what one read of a texture file may take (kReadBudget): room for one
+// 16384x16384 8-bit image with its filtered levels, but not for the dozens of
+// gigabytes a few megabytes of Zstandard data can declare as an array.
+constexpr uint64_t kConversionBudget = uint64_t{16} << 30;
 
 // "1.5 GiB (1610612736 bytes)"
 std::string MemorySizeText(uint64_t bytes);
@@ -34,10 +35,11 @@ struct ConversionShape {
 
 // What the conversion's buffers come to: every decoded image held, the
 // working copies of the image being encoded (its top-down copy and, when
-// smaller levels are filtered, a float copy), and the encoded levels of
-// every image, three times for a Zstandard KTX2 file (its writer gathers
-// each level's images and builds the file in memory; other files are
-// written from the levels as they are).
+// smaller levels are filtered, a float copy of 16 bytes a pixel and the
+// rescales' results and intermediates, at most 4/3 of that copy), and the
+// encoded levels of every image, three times for a Zstandard KTX2 file (its
+// writer gathers each level's images and builds the file in memory; other
+// files are written from the levels as they are).
 uint64_t ConversionBytes(const ConversionShape& shape);
 
 // InputFailure, naming both sizes, when ConversionBytes(shape) exceeds kConversionBudget.

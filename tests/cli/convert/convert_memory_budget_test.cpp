@@ -45,16 +45,19 @@ struct BudgetCase {
 
 TEST(ConvertMemoryBudget, ManyImagesPastTheBudgetAreRefusedBeforeDecoding)
 {
-    // The decoded layers, the copy of the one being encoded (a float copy of
-    // 16 bytes a pixel besides when smaller levels are filtered) and the
-    // encoded levels (three times for a Zstandard KTX2 file, built in memory).
+    // The decoded layers, the copy of the one being encoded (when smaller
+    // levels are filtered, besides, a float copy of 16 bytes a pixel and the
+    // rescales, at most 4/3 of that) and the encoded levels (three times for
+    // a Zstandard KTX2 file, built in memory).
+    const uint64_t pixels = kSide * kSide;
+    const uint64_t filtering = pixels * 16 + pixels * 64 / 3;
     const uint64_t bc7Chain = 357913968;  // 16384x16384 down to 1x1, 16 bytes a 4x4 block
     const BudgetCase cases[] = {
-        {4, {"-f", "rgba8", "--no-mips"}, "out.dds", 4 * kGiB + kGiB + 4 * kGiB},
+        {8, {"-f", "rgba8", "--no-mips"}, "out.dds", 8 * kGiB + kGiB + 8 * kGiB},
         {4, {"-f", "rgba8", "--no-mips", "--zstd"}, "out.ktx2", 4 * kGiB + kGiB + 3 * 4 * kGiB},
-        {3, {"-f", "bc7"}, "out.ktx2", 3 * kGiB + kGiB + 16 * kSide * kSide + 3 * bc7Chain},
-        {2, {"-f", "bc7"}, "out.ktx2", 0},
-        {2, {"-f", "rgba8", "--no-mips"}, "out.dds", 0},
+        {5, {"-f", "bc7"}, "out.ktx2", 5 * kGiB + kGiB + filtering + 5 * bc7Chain},
+        {4, {"-f", "bc7"}, "out.ktx2", 0},
+        {4, {"-f", "rgba8", "--no-mips"}, "out.ktx2", 0},
     };
     for (const BudgetCase& c : cases) {
         MipbakeTempDir dir;
@@ -66,7 +69,7 @@ TEST(ConvertMemoryBudget, ManyImagesPastTheBudgetAreRefusedBeforeDecoding)
         const std::string what = std::to_string(c.layers) + " layers, " + c.options[1] + " " + c.output;
         // Within the budget the conversion goes on, to the data, which does not inflate.
         EXPECT_NE(run.status, 0) << what;
-        const size_t refused = run.err.find("of memory, more than the 8.0 GiB (8589934592 bytes) one conversion may use");
+        const size_t refused = run.err.find("of memory, more than the 16.0 GiB (17179869184 bytes) one conversion may use");
         if (c.needs == 0) {
             EXPECT_EQ(refused, std::string::npos) << what << ": " << run.err;
             EXPECT_NE(run.err.find("unreadable KTX2 level"), std::string::npos) << what << ": " << run.err;
