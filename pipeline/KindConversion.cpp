@@ -59,8 +59,12 @@ KindInputs LoadTextureImages(const std::string& path, const ConvertSettings& set
     shape.height = layout.height;
     shape.images = uint64_t{layout.layerCount} * layout.FaceCount() * layout.depth;
     shape.heldFormat = texture->DecodedFormat();
-    // Without a format named, BC1 or BC3: BC3's levels are the larger.
-    shape.targetFormat = settings.format >= 0 ? settings.format : FormatBC3;
+    // Without a format named, BC1 or BC3: BC3's levels are the larger. A
+    // volume's slices are made into float chains first, all held until
+    // their levels are averaged.
+    shape.targetFormat = layout.shape == TextureShape::Volume ? FormatRGBAFloat
+                         : settings.format >= 0               ? settings.format
+                                                              : FormatBC3;
     shape.levels = settings.maxLevels;
     shape.zstdKtx2Output = NamesKtx2File(output) && settings.zstdLevel >= 0;
     CheckConversionBudget(shape);
@@ -343,5 +347,6 @@ bool HoldsSeveralImages(const std::string& path)
 
 bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console)
 {
-    return RunKindConversion(settings, task.input, task.output, console, [&task, &settings] { return LoadTextureImages(task.input, settings, task.output); });
+    return RunKindConversion(settings, task.input, task.output, console,
+                             [&task, &settings] { return LoadTextureImages(task.input, settings, task.output); });
 }

@@ -18,12 +18,14 @@ namespace {
 constexpr uint64_t kGiB = uint64_t{1} << 30;
 constexpr uint64_t kSide = 16384;
 
-std::vector<uint8_t> DeclaredArray(uint32_t layers)
+// An array of `layers` layers, or with volume a volume of that many slices.
+std::vector<uint8_t> DeclaredTexture(uint32_t layers, bool volume)
 {
     Ktx2WriteDesc desc{};
     desc.StructSize = sizeof desc;
     desc.Width = desc.Height = 4;
-    desc.LayerCount = 2;
+    desc.LayerCount = volume ? 0 : 2;
+    desc.Depth = volume ? 2 : 0;
     desc.FaceCount = 1;
     desc.LevelCount = 1;
     desc.Format = FormatRGBA8;
@@ -31,7 +33,7 @@ std::vector<uint8_t> DeclaredArray(uint32_t layers)
     std::vector<uint8_t> file = ktx2test::WriteKtx2Bytes(desc, {std::vector<uint8_t>(GetKtx2LevelSize(&desc, 0), 7)});
     ktx2test::Put32(file, 20, kSide);    // pixelWidth
     ktx2test::Put32(file, 24, kSide);    // pixelHeight
-    ktx2test::Put32(file, 32, layers);   // layerCount
+    ktx2test::Put32(file, volume ? 28 : 32, layers);  // pixelDepth or layerCount
     ktx2test::Put64(file, 80 + 16, kSide * kSide * 4 * layers);  // level 0's uncompressed length
     return file;
 }
@@ -41,6 +43,7 @@ struct BudgetCase {
     std::vector<std::string> options;
     const char* output;
     uint64_t needs;  // 0: within the budget
+    bool volume = false;
 };
 
 TEST(ConvertMemoryBudget, ManyImagesPastTheBudgetAreRefusedBeforeDecoding)
@@ -58,15 +61,19 @@ TEST(ConvertMemoryBudget, ManyImagesPastTheBudgetAreRefusedBeforeDecoding)
         {5, {"-f", "bc7"}, "out.ktx2", 5 * kGiB + kGiB + filtering + 5 * bc7Chain},
         {4, {"-f", "bc7"}, "out.ktx2", 0},
         {4, {"-f", "rgba8", "--no-mips"}, "out.ktx2", 0},
+        // A volume's slices become float chains (16 bytes a pixel) before their levels are averaged.
+        {4, {"-f", "rgba8", "--no-mips"}, "out.dds", 4 * kGiB + kGiB + 4 * 4 * kGiB, true},
+        {3, {"-f", "rgba8", "--no-mips"}, "out.dds", 0, true},
     };
     for (const BudgetCase& c : cases) {
         MipbakeTempDir dir;
         const std::string path = dir.File("large.ktx2");
-        ddstest::WriteFileBytes(path, DeclaredArray(c.layers));
+        ddstest::WriteFileBytes(path, DeclaredTexture(c.layers, c.volume));
         std::vector<std::string> args = {"convert", path, "-o", dir.File(c.output)};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ProgramRun run = RunTexconv(args);
-        const std::string what = std::to_string(c.layers) + " layers, " + c.options[1] + " " + c.output;
+        const std::string what =
+            std::to_string(c.layers) + (c.volume ? " slices, " : " layers, ") + c.options[1] + " " + c.output;
         // Within the budget the conversion goes on, to the data, which does not inflate.
         EXPECT_NE(run.status, 0) << what;
         const size_t refused = run.err.find("of memory, more than the 16.0 GiB (17179869184 bytes) one conversion may use");
