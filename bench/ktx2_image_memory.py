@@ -5,9 +5,11 @@ Writes (at run time, into a temporary folder) an rgba8 array of four
 16384x16384 layers in one Zstandard level, about 1000:1 (4 GiB of texels in a
 few megabytes), then runs `texconv info` and `texconv convert` on it under
 /usr/bin/time -v and prints each run's peak resident memory and wall time.
-Only the first image (layer 0) is decoded by convert, so its memory should
-follow one 1 GiB image, not the 4 GiB level: the same file with one layer
-is measured next to it for comparison.
+`-o png` decodes only the first image (layer 0), so its memory should follow
+one 1 GiB image, not the 4 GiB level; `-f rgba8 --no-mips` converts every
+layer (an array stays an array), within the conversion budget, and should
+take about the layers and their output, not several copies of each. The
+same file with one layer is measured next to it for comparison.
 
 The Python package is measured on the same files: texconv.read (the first
 image decoded), texconv.ktx2.read_image of the last layer and

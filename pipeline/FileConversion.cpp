@@ -244,6 +244,8 @@ void ConvertLoaded(FileJob& job, SourceImage& image, const ConvertSettings& sett
             auto reference = !job.levelZeroError ? nullptr
                              : clamped ? std::make_shared<const OwnedTexture>(TopDownTexture(full, false))
                                        : pixels;
+            // Level 0 alone: nothing rescales from the image, so it goes before the level is made.
+            if (chain.Count() == 1) image.bitmap.reset();
             SpawnCompression(job, 0, std::move(pixels), std::move(reference));
         });
     }

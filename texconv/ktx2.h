@@ -121,6 +121,22 @@ TEXCONV_API uint64_t GetKtx2FileBound(const Ktx2WriteDesc* desc);
 TEXCONV_API Ktx2Result WriteKtx2File(const Ktx2WriteDesc* desc, const uint8_t* const* levels, uint8_t* target,
                                      uint64_t targetSize, uint64_t* fileSize);
 
+/* For levels stored as they are (Supercompression KTX2_SUPERCOMPRESSION_NONE),
+ * the file WriteKtx2File writes, in pieces, so that a caller can stream its
+ * levels from where they are: the bytes before the first level (header,
+ * level index, descriptor, key/value data), *headerSize of them, into target
+ * (targetSize bytes; with target NULL only the sizes are given), and where
+ * each level starts in levelOffsets[0 .. LevelCount - 1]. The file goes on,
+ * last level first, with zero bytes up to each level's offset and then the
+ * level, GetKtx2LevelSize(desc, level) bytes turned by StoreKtx2Bytes. */
+TEXCONV_API Ktx2Result WriteKtx2Header(const Ktx2WriteDesc* desc, uint8_t* target, uint64_t targetSize,
+                                       uint64_t* headerSize, uint64_t* levelOffsets);
+
+/* Level bytes of desc->Format turned from the library's layout into the one
+ * the file stores (from may be to). size: a whole number of the format's
+ * texels or blocks, so a level can go in pieces. */
+TEXCONV_API Ktx2Result StoreKtx2Bytes(const Ktx2WriteDesc* desc, const uint8_t* from, uint8_t* to, uint64_t size);
+
 /* One level as found in the file. */
 typedef struct Ktx2LevelInfo {
     uint32_t Width;

@@ -41,7 +41,8 @@ LevelChain::LevelChain(FIBITMAP* full, bool hasAlpha, const LevelChainRecipe& re
       height(FreeImage_GetHeight(full)),
       filtering(Applied(recipe)),
       coverageReference(recipe.alphaCoverage),
-      filter(filtering, full, hasAlpha),
+      // Level 0 alone rescales nothing: no float copy of the image is made for it.
+      filter(filtering, full, hasAlpha, ChainLevelCount(recipe.maxLevels, width, height) > 1),
       sizes(SmallerSizes(width, height, ChainLevelCount(recipe.maxLevels, width, height))),
       coverage(coverageReference > 0.0f && hasAlpha && !sizes.empty() ? AlphaCoverage(full, coverageReference)
                                                                       : -1.0),

@@ -49,10 +49,13 @@ float LinearToSrgb(float value)
     return value <= 0.0031308f ? value * 12.92f : 1.055f * std::pow(value, 1.0f / 2.4f) - 0.055f;
 }
 
-LevelFilter::LevelFilter(const LevelFiltering& settings, FIBITMAP* source, bool sourceHasAlpha)
-    : settings(settings), source(source), weightByAlpha(settings.alphaWeighting && sourceHasAlpha)
+LevelFilter::LevelFilter(const LevelFiltering& settings, FIBITMAP* source, bool sourceHasAlpha, bool rescales)
+    : settings(settings),
+      source(source),
+      weightByAlpha(settings.alphaWeighting && sourceHasAlpha),
+      inFloat(settings.srgb || weightByAlpha || settings.normalMap)
 {
-    if (!settings.srgb && !weightByAlpha && !settings.normalMap) return;
+    if (!inFloat || !rescales) return;
     floatSource.reset(FreeImage_ConvertToRGBAF(source));
     if (!floatSource) throw std::bad_alloc();
     const bool srgb = settings.srgb;

@@ -6,7 +6,8 @@
 //     after), so that transparent pixels lend no colour to their neighbours;
 //   - normal maps (0..1 mapped to -1..1) get unit vectors again after.
 // When any step applies, the rescale works on a float copy of the image;
-// otherwise it works on the image in its own depth, as mipbake does.
+// otherwise it works on the image in its own depth, as mipbake does. The
+// float copy (four floats a pixel) is made only when some level is rescaled.
 #pragma once
 
 #include "FreeImageHandle.h"
@@ -15,9 +16,10 @@
 class LevelFilter {
 public:
     // source is the full-size image (32-bit FIT_BITMAP, FIT_RGBA16 or
-    // FIT_RGBAF) and must outlive the filter. Throws std::bad_alloc when the
+    // FIT_RGBAF) and must outlive the filter. Without `rescales` (a chain of
+    // level 0 alone) no float copy is made. Throws std::bad_alloc when the
     // float copy cannot be made.
-    LevelFilter(const LevelFiltering& settings, FIBITMAP* source, bool sourceHasAlpha);
+    LevelFilter(const LevelFiltering& settings, FIBITMAP* source, bool sourceHasAlpha, bool rescales = true);
 
     // What the rescales read: the source, or its float copy prepared for filtering.
     FIBITMAP* RescaleSource() const { return floatSource ? floatSource.get() : source; }
@@ -26,8 +28,8 @@ public:
     // FreeImage cannot rescale. Safe to call from several threads at once.
     FIBITMAP* Rescale(FIBITMAP* from, int width, int height, FREE_IMAGE_FILTER filter) const;
 
-    // Whether the float copy is used.
-    bool FiltersInFloat() const { return static_cast<bool>(floatSource); }
+    // Whether levels are filtered in float (whether or not any is rescaled).
+    bool FiltersInFloat() const { return inFloat; }
     // Whether colour is weighted by alpha (asked for, and the image has alpha).
     bool WeightsByAlpha() const { return weightByAlpha; }
 
@@ -37,6 +39,7 @@ private:
     const LevelFiltering settings;
     FIBITMAP* const source;
     const bool weightByAlpha;
+    const bool inFloat;
     FreeImageHandle floatSource;
 };
 

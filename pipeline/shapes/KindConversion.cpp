@@ -21,6 +21,7 @@
 #include "Ktx2Output.h"
 #include "LatLongCube.h"
 #include "LevelError.h"
+#include "MemoryBudget.h"
 #include "texconv/LevelSide.h"
 #include "texconv/dds.h"
 #include "texconv/formatnames.h"
@@ -45,14 +46,30 @@ int32_t DdsKindOf(const TextureLayout& layout)
 }
 
 // Level 0 of every image and slice of a texture file of several, in file
-// order: layer by layer, each layer's faces, each face's slices.
-KindInputs LoadTextureImages(const std::string& path)
+// order: layer by layer, each layer's faces, each face's slices. A
+// conversion of them to `output` that would take more memory than
+// kConversionBudget is refused before any is decoded.
+KindInputs LoadTextureImages(const std::string& path, const ConvertSettings& settings, const std::string& output)
 {
     const std::unique_ptr<StoredTexture> texture = OpenStoredTexture(path);
     const TextureLayout& layout = texture->Layout();
     if (layout.IsCube() && layout.FaceCount() != 6)
         throw InputFailure("is a partial cube map (" + std::to_string(layout.FaceCount()) +
                            " faces), which DDS files are not written as; decode its faces with --all");
+    ConversionShape shape;
+    shape.width = layout.width;
+    shape.height = layout.height;
+    shape.images = uint64_t{layout.layerCount} * layout.FaceCount() * layout.depth;
+    shape.heldFormat = texture->DecodedFormat();
+    // Without a format named, BC1 or BC3: BC3's levels are the larger. A
+    // volume's slices are made into float chains first, all held until
+    // their levels are averaged.
+    shape.targetFormat = layout.shape == TextureShape::Volume ? FormatRGBAFloat
+                         : settings.format >= 0               ? settings.format
+                                                              : FormatBC3;
+    shape.levels = settings.maxLevels;
+    shape.zstdKtx2Output = NamesKtx2File(output) && settings.zstdLevel >= 0;
+    CheckConversionBudget(shape);
     KindInputs inputs;
     inputs.kind = DdsKindOf(layout);
     inputs.layers = layout.layerCount;
@@ -384,6 +401,7 @@ bool HoldsSeveralImages(const std::string& path)
 bool ConvertKindTask(const FileTask& task, const ConvertSettings& settings, ConversionEvents& console,
                      const std::string& sourceRecord)
 {
-    return RunKindConversion(settings, task.input, task.output, console, [&task] { return LoadTextureImages(task.input); },
+    return RunKindConversion(settings, task.input, task.output, console,
+                             [&task, &settings] { return LoadTextureImages(task.input, settings, task.output); },
                              task.input, sourceRecord);
 }

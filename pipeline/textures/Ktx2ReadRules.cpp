@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "InputFailure.h"
+#include "MemoryBudget.h"
 
 bool InflatesPlausibly(const Ktx2Info& info, const Ktx2LevelInfo& level)
 {
@@ -11,24 +12,9 @@ bool InflatesPlausibly(const Ktx2Info& info, const Ktx2LevelInfo& level)
     return info.Supercompression == KTX2_SUPERCOMPRESSION_NONE || level.Size <= kAllowance + 1024 * level.StoredSize;
 }
 
-namespace {
-
-// "1.5 GiB (1610612736 bytes)"
-std::string SizeText(uint64_t bytes)
-{
-    const double gib = static_cast<double>(bytes) / double(uint64_t{1} << 30);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f GiB", gib);
-    return std::string(text) + " (" + std::to_string(bytes) + " bytes)";
-}
-
-}  // namespace
-
 void CheckReadBudget(uint64_t bytes, const std::string& what)
 {
-    if (bytes <= kReadBudget) return;
-    throw InputFailure(what + " needs " + SizeText(bytes) + " of memory, more than the " + SizeText(kReadBudget) +
-                       " one read may use");
+    CheckMemoryBudget(bytes, kReadBudget, what, "one read");
 }
 
 namespace {

@@ -65,3 +65,24 @@ TEST(LevelFilter, RecipeInTheFileMakesTheSameLevelsAgain)
         FreeImage_Unload(loaded);
     }
 }
+
+// With level 0 alone nothing is rescaled: no float copy is made (four floats
+// a pixel, 4 GiB for a 16384x16384 image), yet the recipe still says how the
+// levels would be filtered, as it does for a chain.
+TEST(LevelFilter, LevelZeroAloneMakesNoFloatCopyButKeepsTheRecipe)
+{
+    FIBITMAP* source = FreeImage_Allocate(8, 8, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    ASSERT_NE(source, nullptr);
+    LevelFiltering settings;
+    for (bool srgb : {false, true}) {
+        settings.srgb = srgb;
+        const LevelFilter chain(settings, source, true);
+        const LevelFilter alone(settings, source, true, false);
+        EXPECT_EQ(FreeImage_GetImageType(chain.RescaleSource()), FIT_RGBAF) << srgb;
+        EXPECT_EQ(alone.RescaleSource(), source) << srgb;
+        EXPECT_TRUE(chain.FiltersInFloat()) << srgb;
+        EXPECT_TRUE(alone.FiltersInFloat()) << srgb;
+        EXPECT_TRUE(alone.WeightsByAlpha()) << srgb;
+    }
+    FreeImage_Unload(source);
+}

@@ -104,6 +104,16 @@ void WriteHeader(const Ktx2WriteDesc& desc, const Plan& plan, uint8_t* target)
     Write32(target + kKvdSizeOffset, static_cast<uint32_t>(plan.keyValueSize));
 }
 
+// Everything before the levels but their index entries.
+void WritePrefix(const Ktx2WriteDesc& desc, const Plan& plan, uint8_t* target)
+{
+    WriteHeader(desc, plan, target);
+    const uint64_t dfdOffset = kLevelIndexOffset + uint64_t{KTX2_LEVEL_ENTRY_SIZE} * desc.LevelCount;
+    const bool premultiplied = (desc.Flags & KTX2_FLAG_PREMULTIPLIED) != 0;
+    WriteDescriptor(plan.form, premultiplied, desc.Supercompression != KTX2_SUPERCOMPRESSION_NONE, target + dfdOffset);
+    WriteKeyValueData(plan.pairs, target + dfdOffset + plan.descriptorSize);
+}
+
 // Stores one level at target (room bytes); *stored receives its length.
 Ktx2Result StoreLevel(const Ktx2WriteDesc& desc, const Plan& plan, const uint8_t* level, uint64_t size,
                       uint8_t* target, uint64_t room, uint64_t* stored)
@@ -179,12 +189,7 @@ extern "C" Ktx2Result WriteKtx2File(const Ktx2WriteDesc* desc, const uint8_t* co
             if (levels[level] == nullptr) return Ktx2BadArgument;
         }
         if (targetSize < plan.headerEnd) return Ktx2BadArgument;
-        WriteHeader(*desc, plan, target);
-        const uint64_t dfdOffset = kLevelIndexOffset + uint64_t{KTX2_LEVEL_ENTRY_SIZE} * desc->LevelCount;
-        const bool premultiplied = (desc->Flags & KTX2_FLAG_PREMULTIPLIED) != 0;
-        WriteDescriptor(plan.form, premultiplied, desc->Supercompression != KTX2_SUPERCOMPRESSION_NONE,
-                        target + dfdOffset);
-        WriteKeyValueData(plan.pairs, target + dfdOffset + plan.descriptorSize);
+        WritePrefix(*desc, plan, target);
 
         // Supercompressed levels need no alignment.
         const uint32_t alignment =
@@ -211,6 +216,47 @@ extern "C" Ktx2Result WriteKtx2File(const Ktx2WriteDesc* desc, const uint8_t* co
     } catch (const std::bad_alloc&) {
         return Ktx2BadArgument;
     }
+}
+
+extern "C" Ktx2Result WriteKtx2Header(const Ktx2WriteDesc* desc, uint8_t* target, uint64_t targetSize,
+                                      uint64_t* headerSize, uint64_t* levelOffsets)
+{
+    if (!ValidDesc(desc) || headerSize == nullptr || levelOffsets == nullptr) return Ktx2BadArgument;
+    if (desc->Supercompression != KTX2_SUPERCOMPRESSION_NONE) return Ktx2BadArgument;
+    try {
+        Plan plan;
+        const Ktx2Result planned = MakePlan(*desc, &plan);
+        if (planned != Ktx2Ok) return planned;
+        // The same places WriteKtx2File gives the levels.
+        const uint32_t alignment = LevelAlignment(plan.form.blockBytes);
+        uint64_t at = plan.headerEnd;
+        for (uint32_t level = desc->LevelCount; level-- > 0;) {
+            levelOffsets[level] = AlignUp(at, alignment);
+            at = levelOffsets[level] + plan.levelSizes[level];
+        }
+        *headerSize = plan.headerEnd;
+        if (target == nullptr) return Ktx2Ok;
+        if (targetSize < plan.headerEnd) return Ktx2BadArgument;
+        WritePrefix(*desc, plan, target);
+        for (uint32_t level = 0; level < desc->LevelCount; ++level) {
+            uint8_t* entry = target + kLevelIndexOffset + KTX2_LEVEL_ENTRY_SIZE * level;
+            Write64(entry, levelOffsets[level]);
+            Write64(entry + 8, plan.levelSizes[level]);
+            Write64(entry + 16, plan.levelSizes[level]);
+        }
+        return Ktx2Ok;
+    } catch (const std::bad_alloc&) {
+        return Ktx2BadArgument;
+    }
+}
+
+extern "C" Ktx2Result StoreKtx2Bytes(const Ktx2WriteDesc* desc, const uint8_t* from, uint8_t* to, uint64_t size)
+{
+    if (!ValidDesc(desc) || (size != 0 && (from == nullptr || to == nullptr))) return Ktx2BadArgument;
+    FormatForm form;
+    if (!FindWritableForm(desc->Format, desc->Flags, &form)) return Ktx2BadFormat;
+    ToStoredBytes(form.conversion, from, to, size);
+    return Ktx2Ok;
 }
 
 extern "C" int32_t HasBC1TransparentBlocks(const uint8_t* blocks, uint64_t size)
