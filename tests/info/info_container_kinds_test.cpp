@@ -18,34 +18,6 @@ namespace {
 
 uint32_t Side(uint32_t side, uint32_t level) { return side >> level == 0 ? 1 : side >> level; }
 
-// The KTX2 file of the texture: each level holds its layers, each layer its
-// faces, each face its slices (the KTX 2.0 order).
-std::vector<uint8_t> Ktx2Bytes(const ddstest::KindTexture& texture)
-{
-    Ktx2WriteDesc desc{};
-    desc.StructSize = sizeof desc;
-    desc.Width = texture.width;
-    desc.Height = texture.height;
-    desc.Depth = texture.kind == DdsKind3D ? texture.depth : 0;
-    desc.LayerCount = texture.layers > 1 ? texture.layers : 0;
-    desc.FaceCount = texture.kind == DdsKindCube ? 6 : 1;
-    desc.LevelCount = texture.levelCount;
-    desc.Format = texture.format;
-    ktx2test::Levels levels(texture.levelCount);
-    for (uint32_t level = 0; level < texture.levelCount; ++level) {
-        for (uint32_t layer = 0; layer < texture.layers; ++layer) {
-            for (uint32_t face = 0; face < desc.FaceCount; ++face) {
-                for (uint32_t slice = 0; slice < Side(texture.depth, level); ++slice) {
-                    const std::vector<uint8_t>& data =
-                        texture.slices[ddstest::SliceIndex(texture, layer * desc.FaceCount + face, level, slice)].data;
-                    levels[level].insert(levels[level].end(), data.begin(), data.end());
-                }
-            }
-        }
-    }
-    return ktx2test::WriteKtx2Bytes(desc, levels);
-}
-
 nlohmann::json InfoJson(const std::vector<std::string>& args, int status = 0)
 {
     std::vector<std::string> all = {"info", "--json"};
@@ -81,7 +53,7 @@ TEST(InfoContainerKinds, KindsReportedAndComparedAlike)
         const ddstest::KindTexture texture = ddstest::MakeKindTexture(c.format, c.kind, 8, 8, c.layers, c.depth, 3);
         const std::string dds = dir.File(std::string(c.name) + ".dds"), ktx2 = dir.File(std::string(c.name) + ".ktx2");
         ddstest::WriteFileBytes(dds, ddstest::WriteDdsBytes(texture));
-        ddstest::WriteFileBytes(ktx2, Ktx2Bytes(texture));
+        ddstest::WriteFileBytes(ktx2, ktx2test::KindTextureKtx2Bytes(texture));
         const nlohmann::json fromDds = InfoJson({dds});
         const nlohmann::json fromKtx2 = InfoJson({ktx2});
         const char* expectedKind = c.kind == DdsKindCube ? (c.layers > 1 ? "cube-array" : "cube")
@@ -127,7 +99,7 @@ TEST(InfoContainerKinds, CutKtx2ListsItsCompleteLevels)
 {
     MipbakeTempDir dir;
     const ddstest::KindTexture texture = ddstest::MakeKindTexture(FormatRGBA8, DdsKind2D, 8, 8, 1, 1, 3);
-    std::vector<uint8_t> bytes = Ktx2Bytes(texture);
+    std::vector<uint8_t> bytes = ktx2test::KindTextureKtx2Bytes(texture);
     bytes.resize(bytes.size() - 10);
     ddstest::WriteFileBytes(dir.File("cut.ktx2"), bytes);
     const nlohmann::json cut = InfoJson({dir.File("cut.ktx2")}, 1);

@@ -18,32 +18,6 @@ namespace {
 
 uint32_t Side(uint32_t side, uint32_t level) { return side >> level == 0 ? 1 : side >> level; }
 
-std::vector<uint8_t> Ktx2Bytes(const ddstest::KindTexture& texture)
-{
-    Ktx2WriteDesc desc{};
-    desc.StructSize = sizeof desc;
-    desc.Width = texture.width;
-    desc.Height = texture.height;
-    desc.Depth = texture.kind == DdsKind3D ? texture.depth : 0;
-    desc.LayerCount = texture.layers > 1 ? texture.layers : 0;
-    desc.FaceCount = texture.kind == DdsKindCube ? 6 : 1;
-    desc.LevelCount = texture.levelCount;
-    desc.Format = texture.format;
-    ktx2test::Levels levels(texture.levelCount);
-    for (uint32_t level = 0; level < texture.levelCount; ++level) {
-        for (uint32_t layer = 0; layer < texture.layers; ++layer) {
-            for (uint32_t face = 0; face < desc.FaceCount; ++face) {
-                for (uint32_t slice = 0; slice < Side(texture.depth, level); ++slice) {
-                    const std::vector<uint8_t>& data =
-                        texture.slices[ddstest::SliceIndex(texture, layer * desc.FaceCount + face, level, slice)].data;
-                    levels[level].insert(levels[level].end(), data.begin(), data.end());
-                }
-            }
-        }
-    }
-    return ktx2test::WriteKtx2Bytes(desc, levels);
-}
-
 std::string Refusal(const StoredTexture& texture, const ImageIndex& at)
 {
     try {
@@ -80,7 +54,7 @@ TEST(TextureModel, DdsAndKtx2OpenToTheSameLayoutAndImages)
             SCOPED_TRACE(ktx2 ? "KTX2" : "DDS");
             // Named for the other container: the first bytes decide.
             const std::string path = dir.File(ktx2 ? "t.dds" : "t.ktx2");
-            ddstest::WriteFileBytes(path, ktx2 ? Ktx2Bytes(texture) : ddstest::WriteDdsBytes(texture));
+            ddstest::WriteFileBytes(path, ktx2 ? ktx2test::KindTextureKtx2Bytes(texture) : ddstest::WriteDdsBytes(texture));
             const std::unique_ptr<StoredTexture> model = OpenStoredTexture(path);
             const TextureLayout& layout = model->Layout();
             EXPECT_EQ(layout.container, ktx2 ? "ktx2" : "dds");

@@ -35,36 +35,6 @@ const KindCase kKinds[] = {
 
 uint32_t Side(uint32_t side, uint32_t level) { return side >> level == 0 ? 1 : side >> level; }
 
-// The KTX2 file of the same texture: each level holds its layers, each layer
-// its faces, each face its slices (the KTX 2.0 order), written by the
-// library's KTX2 writer.
-std::vector<uint8_t> Ktx2Bytes(const KindTexture& texture)
-{
-    Ktx2WriteDesc desc{};
-    desc.StructSize = sizeof desc;
-    desc.Width = texture.width;
-    desc.Height = texture.height;
-    desc.Depth = texture.kind == DdsKind3D ? texture.depth : 0;
-    desc.LayerCount = texture.layers > 1 ? texture.layers : 0;
-    desc.FaceCount = texture.kind == DdsKindCube ? 6 : 1;
-    desc.LevelCount = texture.levelCount;
-    desc.Format = texture.format;
-    ktx2test::Levels levels(texture.levelCount);
-    const uint32_t faces = desc.FaceCount;
-    for (uint32_t level = 0; level < texture.levelCount; ++level) {
-        for (uint32_t layer = 0; layer < texture.layers; ++layer) {
-            for (uint32_t face = 0; face < faces; ++face) {
-                for (uint32_t slice = 0; slice < Side(texture.depth, level); ++slice) {
-                    const ddstest::Level& data =
-                        texture.slices[ddstest::SliceIndex(texture, layer * faces + face, level, slice)];
-                    levels[level].insert(levels[level].end(), data.data.begin(), data.data.end());
-                }
-            }
-        }
-    }
-    return ktx2test::WriteKtx2Bytes(desc, levels);
-}
-
 struct Fixture {
     KindTexture texture;
     std::string dds, ktx2;
@@ -77,7 +47,7 @@ Fixture Write(const MipbakeTempDir& dir, const KindCase& c)
     fixture.dds = dir.File(std::string(c.name) + ".dds");
     fixture.ktx2 = dir.File(std::string(c.name) + ".ktx2");
     ddstest::WriteFileBytes(fixture.dds, ddstest::WriteDdsBytes(fixture.texture));
-    ddstest::WriteFileBytes(fixture.ktx2, Ktx2Bytes(fixture.texture));
+    ddstest::WriteFileBytes(fixture.ktx2, ktx2test::KindTextureKtx2Bytes(fixture.texture));
     return fixture;
 }
 
@@ -186,7 +156,7 @@ TEST(ConvertContainerKinds, BothContainersRefuseWhatTheFileDoesNotHold)
     ddstest::KindTexture plane = ddstest::MakeKindTexture(FormatRGBA8, DdsKind2D, 4, 4, 1, 1, 1);
     const std::string planeDds = dir.File("plane.dds"), planeKtx2 = dir.File("plane.ktx2");
     ddstest::WriteFileBytes(planeDds, ddstest::WriteDdsBytes(plane));
-    ddstest::WriteFileBytes(planeKtx2, Ktx2Bytes(plane));
+    ddstest::WriteFileBytes(planeKtx2, ktx2test::KindTextureKtx2Bytes(plane));
     struct Refusal {
         std::string dds, ktx2;
         std::vector<std::string> options;
@@ -372,7 +342,7 @@ TEST(ConvertContainerKinds, Ktx2OrientationIsHonoured)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
         const std::string input = dir.File(c.given + ".ktx2");
-        ddstest::WriteFileBytes(input, WithOrientation(Ktx2Bytes(*c.texture), c.written, c.given));
+        ddstest::WriteFileBytes(input, WithOrientation(ktx2test::KindTextureKtx2Bytes(*c.texture), c.written, c.given));
         const uint32_t width = c.texture->width, height = c.texture->height, depth = c.texture->depth;
         for (uint32_t slice = 0; slice < depth; ++slice) {
             std::vector<std::string> args = {input, "-o", dir.File("out.png")};
@@ -457,7 +427,7 @@ TEST(ConvertContainerKinds, SidesAboveTheLimitAreRefusedWhenDecoded)
     const KindTexture wide = ddstest::MakeKindTexture(FormatRGBA8, DdsKind2D, 16385, 4, 1, 1, 1);
     const std::string dds = dir.File("wide.dds"), ktx2 = dir.File("wide.ktx2");
     ddstest::WriteFileBytes(dds, ddstest::WriteDdsBytes(wide));
-    ddstest::WriteFileBytes(ktx2, Ktx2Bytes(wide));
+    ddstest::WriteFileBytes(ktx2, ktx2test::KindTextureKtx2Bytes(wide));
     for (const std::string& input : {dds, ktx2}) {
         SCOPED_TRACE(input);
         for (const std::string& output : {dir.File("wide.png"), dir.File("again.dds")}) {
