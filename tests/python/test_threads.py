@@ -135,7 +135,7 @@ def test_two_threads_start_at_most_one(thread_counts, call):
     assert thread_counts[f"{call} 2"] <= 1
 
 
-@pytest.mark.skipif(os.cpu_count() < 4, reason="needs several cores to show the default")
+@pytest.mark.skipif(len(os.sched_getaffinity(0)) < 4, reason="needs several cores to show the default")
 @pytest.mark.parametrize("call", ["compress bc7", "compress astc", "mipmaps", "convert bc7", "convert astc"])
 def test_the_default_uses_several_threads(thread_counts, call):
     # Shows that the counting sees the threads a call starts.
