@@ -16,15 +16,7 @@ constexpr uint32_t kSide = 1024;
 
 const bench::BenchImage& Texture()
 {
-    static const bench::BenchImage texture = [] {
-        bench::BenchImage sample;
-        std::string error;
-        if (bench::LoadImageBgra(std::string(SOURCE_DIR) + "/samples/sample.png", sample, error)) {
-            return bench::TileImage(sample, kSide, kSide);
-        }
-        std::fprintf(stderr, "samples/sample.png not loaded (%s); using a procedural image\n", error.c_str());
-        return bench::MakeProceduralImage(kSide, kSide);
-    }();
+    static const bench::BenchImage texture = bench::SampleOrProceduralImage(SOURCE_DIR, kSide);
     return texture;
 }
 

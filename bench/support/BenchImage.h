@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,17 @@ inline BenchImage MakeProceduralImage(uint32_t width, uint32_t height)
         }
     }
     return image;
+}
+
+// samples/sample.png tiled to side x side, or the procedural image (with a
+// note on standard error) when the sample cannot be loaded.
+inline BenchImage SampleOrProceduralImage(const std::string& sourceDir, uint32_t side)
+{
+    BenchImage sample;
+    std::string error;
+    if (LoadImageBgra(sourceDir + "/samples/sample.png", sample, error)) return TileImage(sample, side, side);
+    std::fprintf(stderr, "samples/sample.png not loaded (%s); using a procedural image\n", error.c_str());
+    return MakeProceduralImage(side, side);
 }
 
 } // namespace bench

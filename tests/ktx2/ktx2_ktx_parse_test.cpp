@@ -130,8 +130,7 @@ TEST(Ktx2KtxParse, ReadsEveryFileWeWriteAsWeDo)
 
 TEST(Ktx2KtxParse, Rgba8IsWrittenAsR8G8B8A8)
 {
-    const std::string missing = MissingKtxParse();
-    if (!missing.empty()) GTEST_SKIP() << missing;
+    REQUIRE_OUTSIDE_READER(MissingKtxParse());
     const struct {
         uint32_t flags;
         unsigned vkFormat;
@@ -203,8 +202,7 @@ TEST(Ktx2KtxParse, WeReadWhatItWrites)
 // every layout check and give the same levels.
 TEST(Ktx2KtxParse, ItsCopiesOfOurFilesAreSound)
 {
-    const std::string missing = MissingKtxParse();
-    if (!missing.empty()) GTEST_SKIP() << missing;
+    REQUIRE_OUTSIDE_READER(MissingKtxParse());
     const struct {
         int32_t format;
         uint32_t scheme;
